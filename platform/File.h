@@ -1,0 +1,45 @@
+// Byte-level access to one file through an owned POSIX descriptor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tlm {
+
+// An open file. Opening never creates; the descriptor is closed when the object dies.
+class File {
+ public:
+  enum class Mode { Read, ReadWrite };
+
+  // Empty when the path cannot be opened; errno tells why.
+  static std::optional<File> Open(const std::string& path, Mode mode);
+
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  std::optional<std::uint64_t> Size() const;
+
+  // Reads up to out.size() bytes at pos; returns how many were read (fewer only at the end).
+  // Empty on a read error.
+  std::optional<std::size_t> ReadAt(std::uint64_t pos, std::span<std::uint8_t> out) const;
+  // True only when exactly out.size() bytes were read.
+  bool ReadExactAt(std::uint64_t pos, std::span<std::uint8_t> out) const;
+  // True only when every byte was written.
+  bool WriteAt(std::uint64_t pos, std::span<const std::uint8_t> data);
+  bool Truncate(std::uint64_t size);
+  bool Sync();
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  void Close() noexcept;
+
+  int fd_ = -1;
+};
+
+}  // namespace tlm

@@ -1,0 +1,63 @@
+// File-system services: errors, current directory, existence tests, enumeration, renaming.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tlm {
+
+// An input/output error with the program's own code and message:
+// 2 "File not found", 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
+// 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", else "I/O error n".
+class FileSystemError : public std::runtime_error {
+ public:
+  explicit FileSystemError(int code);
+  // An error with its own text (such as "Invalid file name - x").
+  FileSystemError(int code, const std::string& message);
+  int Code() const { return code_; }
+
+  static std::string MessageForCode(int code);
+  // The code of the message table for a POSIX errno value.
+  static int CodeForErrno(int err);
+  static FileSystemError FromErrno(int err) { return FileSystemError(CodeForErrno(err)); }
+
+ private:
+  int code_;
+};
+
+// The process's current directory, absolute; empty when it cannot be read.
+std::string CurrentDirectory();
+// 0 on success, else errno.
+int ChangeDirectory(const std::string& path);
+
+// A regular file (links followed) / a directory (links followed).
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// What a directory entry is, as far as the listing cares.
+enum class EntryKind { RegularFile, Other };
+
+// Calls visit(name, kind) for every entry of the directory except "." and "..".
+// Symbolic links count as regular files when they lead to one. Returns 0 or errno.
+int EnumerateDirectory(const std::string& directory,
+                       const std::function<void(std::string_view name, EntryKind kind)>& visit);
+
+// Wildcard match: "*" any run of bytes, "?" one character, ASCII letters without regard
+// to case; "*.*" matches every name.
+bool MatchesMask(std::string_view name, std::string_view pattern);
+
+// Renames without ever replacing an existing file. Returns 0 or errno (EEXIST when taken).
+// Renaming a file onto itself (the same name, or another name of the same file) succeeds.
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+// When the owner lacks write permission on a file the user owns, adds the owner's write bit.
+void MakeOwnerWritable(const std::string& path);
+
+// Longest file name the file system holding the directory accepts, in bytes.
+std::size_t MaxNameLength(const std::string& directory);
+
+}  // namespace tlm
