@@ -1,0 +1,79 @@
+// ID3v1 tag: reads, writes and strips the 128-byte tag at the end of a file; genre names.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tlm {
+
+// Number of genres that have a name; the genre byte indexes GenreNames.
+inline constexpr std::size_t GenreCount = 148;
+
+// The ID3v1 genre list with its common extension, indexed by the genre byte.
+extern const std::array<std::string_view, GenreCount> GenreNames;
+
+// The name of a genre byte; empty for 148..255 (255 means no genre).
+std::string_view GenreName(std::uint8_t index);
+
+// One ID3v1 tag. Texts are UTF-8; in the file each character is one ISO-8859-1 byte
+// ("?" for characters outside it). Text caps count characters.
+class TID3v1 {
+ public:
+  static constexpr std::size_t kTextCapacity = 30;
+  static constexpr std::size_t kYearCapacity = 4;
+  // Setters first cut their argument to this many characters.
+  static constexpr std::size_t kMaxSetterInput = 255;
+
+  TID3v1() = default;
+
+  // Back to the empty state: no tag, version 1.0, empty texts, no track, no genre.
+  void Reset();
+
+  // Reads the tag at the end of the file. False only when the last 128 bytes cannot be
+  // read (the object is then empty); a file without a tag gives true with Present() false.
+  bool LoadFile(const std::string& path);
+
+  // Writes the held fields as the file's tag: an existing tag is overwritten in place, else
+  // the block is appended. A file shorter than 128 bytes, missing or not writable is left
+  // unchanged and the result is false.
+  bool SaveFile(const std::string& path) const;
+
+  // Cuts an existing tag off the file. True when the file now has no tag.
+  bool StripFile(const std::string& path) const;
+
+  // Trailing blanks (code <= 32) dropped, then the first 30 (year: 4) characters kept.
+  void SetTitle(std::string_view text);
+  void SetArtist(std::string_view text);
+  void SetAlbum(std::string_view text);
+  void SetYear(std::string_view text);
+  void SetComment(std::string_view text);
+
+  bool Present() const { return present_; }
+  // 1 for version 1.0, 2 for version 1.1.
+  std::uint8_t TagVersion() const { return tagVersion_; }
+  const std::string& Title() const { return title_; }
+  const std::string& Artist() const { return artist_; }
+  const std::string& Album() const { return album_; }
+  const std::string& Year() const { return year_; }
+  const std::string& Comment() const { return comment_; }
+  // 0 means no track number.
+  std::uint8_t Track() const { return track_; }
+  // 255 means no genre.
+  std::uint8_t GenreIndex() const { return genreIndex_; }
+
+ private:
+  bool present_ = false;
+  std::uint8_t tagVersion_ = 1;
+  std::string title_;
+  std::string artist_;
+  std::string album_;
+  std::string year_;
+  std::string comment_;
+  std::uint8_t track_ = 0;
+  std::uint8_t genreIndex_ = 255;
+};
+
+}  // namespace tlm

@@ -1,0 +1,81 @@
+// ID3v2 tag reader: presence, version, size and the common text fields of the tag at the
+// start of a file (major versions 2, 3 and 4).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tlm {
+
+// Number of frame kinds that are read.
+inline constexpr std::size_t kFrameSlotCount = 16;
+
+// The working record of one read.
+struct TagInfo {
+  std::array<std::uint8_t, 3> Marker{};
+  std::uint8_t Version = 0;
+  std::uint8_t Revision = 0;
+  std::uint8_t Flags = 0;
+  // Header bytes 6..9 as stored.
+  std::array<std::uint8_t, 4> SizeBytes{};
+  // Length of the whole file in bytes.
+  std::int64_t FileSize = 0;
+  // Raw data of the last kept frame of each kind (500 bytes, zero-filled), or empty.
+  std::array<std::string, kFrameSlotCount> Frames;
+};
+
+// Reads the ID3v2 tag at the start of a file. Texts are UTF-8.
+class TID3v2 {
+ public:
+  TID3v2() = default;
+
+  void Reset();
+
+  // False only when the file cannot be opened or has fewer than 10 bytes. A readable file
+  // without a tag gives true with Present() false.
+  bool LoadFile(const std::string& path);
+
+  // True when the file begins with "ID3".
+  bool Present() const { return present_; }
+  // The header's major version byte.
+  std::uint8_t Version() const { return version_; }
+  // Total tag size in bytes (the offset of the audio); 0 without a tag or when the size
+  // from the header exceeds the file.
+  std::int32_t TagSize() const { return tagSize_; }
+  const std::string& Title() const { return title_; }
+  const std::string& Artist() const { return artist_; }
+  const std::string& Album() const { return album_; }
+  // 0 when there is none.
+  std::uint16_t Track() const { return track_; }
+  const std::string& TrackText() const { return trackText_; }
+  const std::string& Year() const { return year_; }
+  const std::string& Genre() const { return genre_; }
+  const std::string& Comment() const { return comment_; }
+  const std::string& Composer() const { return composer_; }
+  const std::string& Encoder() const { return encoder_; }
+  const std::string& Rights() const { return rights_; }
+  const std::string& Language() const { return language_; }
+  const std::string& UserUrl() const { return userUrl_; }
+
+ private:
+  bool present_ = false;
+  std::uint8_t version_ = 0;
+  std::int32_t tagSize_ = 0;
+  std::string title_;
+  std::string artist_;
+  std::string album_;
+  std::uint16_t track_ = 0;
+  std::string trackText_;
+  std::string year_;
+  std::string genre_;
+  std::string comment_;
+  std::string composer_;
+  std::string encoder_;
+  std::string rights_;
+  std::string language_;
+  std::string userUrl_;
+};
+
+}  // namespace tlm
