@@ -1,0 +1,252 @@
+// Reading, ordering and selecting the listed files of a directory.
+#include "core/DirectoryListing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <numeric>
+#include <string_view>
+
+#include "core/Collation.h"
+#include "platform/FileSystem.h"
+
+namespace tlm {
+
+namespace {
+
+constexpr std::size_t kBusyFromPosition = 100;
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+void ChangeDirectoryOrThrow(const std::string& path) {
+  if (const int err = ChangeDirectory(path)) throw FileSystemError::FromErrno(err);
+}
+
+// Returns to a directory when the object dies, if it still exists.
+class DirectoryRestorer {
+ public:
+  explicit DirectoryRestorer(std::string directory) : directory_(std::move(directory)) {}
+  ~DirectoryRestorer() {
+    if (!directory_.empty()) ChangeDirectory(directory_);
+  }
+  DirectoryRestorer(const DirectoryRestorer&) = delete;
+  DirectoryRestorer& operator=(const DirectoryRestorer&) = delete;
+
+ private:
+  std::string directory_;
+};
+
+// Sets the busy pointer when asked and always puts it back.
+class BusyScope {
+ public:
+  explicit BusyScope(const std::function<void(bool)>& notify) : notify_(notify) {}
+  ~BusyScope() {
+    if (on_ && notify_) notify_(false);
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  void Start() {
+    if (!on_ && notify_) notify_(true);
+    on_ = true;
+  }
+
+ private:
+  const std::function<void(bool)>& notify_;
+  bool on_ = false;
+};
+
+std::vector<std::string_view> SplitMask(std::string_view mask) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t semi = mask.find(';', start);
+    parts.push_back(mask.substr(start, semi == std::string_view::npos ? semi : semi - start));
+    if (semi == std::string_view::npos) break;
+    start = semi + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (!directory.empty() && directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+DirectoryListing::DirectoryListing() : directory_(CurrentDirectory()) {}
+
+void DirectoryListing::CreateView() {
+  viewCreated_ = true;
+  Read();
+}
+
+void DirectoryListing::Read() {
+  if (!viewCreated_) return;
+  ChangeDirectoryOrThrow(directory_);
+  const auto parts = SplitMask(mask_);
+
+  struct Entry {
+    std::size_t keyOffset, keyLength;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+  std::string keys;  // all sort keys, back to back
+  const Collation& collation = Collation::ForEnvironment();
+  BusyScope busy(OnBusyChanged);
+
+  const int err = EnumerateDirectory(".", [&](std::string_view name, EntryKind kind) {
+    if (kind != EntryKind::RegularFile || name.front() == '.') return;
+    std::size_t matches = 0;
+    for (const auto part : parts)
+      if (!part.empty() && MatchesMask(name, part)) ++matches;
+    if (matches == 0) return;
+    const std::size_t offset = keys.size();
+    collation.AppendSortKey(name, keys);
+    for (std::size_t m = 0; m < matches; ++m) {
+      entries.push_back({offset, keys.size() - offset, std::string(name)});
+      if (entries.size() == kBusyFromPosition + 1) busy.Start();
+    }
+  });
+
+  names_.clear();
+  selected_.reset();
+  if (err != 0) {
+    // A listing that cannot be read must not keep names of another state.
+    NotifySelection();
+    throw FileSystemError::FromErrno(err);
+  }
+
+  std::vector<std::size_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const std::string_view allKeys(keys);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto ka = allKeys.substr(entries[a].keyOffset, entries[a].keyLength);
+    const auto kb = allKeys.substr(entries[b].keyOffset, entries[b].keyLength);
+    if (const int c = ka.compare(kb); c != 0) return c < 0;
+    return entries[a].name < entries[b].name;
+  });
+  names_.reserve(order.size());
+  for (const std::size_t i : order) names_.push_back(std::move(entries[i].name));
+  NotifySelection();
+}
+
+void DirectoryListing::NotifySelection() {
+  if (OnSelectionChanged) OnSelectionChanged();
+}
+
+void DirectoryListing::SetMask(const std::string& mask) {
+  if (mask == mask_) return;
+  const std::string old = mask_;
+  mask_ = mask;
+  try {
+    Read();
+  } catch (...) {
+    mask_ = old;
+    throw;
+  }
+}
+
+void DirectoryListing::Refresh() { Read(); }
+
+void DirectoryListing::ChangeDirectory(const std::string& path) {
+  if (path == directory_) return;
+  if (DirectoryExists(directory_)) tlm::ChangeDirectory(directory_);
+  if (const int err = tlm::ChangeDirectory(path)) {
+    if (DirectoryExists(directory_)) tlm::ChangeDirectory(directory_);
+    throw FileSystemError::FromErrno(err);
+  }
+  directory_ = CurrentDirectory();
+  Read();
+}
+
+SplitPath SplitPathText(const std::string& text) {
+  const std::string start = CurrentDirectory();
+  DirectoryRestorer restore(start);
+
+  SplitPath result{text, {}};
+  std::string& dir = result.DirectoryPart;
+  std::string& file = result.FilePart;
+
+  const std::size_t lastSlash = dir.rfind('/');
+  file = lastSlash == std::string::npos ? dir : dir.substr(lastSlash + 1);
+  if (dir.size() == file.size() + 1) {
+    dir = "/";
+  } else if (dir.size() > file.size()) {
+    dir.resize(dir.size() - file.size() - 1);
+  } else {
+    dir = start.empty() ? "/" : start;
+  }
+
+  if (!dir.empty()) ChangeDirectoryOrThrow(dir);
+  if (!file.empty() && !HasWildcard(file) && !FileExists(file)) {
+    ChangeDirectoryOrThrow(file);
+    if (dir.size() != 1) dir += '/';
+    dir += file;
+    file.clear();
+  }
+  return result;
+}
+
+void DirectoryListing::ApplyPath(const std::string& text) {
+  if (text.empty() || text == SelectedPath()) return;
+  const SplitPath split = SplitPathText(text);
+  ChangeDirectory(split.DirectoryPart);
+  if (HasWildcard(split.FilePart)) {
+    SetMask(split.FilePart);
+  } else if (!split.FilePart.empty()) {
+    SelectName(split.FilePart);
+    if (!FileExists(split.FilePart)) throw FileSystemError(2, "Invalid file name - " + text);
+    if (!selected_) {
+      SetMask(split.FilePart);
+      SelectName(split.FilePart);
+    }
+  }
+}
+
+void DirectoryListing::SelectName(const std::string& name) {
+  if (selected_ && names_[*selected_] == name) return;
+  selected_.reset();
+  const std::size_t n = names_.size();
+  for (std::size_t step = 1; step <= n; ++step) {
+    const std::size_t i = step % n;
+    if (names_[i] == name) {
+      selected_ = i;
+      break;
+    }
+  }
+  NotifySelection();
+}
+
+void DirectoryListing::Select(std::optional<std::size_t> index) {
+  if (index && *index >= names_.size()) index.reset();
+  if (index == selected_) return;
+  selected_ = index;
+  NotifySelection();
+}
+
+std::string DirectoryListing::SelectedName() const {
+  return selected_ ? names_[*selected_] : std::string();
+}
+
+std::string DirectoryListing::SelectedPath() const {
+  const std::string name = SelectedName();
+  return name.empty() ? name : JoinPath(directory_, name);
+}
+
+std::string LongNameForm(const std::string& text) {
+  const std::size_t first = text.find('/');
+  if (first == std::string::npos) return text;
+  std::string result = text.substr(0, first);
+  std::size_t pos = first;
+  while (pos != std::string::npos) {
+    const std::size_t next = text.find('/', pos + 1);
+    const std::string part = text.substr(pos + 1, next == std::string::npos ? next : next - pos - 1);
+    const std::string upTo = text.substr(0, next);
+    result += '/';
+    if (!part.empty() && (DirectoryExists(upTo) || FileExists(upTo))) result += part;
+    pos = next;
+  }
+  return result;
+}
+
+}  // namespace tlm

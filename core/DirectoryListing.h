@@ -1,0 +1,77 @@
+// The sorted list of the files of one directory that match the mask.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tlm {
+
+// What a path text splits into before it is applied to the listing.
+struct SplitPath {
+  std::string DirectoryPart;
+  std::string FilePart;  // a file name, a mask, or empty
+};
+
+// Splits a path text into directory part and file part; a last component that names a
+// directory is taken into the directory part. Changes into the directories it tests and
+// returns to the starting current directory afterwards, also on failure.
+// Throws FileSystemError when a directory cannot be entered.
+SplitPath SplitPathText(const std::string& text);
+
+// The long-name form of a directory box text: each component that exists stays as typed, a
+// component that does not exist becomes empty, so a half-typed last part leaves the text ending
+// in "/" after its parent. The part before the first "/" stays unchanged.
+std::string LongNameForm(const std::string& text);
+
+class DirectoryListing {
+ public:
+  // Starts on the process's current directory with the mask "*.*", empty and unread.
+  DirectoryListing();
+
+  // Notifications for the window: the busy pointer (true on, false off; always paired) and a
+  // change of the selection.
+  std::function<void(bool busy)> OnBusyChanged;
+  std::function<void()> OnSelectionChanged;
+
+  // The first read; before it mask and directory changes are only recorded.
+  void CreateView();
+  bool ViewCreated() const { return viewCreated_; }
+
+  const std::string& Directory() const { return directory_; }
+  const std::string& Mask() const { return mask_; }
+  const std::vector<std::string>& Names() const { return names_; }
+  std::size_t Count() const { return names_.size(); }
+  const std::string& Name(std::size_t index) const { return names_[index]; }
+  std::optional<std::size_t> Selected() const { return selected_; }
+
+  // Every operation that may fail throws FileSystemError and leaves the listing as it was
+  // before the failing step.
+  void SetMask(const std::string& mask);
+  void ApplyPath(const std::string& text);
+  void ChangeDirectory(const std::string& path);
+  void Refresh();
+
+  void SelectName(const std::string& name);
+  // Selection by the user (a click or the arrow keys); none clears it.
+  void Select(std::optional<std::size_t> index);
+  std::string SelectedName() const;
+  std::string SelectedPath() const;
+
+ private:
+  void Read();
+  void NotifySelection();
+
+  std::string directory_;
+  std::string mask_ = "*.*";
+  std::vector<std::string> names_;
+  std::optional<std::size_t> selected_;
+  bool viewCreated_ = false;
+};
+
+// Joins a directory and a name with "/", never doubling the separator.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+}  // namespace tlm

@@ -1,0 +1,86 @@
+// Building the rename plan and its preview lines.
+#include "core/RenamePlan.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+
+namespace tlm {
+
+std::vector<std::string> SplitTitleLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r' && end < text.size()) --stop;
+    lines.emplace_back(text.substr(start, stop - start));
+    start = next;
+  }
+  return lines;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right) {
+  const auto length = static_cast<std::int64_t>(CharCount(text));
+  if (length == 0) return {};
+  const std::int64_t start = std::max<std::int64_t>(left, 0);
+  if (start >= length) return {};
+  std::int64_t keep = length - std::int64_t{left} - std::int64_t{right};
+  if (keep <= 0) return {};
+  keep = std::min(keep, length - start);
+  const std::size_t from = ByteOffsetOfChar(text, static_cast<std::size_t>(start));
+  const std::string_view rest = text.substr(from);
+  return std::string(rest.substr(0, ByteOffsetOfChar(rest, static_cast<std::size_t>(keep))));
+}
+
+std::string NameExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  if (name.find('/', dot) != std::string_view::npos) return {};
+  return std::string(name.substr(dot));
+}
+
+RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
+                           const std::vector<std::string>& titleLines, std::int32_t trimLeft,
+                           std::int32_t trimRight, bool numbering) {
+  RenamePlan plan;
+  const std::size_t count = std::min(listing.size(), titleLines.size());
+  plan.Entries.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    PlannedRename entry;
+    entry.Index = static_cast<std::int32_t>(i);
+    entry.OldName = listing[i];
+    entry.NewBase = TrimTitle(TrimBlanks(titleLines[i]), trimLeft, trimRight);
+    std::string name;
+    if (numbering) {
+      if (i < 9) name += '0';
+      name += std::to_string(i + 1);
+      name += " - ";
+    }
+    name += entry.NewBase;
+    name += NameExtension(entry.OldName);
+    entry.NewName = std::move(name);
+    plan.Entries.push_back(std::move(entry));
+  }
+  plan.UnpairedNames.assign(listing.begin() + static_cast<std::ptrdiff_t>(count), listing.end());
+  return plan;
+}
+
+std::vector<std::string> PreviewLines(const RenamePlan& plan) {
+  std::vector<std::string> lines;
+  lines.reserve(plan.Entries.size() + plan.UnpairedNames.size());
+  for (const auto& entry : plan.Entries) lines.push_back(entry.NewName);
+  lines.insert(lines.end(), plan.UnpairedNames.begin(), plan.UnpairedNames.end());
+  return lines;
+}
+
+}  // namespace tlm

@@ -1,0 +1,42 @@
+// The rule that pairs listed files with title lines and gives each its new name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tlm {
+
+struct PlannedRename {
+  std::int32_t Index = 0;
+  std::string OldName;
+  std::string NewBase;  // trimmed and cut title: no number, no extension
+  std::string NewName;  // number prefix (when on), NewBase, extension of OldName
+};
+
+struct RenamePlan {
+  std::vector<PlannedRename> Entries;
+  std::vector<std::string> UnpairedNames;  // listed names without a title, in listing order
+};
+
+// The lines of a titles text: split at "\n" (a "\r" before it belongs to the break); a break
+// after the last line starts no further line, so an empty text has none.
+std::vector<std::string> SplitTitleLines(std::string_view text);
+
+// Drops leading and trailing characters of code 32 or less.
+std::string_view TrimBlanks(std::string_view text);
+
+// Cuts `left` characters from the left and `right` from the right; characters are code points.
+std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right);
+
+// The extension of a file name, dot included, or empty.
+std::string NameExtension(std::string_view name);
+
+RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
+                           const std::vector<std::string>& titleLines, std::int32_t trimLeft,
+                           std::int32_t trimRight, bool numbering);
+
+std::vector<std::string> PreviewLines(const RenamePlan& plan);
+
+}  // namespace tlm
