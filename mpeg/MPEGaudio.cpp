@@ -1,0 +1,215 @@
+// MPEG audio analysis: finds the first frame of a file, its VBR header and encoder signature,
+// and derives validity, version, layer, rates, play time and the likely encoder.
+#include "mpeg/MPEGaudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/File.h"
+
+namespace tlm {
+
+namespace {
+
+// First position of the tail search: the window's last eight bytes.
+constexpr std::size_t kTailSearchStart = kSearchWindowSize - 8;
+constexpr std::int64_t kID3v1Size = 128;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+HeaderBytesView HeaderAt(const SearchWindow& window, std::size_t pos) {
+  return HeaderBytesView(window.data() + pos, 4);
+}
+
+bool BytesAre(const SearchWindow& window, std::size_t pos, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (window[pos + i] != static_cast<std::uint8_t>(text[i])) return false;
+  return true;
+}
+
+// Nearest integer, halfway cases to the even neighbour, clamped into 0..65535.
+std::uint16_t RoundToBitRate(double x) {
+  if (!(x >= 0)) return 0;
+  if (x >= 65535) return 65535;
+  double r = std::floor(x);
+  const double rest = x - r;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
+  return static_cast<std::uint16_t>(r);
+}
+
+}  // namespace
+
+void FindFirstFrame(const SearchWindow& window, VBRData& vbr, FrameInfo& frame) {
+  frame = FrameInfo{};
+  for (std::size_t p = 0; p < kFrameSearchPositions; ++p) {
+    if (!IsFrameHeader(HeaderAt(window, p))) continue;
+    DecodeFrameHeader(HeaderAt(window, p), frame);
+    const std::uint16_t length = FrameLength(frame);
+    const std::size_t q = p + length;
+    // A second header reaching past the window is not confirmed.
+    if (length == 0 || q > kSearchWindowSize - 4 || !IsFrameHeader(HeaderAt(window, q))) continue;
+    frame.Found = true;
+    frame.Offset = static_cast<std::int32_t>(p);
+    frame.Length = length;
+    frame.BlankAfterHeader = std::all_of(window.begin() + static_cast<std::ptrdiff_t>(p + 4),
+                                         window.begin() + static_cast<std::ptrdiff_t>(p + 10),
+                                         [](std::uint8_t b) { return b == 0; });
+    vbr = ReadVBRHeader(window, p + VBRHeaderOffset(frame));
+    return;
+  }
+}
+
+std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit) {
+  const std::size_t steps = std::min<std::size_t>(limit, kTailSearchStart);
+  for (std::size_t i = 0; i <= steps; ++i) {
+    const std::size_t s = kTailSearchStart - i;
+    if (BytesAre(window, s, "LAME")) return ReadEncoderSignature(window, s);
+    if (BytesAre(window, s, "GOGO")) return "GOGO";
+  }
+  return {};
+}
+
+std::uint8_t EncoderFromVBRHeader(const VBRData& vbr) {
+  const std::string_view vendor = std::string_view(vbr.Vendor).substr(0, 4);
+  const std::string_view tag(vbr.Tag.data(), vbr.Tag.size());
+  std::uint8_t code = 0;
+  if (vendor == "LAME") code = 3;
+  if (vendor == "GOGO") code = 5;
+  if (vendor == "MPGE") code = 5;
+  if (tag == "Xing" && vendor != "LAME" && vendor != "GOGO" && vendor != "MPGE") code = 1;
+  if (tag == "VBRI") code = 2;
+  return code;
+}
+
+std::uint8_t EncoderFromFrame(const FrameInfo& frame, std::string_view tailSignature) {
+  const std::string_view sig = tailSignature.substr(0, 4);
+  std::uint8_t code = 2;
+  if (frame.Original && frame.CrcProtected) code = 3;
+  if (HeaderBitRate(frame) <= 160 && frame.ChannelModeCode == 0) code = 4;
+  if (frame.Copyrighted && frame.Original && !frame.CrcProtected) code = 1;
+  if (frame.BlankAfterHeader && frame.Original) code = 1;
+  if (frame.LayerCode == 2) code = 7;
+  if (frame.ChannelModeCode == 2 && frame.CrcProtected) code = 6;
+  if (sig == "LAME") code = 3;
+  if (sig == "GOGO") code = 5;
+  return code;
+}
+
+TMPEGaudio::TMPEGaudio() { Reset(); }
+
+void TMPEGaudio::Reset() {
+  fileSize_ = 0;
+  tailSignature_.clear();
+  vbr_ = VBRData{};
+  frame_ = FrameInfo::Empty();
+  id3v1_.Reset();
+  id3v2_.Reset();
+}
+
+bool TMPEGaudio::LoadFile(const std::string& path) noexcept {
+  bool result = false;
+  try {
+    Reset();
+    if (id3v2_.LoadFile(path) && id3v1_.LoadFile(path)) result = ReadAudio(path);
+  } catch (...) {
+    result = false;
+  }
+  if (!frame_.Found) Reset();
+  return result;
+}
+
+bool TMPEGaudio::ReadAudio(const std::string& path) {
+  const auto file = File::Open(path, File::Mode::Read);
+  if (!file) return false;
+  const auto size = file->Size();
+  if (!size || *size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    return false;
+  fileSize_ = static_cast<std::int64_t>(*size);
+
+  const std::int64_t tagSize = id3v2_.TagSize();
+  if (tagSize < 0) return false;
+  SearchWindow window{};
+  auto got = file->ReadAt(static_cast<std::uint64_t>(tagSize), window);
+  if (!got) return false;
+  FindFirstFrame(window, vbr_, frame_);
+
+  if (!frame_.Found && *got == window.size()) {
+    // The second window is counted from the start of the file, not from the tag's end.
+    const std::int64_t middle = (fileSize_ - tagSize) / 2;
+    if (middle < 0) return false;
+    window.fill(0);
+    got = file->ReadAt(static_cast<std::uint64_t>(middle), window);
+    if (!got) return false;
+    FindFirstFrame(window, vbr_, frame_);
+  }
+
+  if (frame_.Found && !vbr_.Present) {
+    // The tail window ends where the audio ends. Shorter audio fills its end, zeros in front.
+    const std::int64_t audioEnd = fileSize_ - (id3v1_.Present() ? kID3v1Size : 0);
+    if (audioEnd < 0) return false;
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::int64_t>(audioEnd, kSearchWindowSize));
+    window.fill(0);
+    const auto tail = std::span<std::uint8_t>(window).last(count);
+    if (!file->ReadExactAt(static_cast<std::uint64_t>(audioEnd) - count, tail)) return false;
+    tailSignature_ = FindTailSignature(window, static_cast<std::uint16_t>(frame_.Length * 5u));
+  }
+  return true;
+}
+
+std::string_view TMPEGaudio::VersionText() const { return VersionTexts[frame_.VersionCode & 3u]; }
+
+std::string_view TMPEGaudio::LayerText() const { return LayerTexts[frame_.LayerCode & 3u]; }
+
+std::uint16_t TMPEGaudio::SampleRate() const { return HeaderSampleRate(frame_); }
+
+std::uint16_t TMPEGaudio::BitRate() const {
+  if (vbr_.Present && vbr_.FrameCount > 0) {
+    const double bytesPerFrame = static_cast<double>(vbr_.ByteCount) / vbr_.FrameCount;
+    return RoundToBitRate((bytesPerFrame - FramePadding(frame_)) * HeaderSampleRate(frame_) /
+                          FrameSizeFactor(frame_) / 1000);
+  }
+  return HeaderBitRate(frame_);
+}
+
+double TMPEGaudio::Duration() const {
+  if (!frame_.Found) return 0;
+  if (vbr_.Present && vbr_.FrameCount > 0) {
+    const std::uint16_t sampleRate = HeaderSampleRate(frame_);
+    if (sampleRate == 0) return 0;
+    const std::int64_t samples = std::int64_t{FrameSizeFactor(frame_)} * vbr_.FrameCount * 8;
+    return static_cast<double>(samples) / sampleRate;
+  }
+  const std::uint16_t bitRate = HeaderBitRate(frame_);
+  if (bitRate == 0) return 0;
+  const std::int64_t audioBytes =
+      fileSize_ - id3v2_.TagSize() - (id3v1_.Present() ? kID3v1Size : 0) - frame_.Offset;
+  return static_cast<double>(audioBytes) * 8 / (bitRate * 1000.0);
+}
+
+bool TMPEGaudio::IsValid() const {
+  if (!frame_.Found) return false;
+  const std::uint16_t bitRate = BitRate();
+  return bitRate >= 8 && bitRate <= 448 && Duration() >= 0.1;
+}
+
+std::uint8_t TMPEGaudio::EncoderCode() const {
+  if (!frame_.Found) return 0;
+  return vbr_.Present ? EncoderFromVBRHeader(vbr_) : EncoderFromFrame(frame_, tailSignature_);
+}
+
+std::string TMPEGaudio::EncoderText() const {
+  const std::uint8_t code = EncoderCode();
+  std::string text(EncoderTexts[code]);
+  const std::string& sig = tailSignature_.empty() ? vbr_.Vendor : tailSignature_;
+  if (code == 3 && sig.size() >= 8 && IsDigit(sig[4]) && sig[5] == '.' && IsDigit(sig[6]) &&
+      IsDigit(sig[7])) {
+    const bool threeDigits = sig.size() >= 9 && IsDigit(sig[8]);
+    text += ' ';
+    text += sig.substr(4, threeDigits ? 5 : 4);
+  }
+  return text;
+}
+
+}  // namespace tlm

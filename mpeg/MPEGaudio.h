@@ -1,0 +1,86 @@
+// MPEG audio analysis: finds the first frame of a file, its VBR header and encoder signature,
+// and derives validity, version, layer, rates, play time and the likely encoder.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "mpeg/FrameHeader.h"
+#include "mpeg/VBRHeader.h"
+#include "tags/ID3v1.h"
+#include "tags/ID3v2.h"
+
+namespace tlm {
+
+// Every search runs over one buffer of this many file bytes.
+inline constexpr std::size_t kSearchWindowSize = 3458;
+// Frame starts tried in a window: positions 0..1729.
+inline constexpr std::size_t kFrameSearchPositions = 1730;
+using SearchWindow = std::array<std::uint8_t, kSearchWindowSize>;
+
+// Texts by encoder code.
+inline constexpr std::array<std::string_view, 8> EncoderTexts = {
+    "Unknown", "Xing", "FhG", "LAME", "Blade", "GoGo", "Shine", "QDesign"};
+
+// Looks for the first frame whose next frame also starts with a valid header, and reads its
+// VBR header. Without one, frame keeps the last candidate's fields with Found false and vbr is
+// left alone.
+void FindFirstFrame(const SearchWindow& window, VBRData& vbr, FrameInfo& frame);
+
+// Searches backwards from the window's last eight bytes, limit + 1 positions, for "LAME" plus
+// its version characters or "GOGO". Empty when neither occurs.
+std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit);
+
+// Encoder code from a Xing or VBRI header.
+std::uint8_t EncoderFromVBRHeader(const VBRData& vbr);
+// Encoder code guessed from the first frame's header bits and the tail signature.
+std::uint8_t EncoderFromFrame(const FrameInfo& frame, std::string_view tailSignature);
+
+// Analyses one file at a time; each LoadFile replaces what the previous one found.
+class TMPEGaudio {
+ public:
+  TMPEGaudio();
+  TMPEGaudio(const TMPEGaudio&) = delete;
+  TMPEGaudio& operator=(const TMPEGaudio&) = delete;
+
+  void Reset();
+  // False when the file could not be read. Never throws; the file is closed on every path.
+  bool LoadFile(const std::string& path) noexcept;
+
+  std::int64_t FileSize() const { return fileSize_; }
+  const std::string& TailSignature() const { return tailSignature_; }
+  const VBRData& VBR() const { return vbr_; }
+  const FrameInfo& Frame() const { return frame_; }
+  const TID3v1& ID3v1Tag() const { return id3v1_; }
+  const TID3v2& ID3v2Tag() const { return id3v2_; }
+
+  std::string_view VersionText() const;
+  std::string_view LayerText() const;
+  // Hz.
+  std::uint16_t SampleRate() const;
+  // kbit/s: the VBR header's average when it has frames, else the header's table value.
+  std::uint16_t BitRate() const;
+  // Seconds.
+  double Duration() const;
+  bool IsValid() const;
+
+  std::uint8_t EncoderCode() const;
+  // The encoder's name, with the LAME version where the signature carries one.
+  std::string EncoderText() const;
+
+ private:
+  bool ReadAudio(const std::string& path);
+
+  std::int64_t fileSize_ = 0;
+  std::string tailSignature_;
+  VBRData vbr_;
+  FrameInfo frame_;
+  TID3v1 id3v1_;
+  TID3v2 id3v2_;
+};
+
+}  // namespace tlm
