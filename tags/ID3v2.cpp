@@ -1,12 +1,288 @@
 // ID3v2 tag reading: header, frame walk and text decoding.
 #include "tags/ID3v2.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/File.h"
+#include "platform/Text.h"
+
 namespace tlm {
 
+namespace {
+
+constexpr std::size_t kHeaderSize = 10;
+constexpr std::size_t kFooterSize = 10;
+constexpr std::uint8_t kFooterFlag = 0x10;
+constexpr std::uint8_t kCompressionFlag = 0x80;
+constexpr std::size_t kFrameBufferSize = 500;
+
+// Frame identifiers per slot: versions 3-4, then version 2.
+struct FrameId {
+  std::string_view V34;
+  std::string_view V2;
+};
+constexpr std::array<FrameId, kFrameSlotCount> FrameIds = {{
+    {"TIT2", "TT2"},  // 1 title
+    {"TPE1", "TP1"},  // 2 artist
+    {"TALB", "TAL"},  // 3 album
+    {"TRCK", "TRK"},  // 4 track
+    {"TYER", "TYE"},  // 5 year
+    {"TCON", "TCO"},  // 6 genre
+    {"COMM", "COM"},  // 7 comment
+    {"TCOM", "TCM"},  // 8 composer
+    {"TENC", "TEN"},  // 9 encoder
+    {"TCOP", "TCR"},  // 10 rights
+    {"TLAN", "TLA"},  // 11 language
+    {"WXXX", "WXX"},  // 12 user URL
+    {"TDRC", "TOR"},  // 13 recording time, year fallback
+    {"TOPE", "TOA"},  // 14 original artist, artist fallback
+    {"TIT1", "TT1"},  // 15 content group, title fallback
+    {"TOAL", "TOT"},  // 16 original album, album fallback
+}};
+
+enum Slot : std::size_t {
+  kTitle,
+  kArtist,
+  kAlbum,
+  kTrack,
+  kYear,
+  kGenre,
+  kComment,
+  kComposer,
+  kEncoder,
+  kRights,
+  kLanguage,
+  kUserUrl,
+  kRecordingTime,
+  kOriginalArtist,
+  kGroup,
+  kOriginalAlbum,
+};
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+
+bool ReadTagHeader(const std::string& path, TagInfo& info) {
+  const auto file = File::Open(path, File::Mode::Read);
+  if (!file) return false;
+  std::array<std::uint8_t, kHeaderSize> h{};
+  const auto got = file->ReadAt(0, h);
+  const auto size = file->Size();
+  if (!got || !size || *got < kHeaderSize) return false;
+  std::copy_n(h.begin(), 3, info.Marker.begin());
+  info.Version = h[3];
+  info.Revision = h[4];
+  info.Flags = h[5];
+  std::copy_n(h.begin() + 6, 4, info.SizeBytes.begin());
+  info.FileSize = static_cast<std::int64_t>(
+      std::min<std::uint64_t>(*size, std::numeric_limits<std::int64_t>::max()));
+  return true;
+}
+
+// The size bytes are used whole, not masked to 7 bits.
+std::uint64_t TagSizeFromHeader(const TagInfo& info) {
+  const auto& b = info.SizeBytes;
+  std::uint64_t size = (std::uint64_t{b[0]} << 21) + (std::uint64_t{b[1]} << 14) +
+                       (std::uint64_t{b[2]} << 7) + b[3] + kHeaderSize;
+  if (info.Flags & kFooterFlag) size += kFooterSize;
+  return size > static_cast<std::uint64_t>(info.FileSize) ? 0 : size;
+}
+
+void StoreFrame(std::string_view id, const std::string& raw, TagInfo& info) {
+  if (raw.empty() || (raw[0] != 0x00 && raw[0] != 0x01)) return;
+  for (std::size_t slot = 0; slot < FrameIds.size(); ++slot) {
+    const std::string_view want = info.Version > 2 ? FrameIds[slot].V34 : FrameIds[slot].V2;
+    if (want == id) info.Frames[slot] = raw;
+  }
+}
+
+// Walks the frames from offset 10 up to the tag size, keeping the first 500 data bytes of
+// each frame of a known kind. Any short read ends the walk; what was kept stays.
+void ReadFrames(const std::string& path, std::uint64_t tagSize, TagInfo& info) {
+  const auto file = File::Open(path, File::Mode::Read);
+  if (!file) return;
+  const bool v2 = info.Version == 2;
+  const std::size_t headerSize = v2 ? 6 : 10;
+  const std::size_t idSize = v2 ? 3 : 4;
+  const auto fileSize = static_cast<std::uint64_t>(info.FileSize);
+  std::uint64_t pos = kHeaderSize;
+  while (pos < tagSize && pos < fileSize) {
+    std::string data(kFrameBufferSize, '\0');
+    std::array<std::uint8_t, 10> h{};
+    if (!file->ReadExactAt(pos, std::span(h).first(headerSize))) return;
+    if (h[0] < 'A' || h[0] > 'Z') return;
+    const std::uint64_t dataPos = pos + headerSize;
+    std::uint32_t size;
+    if (v2) {
+      size = (std::uint32_t{h[3]} << 16) | (std::uint32_t{h[4]} << 8) | h[5];
+    } else {
+      size = (std::uint32_t{h[4]} << 24) | (std::uint32_t{h[5]} << 16) |
+             (std::uint32_t{h[6]} << 8) | h[7];
+    }
+    const std::size_t want = std::min<std::size_t>(size, kFrameBufferSize);
+    if (!file->ReadExactAt(dataPos, std::span(reinterpret_cast<std::uint8_t*>(data.data()), want)))
+      return;
+    const bool compressed = !v2 && (h[9] & kCompressionFlag);
+    if (!compressed)
+      StoreFrame(std::string_view(reinterpret_cast<const char*>(h.data()), idSize), data, info);
+    pos = dataPos + size;
+  }
+}
+
+// 16-bit text after the encoding byte. The mark FE FF selects big-endian, anything else
+// little-endian; a unit 0 ends the text and byte-order marks are dropped.
+std::string Decode16(std::string_view raw) {
+  const std::size_t units = (raw.size() - 1) / 2;
+  const bool bigEndian = units > 0 && ByteAt(raw, 1) == 0xFE && ByteAt(raw, 2) == 0xFF;
+  std::u16string text;
+  for (std::size_t k = 0; k < units; ++k) {
+    const std::uint8_t first = ByteAt(raw, 1 + 2 * k);
+    const std::uint8_t second = ByteAt(raw, 2 + 2 * k);
+    const auto unit =
+        static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    if (unit == 0) break;
+    if (unit == 0xFEFF) continue;
+    text += unit;
+  }
+  return std::string(TrimBlanks(Utf16ToUtf8(text)));
+}
+
+std::string DecodeFrameText(std::string_view raw) {
+  if (!raw.empty() && raw[0] == 0x01) return Decode16(raw);
+  return Latin1ToUtf8(TrimBlanks(raw));
+}
+
+std::string FirstNonEmpty(std::string_view a, std::string_view b) {
+  std::string text = DecodeFrameText(a);
+  return text.empty() ? DecodeFrameText(b) : text;
+}
+
+std::optional<unsigned> DigitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (!hex) return std::nullopt;
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return std::nullopt;
+}
+
+// Leading spaces, an optional sign, then decimal digits or, after "$", "x" or "0x",
+// hexadecimal digits. Anything else, nothing at all or an overflow gives 0.
+std::int32_t ParseInt(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  bool hex = false;
+  if (!s.empty() && (s.front() == '$' || s.front() == 'x' || s.front() == 'X')) {
+    hex = true;
+    s.remove_prefix(1);
+  } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    hex = true;
+    s.remove_prefix(2);
+  }
+  if (s.empty()) return 0;
+  const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+  std::uint64_t value = 0;
+  for (const char c : s) {
+    const auto digit = DigitValue(c, hex);
+    if (!digit) return 0;
+    value = value * (hex ? 16 : 10) + *digit;
+    if (value > limit) return 0;
+  }
+  const auto magnitude = static_cast<std::int64_t>(value);
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::int32_t ParseTrack(std::string_view raw) {
+  const std::string text = DecodeFrameText(raw);
+  const std::string_view view(text);
+  return ParseInt(view.substr(0, view.find('/')));
+}
+
+std::string ParseYear(std::string_view yearRaw, std::string_view timeRaw) {
+  std::string year = DecodeFrameText(yearRaw);
+  if (!year.empty()) return year;
+  const std::string time = DecodeFrameText(timeRaw);
+  return std::string(LeftChars(time, 4));
+}
+
+// "(17)Rock" gives "Rock": everything up to the last ")" goes.
+std::string ParseGenre(std::string_view raw) {
+  std::string text = DecodeFrameText(raw);
+  const auto close = text.rfind(')');
+  if (close != std::string::npos) text.erase(0, close + 1);
+  return text;
+}
+
+// The text after the description of a comment (with a language code) or user URL frame.
+// The two-byte separator of 16-bit text is looked for on unit boundaries.
+std::string ParseDescribedText(std::string_view raw, bool withLanguage) {
+  if (raw.empty()) return {};
+  const char encoding = raw[0];
+  const bool wide = encoding == 0x01;
+  std::string_view rest = raw.substr(std::min<std::size_t>(raw.size(), withLanguage ? 4 : 1));
+  if (wide) {
+    std::size_t skip = 1;
+    for (std::size_t i = 0; i + 1 < rest.size(); i += 2) {
+      if (rest[i] == 0 && rest[i + 1] == 0) {
+        skip = i + 2;
+        break;
+      }
+    }
+    rest.remove_prefix(std::min(skip, rest.size()));
+  } else {
+    const auto sep = rest.find('\0');
+    if (sep != std::string_view::npos) rest.remove_prefix(sep + 1);
+  }
+  std::string text(1, encoding);
+  text += rest;
+  return DecodeFrameText(text);
+}
+
+}  // namespace
+
 void TID3v2::Reset() { *this = TID3v2(); }
-bool TID3v2::LoadFile(const std::string&) {
+
+bool TID3v2::LoadFile(const std::string& path) {
   Reset();
-  return false;
+  TagInfo info;
+  if (!ReadTagHeader(path, info)) return false;
+  if (info.Marker[0] != 'I' || info.Marker[1] != 'D' || info.Marker[2] != '3') return true;
+  present_ = true;
+  version_ = info.Version;
+  const std::uint64_t tagSize = TagSizeFromHeader(info);
+  tagSize_ = static_cast<std::int32_t>(tagSize);
+  if (version_ < 2 || version_ > 4 || tagSize == 0) return true;
+  ReadFrames(path, tagSize, info);
+
+  const auto& f = info.Frames;
+  title_ = FirstNonEmpty(f[kTitle], f[kGroup]);
+  artist_ = FirstNonEmpty(f[kArtist], f[kOriginalArtist]);
+  album_ = FirstNonEmpty(f[kAlbum], f[kOriginalAlbum]);
+  track_ = static_cast<std::uint16_t>(ParseTrack(f[kTrack]));
+  trackText_ = DecodeFrameText(f[kTrack]);
+  year_ = ParseYear(f[kYear], f[kRecordingTime]);
+  genre_ = ParseGenre(f[kGenre]);
+  comment_ = ParseDescribedText(f[kComment], true);
+  composer_ = DecodeFrameText(f[kComposer]);
+  encoder_ = DecodeFrameText(f[kEncoder]);
+  rights_ = DecodeFrameText(f[kRights]);
+  language_ = DecodeFrameText(f[kLanguage]);
+  userUrl_ = ParseDescribedText(f[kUserUrl], false);
+  return true;
 }
 
 }  // namespace tlm
