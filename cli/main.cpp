@@ -1,12 +1,74 @@
 // tlm: the command-line face of the renaming and analysis library.
+#include <array>
+#include <exception>
 #include <iostream>
-#include <string_view>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+using tlm::cli::Command;
+
+constexpr std::array kCommands = {&tlm::cli::kLsCommand, &tlm::cli::kPlanCommand};
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: tlm [--help | --version] COMMAND [OPTIONS]\n\ncommands:\n";
+  for (const Command* command : kCommands) out << "  tlm " << command->Usage << "\n";
+  out << "\n'tlm COMMAND --help' describes one command.\n";
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command* command : kCommands)
+    if (name == command->Name) return command;
+  return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "--version") {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (words.empty()) {
+    std::cerr << "tlm: missing command\n";
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  if (words[0] == "--help" || words[0] == "-h") {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  if (words[0] == "--version") {
     std::cout << "tlm 1.01\n";
     return 0;
   }
-  std::cout << "usage: tlm COMMAND ...\n";
-  return 0;
+  const Command* command = FindCommand(words[0]);
+  if (!command) {
+    std::cerr << "tlm: unknown command " << words[0] << "\n";
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  const std::vector<std::string> rest(words.begin() + 1, words.end());
+  for (const auto& word : rest) {
+    if (word == "--") break;
+    if (word == "--help" || word == "-h") {
+      std::cout << "usage: tlm " << command->Usage << "\n";
+      return 0;
+    }
+  }
+  try {
+    const int status = command->Run(rest);
+    std::cout.flush();
+    return status;
+  } catch (const tlm::cli::UsageError& e) {
+    std::cerr << "tlm " << command->Name << ": " << e.what() << "\nusage: tlm " << command->Usage
+              << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "tlm " << command->Name << ": " << e.what() << "\n";
+    return 1;
+  }
 }

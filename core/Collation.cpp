@@ -1,8 +1,8 @@
 // ICU-backed listing collation.
 #include "core/Collation.h"
 
-#include <cstdlib>
 #include <unicode/ucol.h>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Text.h"
@@ -80,9 +80,9 @@ void Collation::AppendSortKey(std::string_view name, std::string& key) const {
   std::size_t room = units.size() * 4 + 16;
   while (true) {
     key.resize(start + room);
-    const int32_t need = ucol_getSortKey(collator_, units.data(), static_cast<int32_t>(units.size()),
-                                         reinterpret_cast<uint8_t*>(key.data() + start),
-                                         static_cast<int32_t>(room));
+    const int32_t need =
+        ucol_getSortKey(collator_, units.data(), static_cast<int32_t>(units.size()),
+                        reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(room));
     if (need <= 0) {
       key.resize(start);
       return;

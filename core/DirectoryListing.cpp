@@ -240,7 +240,8 @@ std::string LongNameForm(const std::string& text) {
   std::size_t pos = first;
   while (pos != std::string::npos) {
     const std::size_t next = text.find('/', pos + 1);
-    const std::string part = text.substr(pos + 1, next == std::string::npos ? next : next - pos - 1);
+    const std::string part =
+        text.substr(pos + 1, next == std::string::npos ? next : next - pos - 1);
     const std::string upTo = text.substr(0, next);
     result += '/';
     if (!part.empty() && (DirectoryExists(upTo) || FileExists(upTo))) result += part;

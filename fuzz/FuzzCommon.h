@@ -1,12 +1,12 @@
 // Helpers for fuzz targets that read their input as a file.
 #pragma once
 
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace tlm::fuzz {
 

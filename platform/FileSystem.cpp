@@ -1,13 +1,13 @@
 // POSIX implementation of the file-system services.
 #include "platform/FileSystem.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <vector>
 
 #include "platform/Text.h"
@@ -26,30 +26,51 @@ FileSystemError::FileSystemError(int code, const std::string& message)
 
 std::string FileSystemError::MessageForCode(int code) {
   switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    case 100:
+      return "Read beyond end of file";
+    case 101:
+      return "Disk full";
+    case 106:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
   }
 }
 
 int FileSystemError::CodeForErrno(int err) {
   switch (err) {
-    case ENOENT: return 2;
+    case ENOENT:
+      return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EINVAL: return 3;
+    case EINVAL:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
-    case EPERM: return 5;
-    case ENOSPC: return 101;
-    default: return err;
+    case EPERM:
+      return 5;
+    case ENOSPC:
+      return 101;
+    default:
+      return -1;
   }
+}
+
+FileSystemError FileSystemError::FromErrno(int err) {
+  const int code = CodeForErrno(err);
+  // An errno outside the table keeps its own number, even where it equals a table code.
+  if (code < 0) return FileSystemError(err, "I/O error " + std::to_string(err));
+  return FileSystemError(code);
 }
 
 std::string CurrentDirectory() {
@@ -147,7 +168,8 @@ bool MatchesMask(std::string_view name, std::string_view pattern) {
 namespace {
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }

@@ -21,9 +21,9 @@ class FileSystemError : public std::runtime_error {
   int Code() const { return code_; }
 
   static std::string MessageForCode(int code);
-  // The code of the message table for a POSIX errno value.
+  // The code of the message table for a POSIX errno value, or -1 when it has none.
   static int CodeForErrno(int err);
-  static FileSystemError FromErrno(int err) { return FileSystemError(CodeForErrno(err)); }
+  static FileSystemError FromErrno(int err);
 
  private:
   int code_;

@@ -42,7 +42,8 @@ class TempDir {
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     const std::string full = *this / name;
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + full);
     return full;
   }

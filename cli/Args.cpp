@@ -1,0 +1,87 @@
+// Command-line parsing shared by the tlm commands.
+#include "cli/Args.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace tlm::cli {
+
+Args::Args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (optionsEnded || word == "-" || word.empty() || word[0] != '-') {
+      positional_.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = word;
+    std::optional<std::string> inlineValue;
+    if (const auto eq = word.find('='); eq != std::string::npos && word.rfind("--", 0) == 0) {
+      name = word.substr(0, eq);
+      inlineValue = word.substr(eq + 1);
+    }
+    const OptionSpec* spec = nullptr;
+    for (const auto& s : specs)
+      if (s.Name == name) spec = &s;
+    if (!spec) throw UsageError("unknown option " + name);
+    if (!spec->TakesValue) {
+      if (inlineValue) throw UsageError("option " + name + " takes no value");
+      values_[name] = "";
+    } else if (inlineValue) {
+      values_[name] = *inlineValue;
+    } else {
+      if (i + 1 >= words.size()) throw UsageError("option " + name + " needs a value");
+      values_[name] = words[++i];
+    }
+  }
+}
+
+std::optional<std::string> Args::Value(const std::string& name) const {
+  const auto it = values_.find(name);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Args::ValueOr(const std::string& name, const std::string& fallback) const {
+  return Value(name).value_or(fallback);
+}
+
+std::int32_t Args::IntegerOr(const std::string& name, std::int32_t fallback, std::int32_t low,
+                             std::int32_t high) const {
+  const auto text = Value(name);
+  if (!text) return fallback;
+  const std::string range = std::to_string(low) + ".." + std::to_string(high);
+  if (text->empty() || text->size() > 9 ||
+      text->find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError(name + " must be a whole number " + range);
+  const long value = std::stol(*text);
+  if (value < low || value > high) throw UsageError(name + " must be a whole number " + range);
+  return static_cast<std::int32_t>(value);
+}
+
+std::string ReadTextSource(const std::string& path) {
+  if (path == "-") {
+    std::ostringstream buffer;
+    buffer << std::cin.rdbuf();
+    return buffer.str();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": " + std::strerror(errno));
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PrintLine(const std::string& line) {
+  std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+  std::cout.put('\n');
+}
+
+}  // namespace tlm::cli

@@ -1,0 +1,62 @@
+// tlm ls and tlm plan: the listing and the preview lines.
+#include <iostream>
+
+#include "cli/Commands.h"
+
+namespace tlm::cli {
+
+void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask) {
+  listing.SetMask(mask);
+  listing.ChangeDirectory(directory);
+  if (!listing.ViewCreated()) listing.CreateView();
+}
+
+const std::vector<OptionSpec>& PlanOptionSpecs() {
+  static const std::vector<OptionSpec> specs = {{"--mask", true},
+                                                {"--trim-left", true},
+                                                {"--trim-right", true},
+                                                {"--numbering", false},
+                                                {"--titles", true}};
+  return specs;
+}
+
+void BuildPlanRequest(const Args& args, PlanRequest& request) {
+  if (args.Positional().size() != 1) throw UsageError("expected one directory");
+  const auto titles = args.Value("--titles");
+  if (!titles) throw UsageError("--titles FILE is required");
+  const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, 18);
+  const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, 18);
+  request.DirectoryText = args.Positional()[0];
+  request.TitleLines = SplitTitleLines(ReadTextSource(*titles));
+  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", "*.mp3"));
+  request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
+                                 args.Has("--numbering"));
+}
+
+namespace {
+
+int RunLs(const std::vector<std::string>& words) {
+  const Args args(words, {{"--mask", true}});
+  if (args.Positional().size() != 1) throw UsageError("expected one directory");
+  DirectoryListing listing;
+  ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", "*.mp3"));
+  for (const auto& name : listing.Names()) PrintLine(name);
+  return 0;
+}
+
+int RunPlan(const std::vector<std::string>& words) {
+  const Args args(words, PlanOptionSpecs());
+  PlanRequest request;
+  BuildPlanRequest(args, request);
+  for (const auto& line : PreviewLines(request.Plan)) PrintLine(line);
+  return 0;
+}
+
+}  // namespace
+
+const Command kLsCommand{"ls", "ls [--mask MASK] DIR", RunLs};
+const Command kPlanCommand{
+    "plan", "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] --titles FILE DIR",
+    RunPlan};
+
+}  // namespace tlm::cli

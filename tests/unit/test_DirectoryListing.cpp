@@ -1,0 +1,268 @@
+// Directory listing: filtering, order, masks, paths, selection and failures.
+#include "core/DirectoryListing.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/Collation.h"
+#include "platform/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace tlm {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class DirectoryListingTest : public ::testing::Test {
+ protected:
+  void Touch(const std::string& name) const { dir_.Write(name, std::string("x")); }
+  void MakeDir(const std::string& name) const { std::filesystem::create_directory(dir_ / name); }
+
+  // A listing of dir_ with the mask, read.
+  DirectoryListing Listing(const std::string& mask) const {
+    DirectoryListing listing;
+    listing.SetMask(mask);
+    listing.ChangeDirectory(dir_.Path());
+    listing.CreateView();
+    return listing;
+  }
+  std::string Canonical() const { return std::filesystem::canonical(dir_.Path()).string(); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(DirectoryListingTest, ListsOnlyVisibleRegularFilesInOrder) {
+  for (const char* name : {"b.mp3", "A.mp3", "C.MP3", "Track 10.mp3", "Track 2.mp3", "a.mp3",
+                           ".hidden.mp3", "x.wav", "readonly.mp3"})
+    Touch(name);
+  ::chmod((dir_ / "readonly.mp3").c_str(), 0444);
+  MakeDir("folder.mp3");
+  ::symlink("b.mp3", (dir_ / "link.mp3").c_str());
+  ::symlink("nowhere.mp3", (dir_ / "dangling.mp3").c_str());
+  ::mkfifo((dir_ / "pipe.mp3").c_str(), 0600);
+
+  EXPECT_EQ(Listing("*.mp3").Names(), (Names{"A.mp3", "a.mp3", "b.mp3", "C.MP3", "link.mp3",
+                                             "readonly.mp3", "Track 2.mp3", "Track 10.mp3"}));
+}
+
+TEST_F(DirectoryListingTest, Masks) {
+  for (const char* name : {"a.mp3", "b.MP3", "c.wav", " d.wav", "e.ogg", "f;g.mp3"}) Touch(name);
+  const struct Row {
+    const char* mask;
+    Names names;
+  } rows[] = {
+      {"*.mp3", {"a.mp3", "b.MP3", "f;g.mp3"}},
+      {"*.mp3;*.MP3", {"a.mp3", "a.mp3", "b.MP3", "b.MP3", "f;g.mp3", "f;g.mp3"}},
+      {"*.wav; *.wav", {" d.wav", " d.wav", "c.wav"}},
+      {"*.wav;*.ogg", {" d.wav", "c.wav", "e.ogg"}},
+      {"?.mp3", {"a.mp3", "b.MP3"}},
+      {"*.*", {" d.wav", "a.mp3", "b.MP3", "c.wav", "e.ogg", "f;g.mp3"}},
+      {"", {}},
+      {";", {}},
+      {"*.flac", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mask);
+    auto names = Listing(row.mask).Names();
+    EXPECT_EQ(names, row.names);
+  }
+}
+
+TEST_F(DirectoryListingTest, RawByteNamesAreKept) {
+  const std::string bad = std::string("bad\xff\xfe") + ".mp3";
+  Touch(bad);
+  Touch("ok.mp3");
+  const auto listing = Listing("*.mp3");
+  ASSERT_EQ(listing.Count(), 2u);
+  EXPECT_TRUE(listing.Names()[0] == bad || listing.Names()[1] == bad);
+}
+
+TEST_F(DirectoryListingTest, NothingIsReadBeforeTheView) {
+  Touch("a.mp3");
+  DirectoryListing listing;
+  listing.SetMask("*.mp3");
+  listing.ChangeDirectory(dir_.Path());
+  EXPECT_EQ(listing.Count(), 0u);
+  EXPECT_EQ(listing.Directory(), Canonical());
+  listing.CreateView();
+  EXPECT_EQ(listing.Count(), 1u);
+  EXPECT_EQ(CurrentDirectory(), Canonical());
+}
+
+TEST_F(DirectoryListingTest, SameMaskDoesNotReread) {
+  Touch("a.mp3");
+  auto listing = Listing("*.mp3");
+  Touch("b.mp3");
+  listing.SetMask("*.mp3");
+  EXPECT_EQ(listing.Count(), 1u);
+  listing.SetMask("*.MP3");  // differs in case: read again
+  EXPECT_EQ(listing.Count(), 2u);
+  Touch("c.mp3");
+  listing.ChangeDirectory(Canonical());  // same directory: no read
+  EXPECT_EQ(listing.Count(), 2u);
+  listing.Refresh();
+  EXPECT_EQ(listing.Count(), 3u);
+}
+
+TEST_F(DirectoryListingTest, FailuresKeepTheListing) {
+  Touch("a.mp3");
+  auto listing = Listing("*.mp3");
+  const struct Row {
+    const char* name;
+    std::string path;
+    int code;
+    const char* message;
+  } rows[] = {
+      {"missing", dir_ / "nothing", 2, "File not found"},
+      {"a file", dir_ / "a.mp3", 3, "Invalid filename"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    try {
+      listing.ChangeDirectory(row.path);
+      ADD_FAILURE() << "no error";
+    } catch (const FileSystemError& e) {
+      EXPECT_EQ(e.Code(), row.code);
+      EXPECT_STREQ(e.what(), row.message);
+    }
+    EXPECT_EQ(listing.Directory(), Canonical());
+    EXPECT_EQ(listing.Names(), Names{"a.mp3"});
+    EXPECT_EQ(CurrentDirectory(), Canonical());
+  }
+}
+
+TEST_F(DirectoryListingTest, UnreadableDirectory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  MakeDir("locked");
+  ::chmod((dir_ / "locked").c_str(), 0);
+  auto listing = Listing("*.mp3");
+  try {
+    listing.ChangeDirectory(dir_ / "locked");
+    ADD_FAILURE() << "no error";
+  } catch (const FileSystemError& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+  }
+}
+
+TEST_F(DirectoryListingTest, VanishedDirectoryKeepsOldNames) {
+  MakeDir("sub");
+  dir_.Write("sub/a.mp3", std::string("x"));
+  DirectoryListing listing;
+  listing.SetMask("*.mp3");
+  listing.ChangeDirectory(dir_ / "sub");
+  listing.CreateView();
+  std::filesystem::rename(dir_ / "sub", dir_ / "moved");
+  EXPECT_THROW(listing.Refresh(), FileSystemError);
+  EXPECT_THROW(listing.SetMask("*.*"), FileSystemError);
+  EXPECT_EQ(listing.Mask(), "*.mp3");
+  EXPECT_EQ(listing.Names(), Names{"a.mp3"});
+}
+
+TEST_F(DirectoryListingTest, ApplyPath) {
+  Touch("a.mp3");
+  Touch("b.wav");
+  MakeDir("Live");
+  const std::string root = Canonical();
+  const struct Row {
+    const char* name;
+    std::string text;
+    std::string directory, mask, selected;
+  } rows[] = {
+      {"directory", root, root, "*.mp3", ""},
+      {"trailing slash", root + "/", root, "*.mp3", ""},
+      {"root", "/", "/", "*.mp3", ""},
+      {"mask", root + "/*.wav", root, "*.wav", ""},
+      {"listed file", root + "/a.mp3", root, "*.mp3", "a.mp3"},
+      {"file outside the mask", root + "/b.wav", root, "b.wav", "b.wav"},
+      {"relative subfolder", "Live", root + "/Live", "*.mp3", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto listing = Listing("*.mp3");
+    listing.ApplyPath(row.text);
+    EXPECT_EQ(listing.Directory(), row.directory);
+    EXPECT_EQ(listing.Mask(), row.mask);
+    EXPECT_EQ(listing.SelectedName(), row.selected);
+    if (!row.selected.empty()) {
+      EXPECT_EQ(listing.SelectedPath(), root + "/" + row.selected);
+    }
+  }
+}
+
+TEST_F(DirectoryListingTest, ApplyPathFailures) {
+  Touch("a.mp3");
+  auto listing = Listing("*.mp3");
+  EXPECT_THROW(listing.ApplyPath(dir_ / "Nothing/x"), FileSystemError);
+  EXPECT_THROW(listing.ApplyPath(dir_ / "Nothing"), FileSystemError);
+  EXPECT_EQ(listing.Names(), Names{"a.mp3"});
+  EXPECT_EQ(CurrentDirectory(), Canonical());
+
+  listing.SelectName("a.mp3");
+  int notified = 0;
+  listing.OnSelectionChanged = [&] { ++notified; };
+  listing.ApplyPath(listing.SelectedPath());  // the selected file's own path: nothing at all
+  EXPECT_EQ(notified, 0);
+  EXPECT_EQ(listing.SelectedName(), "a.mp3");
+}
+
+TEST_F(DirectoryListingTest, SelectionIsExactAndClearedByReads) {
+  for (const char* name : {"a.mp3", "B.mp3"}) Touch(name);
+  auto listing = Listing("*.mp3");
+  int notified = 0;
+  listing.OnSelectionChanged = [&] { ++notified; };
+  listing.SelectName("b.mp3");
+  EXPECT_EQ(listing.SelectedName(), "");
+  listing.SelectName("B.mp3");
+  EXPECT_EQ(listing.SelectedName(), "B.mp3");
+  EXPECT_EQ(listing.SelectedPath(), Canonical() + "/B.mp3");
+  listing.Refresh();
+  EXPECT_EQ(listing.SelectedPath(), "");
+  EXPECT_EQ(notified, 3);
+  EXPECT_EQ(JoinPath("/", "a.mp3"), "/a.mp3");
+}
+
+TEST_F(DirectoryListingTest, BusyPointerFromTheHundredAndFirstName) {
+  for (int i = 0; i < 101; ++i) Touch(std::to_string(i) + ".mp3");
+  std::vector<bool> events;
+  DirectoryListing listing;
+  listing.OnBusyChanged = [&](bool busy) { events.push_back(busy); };
+  listing.SetMask("*.mp3");
+  listing.ChangeDirectory(dir_.Path());
+  listing.CreateView();
+  EXPECT_EQ(events, (std::vector<bool>{true, false}));
+  events.clear();
+  listing.SetMask("1*.mp3");
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(DirectoryListingTest, LongNameForm) {
+  MakeDir("Music");
+  const std::string root = dir_.Path();
+  const std::pair<std::string, std::string> rows[] = {
+      {"/", "/"},
+      {root + "/Music", root + "/Music"},
+      {root + "/Music/", root + "/Music/"},
+      {root + "/Mus", root + "/"},
+      {root + "/Nope/Music", root + "//"},
+      {"Music", "Music"},
+  };
+  for (const auto& [text, form] : rows) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(LongNameForm(text), form);
+  }
+}
+
+TEST(Collation, NumericAndCaseInsensitive) {
+  const Collation root("");
+  EXPECT_TRUE(root.Less("Track 2.mp3", "Track 10.mp3"));
+  EXPECT_TRUE(root.Less("a.mp3", "B.mp3"));
+  EXPECT_TRUE(root.Less("B.mp3", "c.mp3"));
+  EXPECT_EQ(root.SortKey("ABC"), root.SortKey("abc"));
+  EXPECT_TRUE(root.Less("ABC", "abc"));  // equal keys: bytes decide
+}
+
+}  // namespace
+}  // namespace tlm

@@ -1,0 +1,119 @@
+// Rename plan: title lines, trimming, extensions, numbering and preview.
+#include "core/RenamePlan.h"
+
+#include <gtest/gtest.h>
+
+namespace tlm {
+namespace {
+
+TEST(SplitTitleLines, LineBreaks) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"empty text has no lines", "", {}},
+      {"final break adds no line", "a\nb\n", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"empty line between", "a\n\nb", {"a", "", "b"}},
+      {"only a break is one empty line", "\n", {""}},
+      {"blanks without break are one line", "  ", {"  "}},
+      {"lone cr at the end stays in the line", "a\r", {"a\r"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(SplitTitleLines(row.text), row.lines);
+  }
+}
+
+TEST(TrimTitle, Cuts) {
+  struct Row {
+    std::string text;
+    int left, right;
+    std::string result;
+  } rows[] = {
+      {"01. Intro", 4, 0, "Intro"}, {"Intro (live)", 0, 7, "Intro"}, {"Hello", 3, 2, ""},
+      {"Hello", 6, 0, ""},          {"Hello", 1, 1, "ell"},          {"", 0, 0, ""},
+      {"Hello", -2, 0, "Hel"},      {"Hello", 0, -2, "Hello"},       {"Hello", 5, 0, ""},
+      {"Ünïcödé", 1, 1, "nïcöd"},   {"日本語の歌", 2, 0, "語の歌"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text + " " + std::to_string(row.left) + "," + std::to_string(row.right));
+    EXPECT_EQ(TrimTitle(row.text, row.left, row.right), row.result);
+  }
+}
+
+TEST(NameExtension, FromTheLastDot) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"song.mp3", ".mp3"}, {"Song.MP3", ".MP3"},   {"a.b.mp3", ".mp3"}, {"README", ""},
+      {"name.", "."},       {".hidden", ".hidden"}, {"dir.x/name", ""},
+  };
+  for (const auto& [name, ext] : rows) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(NameExtension(name), ext);
+  }
+}
+
+TEST(BuildRenamePlan, PairsFilesWithTitles) {
+  const std::vector<std::string> files = {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"};
+  const auto plan = BuildRenamePlan(files, {"One", "Two", "Three"}, 0, 0, false);
+  ASSERT_EQ(plan.Entries.size(), 3u);
+  EXPECT_EQ(plan.Entries[2].Index, 2);
+  EXPECT_EQ(plan.Entries[2].OldName, "c.mp3");
+  EXPECT_EQ(plan.Entries[2].NewName, "Three.mp3");
+  EXPECT_EQ(plan.UnpairedNames, (std::vector<std::string>{"d.mp3", "e.mp3"}));
+  EXPECT_EQ(PreviewLines(plan),
+            (std::vector<std::string>{"One.mp3", "Two.mp3", "Three.mp3", "d.mp3", "e.mp3"}));
+
+  const auto surplus = BuildRenamePlan({"a.mp3"}, {"One", "Two"}, 0, 0, false);
+  EXPECT_EQ(PreviewLines(surplus), (std::vector<std::string>{"One.mp3"}));
+  EXPECT_EQ(PreviewLines(BuildRenamePlan(files, {}, 0, 0, true)), files);
+  EXPECT_TRUE(PreviewLines(BuildRenamePlan({}, {"One"}, 0, 0, true)).empty());
+}
+
+TEST(BuildRenamePlan, NamesFromTitles) {
+  struct Row {
+    const char* name;
+    std::string file, title;
+    int left, right;
+    std::string newBase, newName;
+  } rows[] = {
+      {"blank trimming", "a.mp3", "  Song One\t", 0, 0, "Song One", "Song One.mp3"},
+      {"control characters are blanks", "a.mp3", "\x01Song\x1f", 0, 0, "Song", "Song.mp3"},
+      {"cut to nothing", "a.mp3", "X", 18, 0, "", ".mp3"},
+      {"extension from the old name", "Track.WAV", "Song", 0, 0, "Song", "Song.WAV"},
+      {"no extension", "notes", "Song", 0, 0, "Song", "Song"},
+      {"title extension doubles", "a.mp3", "Song.mp3", 0, 0, "Song.mp3", "Song.mp3.mp3"},
+      {"cuts after blank trimming", "a.mp3", " 01. Intro ", 4, 0, "Intro", "Intro.mp3"},
+      {"separators pass unchanged", "a.mp3", "Song/One", 0, 0, "Song/One", "Song/One.mp3"},
+      {"wildcards pass unchanged", "a.mp3", "What?", 0, 0, "What?", "What?.mp3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto plan = BuildRenamePlan({row.file}, {row.title}, row.left, row.right, false);
+    ASSERT_EQ(plan.Entries.size(), 1u);
+    EXPECT_EQ(plan.Entries[0].NewBase, row.newBase);
+    EXPECT_EQ(plan.Entries[0].NewName, row.newName);
+  }
+}
+
+TEST(BuildRenamePlan, NumberingPrefix) {
+  std::vector<std::string> files, titles;
+  for (int i = 0; i < 120; ++i) {
+    files.push_back("f" + std::to_string(i) + ".mp3");
+    titles.push_back("T");
+  }
+  const auto plan = BuildRenamePlan(files, titles, 0, 0, true);
+  const std::pair<int, const char*> rows[] = {{0, "01 - T.mp3"},   {8, "09 - T.mp3"},
+                                              {9, "10 - T.mp3"},   {98, "99 - T.mp3"},
+                                              {99, "100 - T.mp3"}, {119, "120 - T.mp3"}};
+  for (const auto& [index, name] : rows) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(plan.Entries[static_cast<std::size_t>(index)].NewName, name);
+    EXPECT_EQ(plan.Entries[static_cast<std::size_t>(index)].NewBase, "T");
+  }
+  EXPECT_EQ(BuildRenamePlan({"a.mp3"}, {""}, 0, 0, true).Entries[0].NewName, "01 - .mp3");
+}
+
+}  // namespace
+}  // namespace tlm
