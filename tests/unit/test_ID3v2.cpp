@@ -1,0 +1,331 @@
+// Tests of the ID3v2 reader: header and size, the frame walk and the text rules.
+#include "tags/ID3v2.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace tlm {
+namespace {
+
+using namespace std::string_literals;
+using test::TempDir;
+
+std::string Be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+std::string Syncsafe(std::uint32_t v) {
+  return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+          static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+}
+
+// A version 3/4 frame; `size` overrides the stored size.
+std::string Frame(const std::string& id, const std::string& data, std::uint8_t formatFlags = 0,
+                  std::int64_t size = -1) {
+  const auto stored =
+      static_cast<std::uint32_t>(size < 0 ? static_cast<std::int64_t>(data.size()) : size);
+  return id + Be32(stored) + '\0' + static_cast<char>(formatFlags) + data;
+}
+
+std::string FrameV2(const std::string& id, const std::string& data) {
+  const auto n = static_cast<std::uint32_t>(data.size());
+  return id + static_cast<char>(n >> 16) + static_cast<char>(n >> 8) + static_cast<char>(n) + data;
+}
+
+// A tag whose size covers the frames and `padding` zero bytes, followed by some audio.
+std::string Tag(int version, const std::string& frames, std::size_t padding = 16,
+                std::uint8_t flags = 0) {
+  const std::string body = frames + std::string(padding, '\0');
+  return "ID3"s + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
+         Syncsafe(static_cast<std::uint32_t>(body.size())) + body + std::string(64, '\xAA');
+}
+
+std::string Latin(const std::string& text) { return '\0' + text; }
+
+// 16-bit text, little-endian with its mark.
+std::string Utf16(const std::u16string& text, bool terminate = true) {
+  std::string out = "\x01\xFF\xFE";
+  for (const char16_t u : text) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  }
+  if (terminate) out += "\0\0"s;
+  return out;
+}
+
+using Field = const std::string& (TID3v2::*)() const;
+
+TEST(ID3v2Fields, Texts) {
+  struct Row {
+    const char* name;
+    std::string file;
+    Field field;
+    std::string expected;
+  };
+  const std::string a499(499, 'a');
+  const Row rows[] = {
+      // Text decoding.
+      {"8-bit", Tag(3, Frame("TIT2", Latin("Hello"))), &TID3v2::Title, "Hello"},
+      {"8-bit blanks trimmed", Tag(3, Frame("TIT2", Latin(" \tHi there \x01"))), &TID3v2::Title,
+       "Hi there"},
+      {"8-bit is ISO-8859-1", Tag(3, Frame("TIT2", Latin("Caf\xE9"))), &TID3v2::Title, "Caf\u00E9"},
+      {"8-bit inner NUL stays", Tag(4, Frame("TIT2", Latin("A\0B"s))), &TID3v2::Title, "A\0B"s},
+      {"16-bit with mark", Tag(3, Frame("TIT2", "\x01\xFF\xFE\x41\x00\x42\x00\x00\x00"s)),
+       &TID3v2::Title, "AB"},
+      {"16-bit keeps units ending in FF",
+       Tag(3, Frame("TIT2", "\x01\xFF\xFE\x41\x00\xFF\x00\x42\x00"s)), &TID3v2::Title, "A\u00FFB"},
+      {"16-bit CJK unit ending in FF", Tag(3, Frame("TIT2", Utf16(u"\u4EFF\u4E00"))),
+       &TID3v2::Title, "\u4EFF\u4E00"},
+      {"16-bit big-endian mark", Tag(3, Frame("TIT2", "\x01\xFE\xFF\x00\x41"s)), &TID3v2::Title,
+       "A"},
+      {"16-bit big-endian, longer", Tag(3, Frame("TIT2", "\x01\xFE\xFF\x4E\xFF\x00\x62\x00\x00"s)),
+       &TID3v2::Title, "\u4EFFb"},
+      {"16-bit without mark is little-endian", Tag(3, Frame("TIT2", "\x01Z\0y\0"s)), &TID3v2::Title,
+       "Zy"},
+      {"16-bit unit 0 ends the text", Tag(3, Frame("TIT2", Utf16(u"ab\0cd"s, false))),
+       &TID3v2::Title, "ab"},
+      {"16-bit surrogate pair", Tag(3, Frame("TIT2", Utf16(u"\U0001F600"))), &TID3v2::Title,
+       "\U0001F600"},
+      {"16-bit lone surrogate", Tag(3, Frame("TIT2", Utf16(u"a\xD800z"))), &TID3v2::Title,
+       "a\uFFFDz"},
+      {"16-bit blanks trimmed", Tag(3, Frame("TIT2", Utf16(u"  x  "))), &TID3v2::Title, "x"},
+      {"first 500 bytes of a long frame", Tag(3, Frame("TIT2", Latin(std::string(3999, 'a')))),
+       &TID3v2::Title, a499},
+      // Which frames are kept.
+      {"last frame of a kind wins",
+       Tag(3, Frame("TIT2", Latin("one")) + Frame("TIT2", Latin("two"))), &TID3v2::Title, "two"},
+      {"encoding 3 ignored, fallback used",
+       Tag(3, Frame("TIT2", "\x03utf8") + Frame("TIT1", Latin("group"))), &TID3v2::Title, "group"},
+      {"encoding 2 ignored", Tag(3, Frame("TIT2", "\x02x")), &TID3v2::Title, ""},
+      {"empty title falls back", Tag(3, Frame("TIT1", Latin("g")) + Frame("TIT2", Latin("  "))),
+       &TID3v2::Title, "g"},
+      {"identifiers are case-sensitive", Tag(3, Frame("TIt2", Latin("x"))), &TID3v2::Title, ""},
+      {"v3 compressed frame skipped, walk goes on",
+       Tag(3, Frame("TIT2", Latin("packed"), 0x80) + Frame("TPE1", Latin("next"))), &TID3v2::Title,
+       ""},
+      {"frame after a compressed one",
+       Tag(3, Frame("TIT2", Latin("packed"), 0x80) + Frame("TPE1", Latin("next"))), &TID3v2::Artist,
+       "next"},
+      {"v4 size is a plain number",
+       Tag(4, Frame("TIT2", Latin(std::string(327, 'x'))) + Frame("TPE1", Latin("after"))),
+       &TID3v2::Artist, "after"},
+      {"next frame after a 4000-byte frame",
+       Tag(3, Frame("TIT2", Latin(std::string(3999, 'a'))) + Frame("TPE1", Latin("after"))),
+       &TID3v2::Artist, "after"},
+      {"padding ends the walk",
+       Tag(3, Frame("TIT2", Latin("t")) + std::string(4, '\0') + Frame("TPE1", Latin("lost"))),
+       &TID3v2::Artist, ""},
+      {"extended header stops the walk",
+       Tag(3, Be32(6) + std::string(6, '\0') + Frame("TIT2", Latin("x")), 16, 0x40), &TID3v2::Title,
+       ""},
+      {"frames past the tag size are not read",
+       Tag(3, Frame("TIT2", Latin("in")), 0).substr(0, 10 + 11) + Frame("TPE1", Latin("out")),
+       &TID3v2::Artist, ""},
+      {"size with top bit set keeps the frame",
+       Tag(3, Frame("TIT2", Latin("big"), 0, 0x80000000LL) + std::string(600, '\0')),
+       &TID3v2::Title, "big"},
+      {"frame cut short by the end of the file",
+       Tag(3, Frame("TIT2", Latin("kept")), 0).substr(0, 10) + Frame("TIT2", Latin("kept")) +
+           Frame("TPE1", Latin("cut"), 0, 50),
+       &TID3v2::Artist, ""},
+      // Fields and their fallbacks.
+      {"artist", Tag(3, Frame("TPE1", Latin("A"))), &TID3v2::Artist, "A"},
+      {"artist fallback", Tag(3, Frame("TOPE", Latin("orig"))), &TID3v2::Artist, "orig"},
+      {"album", Tag(3, Frame("TALB", Latin("B"))), &TID3v2::Album, "B"},
+      {"album fallback", Tag(3, Frame("TOAL", Latin("orig"))), &TID3v2::Album, "orig"},
+      {"track text", Tag(3, Frame("TRCK", Latin("3/10"))), &TID3v2::TrackText, "3/10"},
+      {"year", Tag(3, Frame("TYER", Latin("1999")) + Frame("TDRC", Latin("2004"))), &TID3v2::Year,
+       "1999"},
+      {"year from recording time", Tag(4, Frame("TDRC", Latin("2004-05-06"))), &TID3v2::Year,
+       "2004"},
+      {"short recording time", Tag(4, Frame("TDRC", Latin("20"))), &TID3v2::Year, "20"},
+      {"genre (17)Rock", Tag(3, Frame("TCON", Latin("(17)Rock"))), &TID3v2::Genre, "Rock"},
+      {"genre (17)", Tag(3, Frame("TCON", Latin("(17)"))), &TID3v2::Genre, ""},
+      {"genre (17) Rock", Tag(3, Frame("TCON", Latin("(17) Rock"))), &TID3v2::Genre, " Rock"},
+      {"genre Rock (live)", Tag(3, Frame("TCON", Latin("Rock (live)"))), &TID3v2::Genre, ""},
+      {"genre number kept as text", Tag(3, Frame("TCON", Latin("17"))), &TID3v2::Genre, "17"},
+      {"composer", Tag(3, Frame("TCOM", Latin("C"))), &TID3v2::Composer, "C"},
+      {"encoder", Tag(3, Frame("TENC", Latin("E"))), &TID3v2::Encoder, "E"},
+      {"rights", Tag(3, Frame("TCOP", Latin("R"))), &TID3v2::Rights, "R"},
+      {"language", Tag(3, Frame("TLAN", Latin("eng"))), &TID3v2::Language, "eng"},
+      // Described texts.
+      {"comment, empty description", Tag(3, Frame("COMM", "\0eng\0Hello"s)), &TID3v2::Comment,
+       "Hello"},
+      {"comment with description", Tag(3, Frame("COMM", "\0engdesc\0Hello"s)), &TID3v2::Comment,
+       "Hello"},
+      {"16-bit comment, description ending in 00",
+       Tag(3, Frame("COMM",
+                    "\x01"
+                    "eng"s +
+                        Utf16(u"ab").substr(1) + Utf16(u"Hi").substr(1))),
+       &TID3v2::Comment, "Hi"},
+      {"16-bit comment, empty description",
+       Tag(3, Frame("COMM",
+                    "\x01"
+                    "eng"s +
+                        Utf16(u"").substr(1) + Utf16(u"\u00FFx").substr(1))),
+       &TID3v2::Comment, "\u00FFx"},
+      {"16-bit comment, big-endian text",
+       Tag(3, Frame("COMM",
+                    "\x01"
+                    "eng\xFE\xFF\0d\0\0\xFE\xFF\0o\0k"s)),
+       &TID3v2::Comment, "ok"},
+      {"user URL", Tag(3, Frame("WXXX", "\0home\0http://example.org"s)), &TID3v2::UserUrl,
+       "http://example.org"},
+      {"16-bit user URL", Tag(3, Frame("WXXX", Utf16(u"d") + Utf16(u"u://x").substr(1))),
+       &TID3v2::UserUrl, "u://x"},
+      // Version 2 frames.
+      {"v2 title", Tag(2, FrameV2("TT2", Latin("two"))), &TID3v2::Title, "two"},
+      {"v2 title fallback", Tag(2, FrameV2("TT1", Latin("g"))), &TID3v2::Title, "g"},
+      {"v2 ignores v3 ids", Tag(2, FrameV2("TIT", Latin("x"))), &TID3v2::Title, ""},
+      {"v2 artist after a frame", Tag(2, FrameV2("TT2", Latin("t")) + FrameV2("TP1", Latin("p"))),
+       &TID3v2::Artist, "p"},
+      {"v2 year from TOR", Tag(2, FrameV2("TOR", Latin("1968"))), &TID3v2::Year, "1968"},
+      {"v2 comment", Tag(2, FrameV2("COM", "\0engd\0text"s)), &TID3v2::Comment, "text"},
+      {"v2 user URL", Tag(2, FrameV2("WXX", "\0\0url"s)), &TID3v2::UserUrl, "url"},
+      {"v2 frames need no flags", Tag(2, FrameV2("TT2", "\0x\x80"s)), &TID3v2::Title, "x\u0080"},
+      // Versions whose frames are not read.
+      {"version 5 texts empty", Tag(5, Frame("TIT2", Latin("x"))), &TID3v2::Title, ""},
+      {"version 1 texts empty", Tag(1, Frame("TIT2", Latin("x"))), &TID3v2::Title, ""},
+  };
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TID3v2 tag;
+    ASSERT_TRUE(tag.LoadFile(dir.Write("f.mp3", row.file)));
+    EXPECT_TRUE(tag.Present());
+    EXPECT_EQ((tag.*row.field)(), row.expected);
+  }
+}
+
+TEST(ID3v2Fields, Track) {
+  struct Row {
+    const char* text;
+    int track;
+  };
+  const Row rows[] = {
+      {"5/12", 5},        {"07", 7},   {"A1", 0},       {"3/10", 3},           {"", 0},
+      {"/4", 0},          {"+8", 8},   {"-1", 65535},   {"$1A", 26},           {"0x10", 16},
+      {"X1f", 31},        {"0X", 0},   {"70000", 4464}, {"2147483647", 65535}, {"2147483648", 0},
+      {"-2147483648", 0}, {"5 /6", 0}, {"1e3", 0},
+  };
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    TID3v2 tag;
+    ASSERT_TRUE(tag.LoadFile(dir.Write("f.mp3", Tag(3, Frame("TRCK", Latin(row.text))))));
+    EXPECT_EQ(tag.Track(), row.track);
+  }
+}
+
+TEST(ID3v2Header, SizesAndResults) {
+  struct Row {
+    const char* name;
+    std::string file;
+    bool result;
+    bool present;
+    int version;
+    int tagSize;
+  };
+  auto header = [](int version, std::uint8_t flags, const std::string& sizeBytes,
+                   std::size_t fileSize) {
+    std::string h =
+        "ID3"s + static_cast<char>(version) + '\0' + static_cast<char>(flags) + sizeBytes;
+    h.resize(fileSize, '\0');
+    return h;
+  };
+  const Row rows[] = {
+      {"empty file", "", false, false, 0, 0},
+      {"9 bytes", "ID3\x03\0\0\0\0\0"s, false, false, 0, 0},
+      {"no marker", std::string(300, 'x'), true, false, 0, 0},
+      {"lower-case marker", header(3, 0, "\0\0\0\0"s, 300).replace(0, 3, "id3"), true, false, 0, 0},
+      {"header only", header(3, 0, "\0\0\0\0"s, 10), true, true, 3, 10},
+      {"size 267", header(3, 0, "\0\0\x02\x01"s, 300), true, true, 3, 267},
+      {"footer adds 10", header(3, 0x10, "\0\0\x02\x01"s, 300), true, true, 3, 277},
+      {"beyond the file", header(3, 0, "\0\0\x02\x01"s, 200), true, true, 3, 0},
+      {"equal to the file", header(3, 0, "\0\0\x02\x01"s, 267), true, true, 3, 267},
+      {"size bytes not masked", header(3, 0, "\0\0\0\x80"s, 300), true, true, 3, 138},
+      {"version 5 keeps its size", header(5, 0, "\0\0\0\x10"s, 100), true, true, 5, 26},
+      {"claims 256 MB", header(4, 0, "\x7F\x7F\x7F\x7F"s, 400), true, true, 4, 0},
+      {"all size bytes FF", header(4, 0x10, "\xFF\xFF\xFF\xFF"s, 400), true, true, 4, 0},
+  };
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TID3v2 tag;
+    EXPECT_EQ(tag.LoadFile(dir.Write("f.mp3", row.file)), row.result);
+    EXPECT_EQ(tag.Present(), row.present);
+    EXPECT_EQ(tag.Version(), row.version);
+    EXPECT_EQ(tag.TagSize(), row.tagSize);
+  }
+  TID3v2 tag;
+  EXPECT_FALSE(tag.LoadFile(dir / "missing.mp3"));
+}
+
+TEST(ID3v2Header, SizeBeyondFileReadsNoFrames) {
+  TempDir dir;
+  std::string file = Tag(3, Frame("TIT2", Latin("x")), 400);
+  file.resize(200);
+  TID3v2 tag;
+  ASSERT_TRUE(tag.LoadFile(dir.Write("f.mp3", file)));
+  EXPECT_TRUE(tag.Present());
+  EXPECT_EQ(tag.TagSize(), 0);
+  EXPECT_EQ(tag.Title(), "");
+}
+
+TEST(ID3v2Header, EveryTruncation) {
+  const std::string full = Tag(3,
+                               Frame("TIT2", Latin("Title")) +
+                                   Frame("COMM",
+                                         "\x01"
+                                         "eng\xFF\xFE\0\0\xFF\xFEh\0"s) +
+                                   Frame("TRCK", Latin("2/3")),
+                               0);
+  TempDir dir;
+  for (std::size_t n = 0; n < full.size(); ++n) {
+    SCOPED_TRACE(n);
+    TID3v2 tag;
+    const bool ok = tag.LoadFile(dir.Write("f.mp3", full.substr(0, n)));
+    EXPECT_EQ(ok, n >= 10);
+    if (n >= 10) {
+      EXPECT_TRUE(tag.Present());
+    }
+  }
+}
+
+TEST(ID3v2Header, FileOver4GiB) {
+  TempDir dir;
+  const std::string path = dir / "big.mp3";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "ID3\x03\0\0\x7F\x7F\x7F\x7F"s << Frame("TIT2", Latin("big"));
+  }
+  std::filesystem::resize_file(path, (std::uint64_t{1} << 32) + 100);
+  TID3v2 tag;
+  ASSERT_TRUE(tag.LoadFile(path));
+  EXPECT_EQ(tag.TagSize(), 0x0FFFFFFF + 10);
+  EXPECT_EQ(tag.Title(), "big");
+}
+
+TEST(ID3v2State, LoadStartsEmpty) {
+  TempDir dir;
+  TID3v2 tag;
+  ASSERT_TRUE(tag.LoadFile(
+      dir.Write("a.mp3", Tag(3, Frame("TIT2", Latin("x")) + Frame("TRCK", Latin("4"))))));
+  EXPECT_EQ(tag.Title(), "x");
+  EXPECT_EQ(tag.Track(), 4);
+  ASSERT_TRUE(tag.LoadFile(dir.Write("b.mp3", std::string(50, 'z'))));
+  EXPECT_FALSE(tag.Present());
+  EXPECT_EQ(tag.Version(), 0);
+  EXPECT_EQ(tag.Title(), "");
+  EXPECT_EQ(tag.Track(), 0);
+}
+
+}  // namespace
+}  // namespace tlm
