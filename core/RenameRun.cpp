@@ -1,0 +1,132 @@
+// Running a rename plan: renames in plan order, tag fill, progress and the end sequence.
+#include "core/RenameRun.h"
+
+#include <cerrno>
+#include <cmath>
+
+#include "core/DirectoryListing.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+namespace tlm {
+
+std::string FailureText(RenameFailure failure) {
+  switch (failure) {
+    case RenameFailure::None: return "";
+    case RenameFailure::TargetExists: return "target exists";
+    case RenameFailure::NameTaken: return "name taken by an earlier entry";
+    case RenameFailure::IllegalName: return "illegal name";
+    case RenameFailure::PermissionDenied: return "permission denied";
+    case RenameFailure::FileVanished: return "file vanished";
+    case RenameFailure::OtherError: return "rename failed";
+  }
+  return "";
+}
+
+std::string SummaryText(const RenameSummary& summary) {
+  return "Files processed: " + std::to_string(summary.Processed) +
+         "\r\nFiles renamed: " + std::to_string(summary.Renamed);
+}
+
+std::string PercentText(std::int32_t position, std::int32_t total) {
+  if (total <= 0) return "0%";
+  const double quotient = static_cast<double>(std::int64_t{position} * 100) / total;
+  return std::to_string(std::llrint(quotient)) + "%";  // default rounding: half to even
+}
+
+bool FillTag(TID3v1& tag, const PlannedRename& entry, const std::string& newPath,
+             const TagFields& fields) {
+  tag.SetTitle(entry.NewBase);
+  tag.SetArtist(fields.Artist);
+  tag.SetAlbum(fields.Album);
+  tag.SetYear(fields.Year);
+  tag.SetComment(fields.Comment);
+  return FileExists(newPath) && tag.SaveFile(newPath);
+}
+
+namespace {
+
+RenameFailure FailureForErrno(int err) {
+  switch (err) {
+    case EEXIST:
+    case ENOTEMPTY:
+    case EISDIR: return RenameFailure::TargetExists;
+    case ENOENT: return RenameFailure::FileVanished;
+    case EACCES:
+    case EPERM:
+    case EROFS: return RenameFailure::PermissionDenied;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ: return RenameFailure::IllegalName;
+    default: return RenameFailure::OtherError;
+  }
+}
+
+// Paths are the directory text, "/" and the name, joined as they are.
+std::string EntryPath(const std::string& directoryText, const std::string& name) {
+  return directoryText + "/" + name;
+}
+
+}  // namespace
+
+RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
+                            RenameProgress& progress, const RenameRunHooks& hooks) {
+  progress.PumpEvents();
+  progress.SetPercentText("0%");
+  const auto total = static_cast<std::int32_t>(plan.Entries.size());
+  progress.SetRange(total);
+  progress.SetPosition(0);
+
+  RenameSummary summary;
+  summary.Processed = total;
+  summary.Outcomes.reserve(plan.Entries.size());
+  for (const PlannedRename& entry : plan.Entries) {
+    progress.ShowCurrentFile(entry.OldName);
+    const std::string oldPath = EntryPath(directoryText, entry.OldName);
+    const std::string newPath = EntryPath(directoryText, entry.NewName);
+
+    EntryOutcome outcome{entry.Index, entry.OldName, entry.NewName};
+    if (entry.NewName.empty() || entry.NewName.find('/') != std::string::npos) {
+      // A "/" would move the file into another folder; an empty name names the folder itself.
+      outcome.Errno = EINVAL;
+    } else if (hooks.Observer && !hooks.Observer->BeforeRename(entry)) {
+      outcome.Errno = EIO;
+    } else {
+      outcome.Errno = RenameNoReplace(oldPath, newPath);
+      if (hooks.Observer) hooks.Observer->AfterRename(entry, outcome.Errno == 0);
+    }
+    outcome.Renamed = outcome.Errno == 0;
+    if (outcome.Renamed) {
+      ++summary.Renamed;
+      progress.SetPosition(summary.Renamed);
+      progress.SetPercentText(PercentText(summary.Renamed, total));
+      progress.PumpEvents();
+    } else {
+      outcome.Failure = FailureForErrno(outcome.Errno);
+    }
+
+    if (hooks.TagRequested && hooks.TagRequested()) {
+      // The tag goes only into the file this entry renamed, never into a file that merely
+      // bears the new name already.
+      bool saved = false;
+      if (outcome.Renamed) {
+        if (hooks.Observer) hooks.Observer->BeforeTagSave(entry, newPath);
+        saved = FillTag(tag, entry, newPath, hooks.Tags);
+      }
+      if (!saved) {
+        outcome.TagSaveFailed = true;
+        if (hooks.ShowTagMessage) hooks.ShowTagMessage("Can not save tag to the file: " + entry.NewName);
+      }
+    }
+    summary.Outcomes.push_back(std::move(outcome));
+  }
+
+  if (hooks.RefreshListing) hooks.RefreshListing();
+  if (hooks.RebuildPreview) hooks.RebuildPreview();
+  if (hooks.SetStatusText) hooks.SetStatusText("Done");
+  progress.ShowCurrentFile("");
+  if (hooks.ShowSummary) hooks.ShowSummary(summary);
+  return summary;
+}
+
+}  // namespace tlm

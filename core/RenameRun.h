@@ -1,0 +1,107 @@
+// The rename run: renames the planned files in order, fills tags, reports progress.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/RenamePlan.h"
+#include "tags/ID3v1.h"
+
+namespace tlm {
+
+// The four texts typed for the tags (UTF-8).
+struct TagFields {
+  std::string Artist;
+  std::string Album;
+  std::string Year;
+  std::string Comment;
+};
+
+// Progress display of a run (the window's progress dialog, or the terminal).
+class RenameProgress {
+ public:
+  virtual ~RenameProgress() = default;
+  virtual void SetRange(std::int32_t max) = 0;
+  virtual void SetPosition(std::int32_t position) = 0;
+  virtual void SetPercentText(const std::string& text) = 0;
+  virtual void ShowCurrentFile(const std::string& name) = 0;
+  // Lets the toolkit process pending events, then returns.
+  virtual void PumpEvents() = 0;
+};
+
+// Why an entry was not renamed or tagged.
+enum class RenameFailure {
+  None,
+  TargetExists,    // a file of the new name exists on disk
+  NameTaken,       // an earlier entry of the same run took the name
+  IllegalName,     // empty, holds "/", or too long for the file system
+  PermissionDenied,
+  FileVanished,    // the old file is gone
+  OtherError,
+};
+
+std::string FailureText(RenameFailure failure);
+
+struct EntryOutcome {
+  std::int32_t Index = 0;
+  std::string OldName;
+  std::string NewName;
+  bool Renamed = false;
+  RenameFailure Failure = RenameFailure::None;
+  int Errno = 0;           // the system's reason for a failed rename, 0 otherwise
+  bool TagSaveFailed = false;  // the tag was asked for and could not be saved
+};
+
+struct RenameSummary {
+  std::int32_t Processed = 0;
+  std::int32_t Renamed = 0;
+  std::vector<EntryOutcome> Outcomes;  // one per entry, in plan order
+};
+
+// "Files processed: N\r\nFiles renamed: M".
+std::string SummaryText(const RenameSummary& summary);
+
+// "0%" .. "100%": position * 100 / total, rounded half to even.
+std::string PercentText(std::int32_t position, std::int32_t total);
+
+// Observes each rename just before and after it happens (the undo journal uses it).
+class RenameObserver {
+ public:
+  virtual ~RenameObserver() = default;
+  // Before the rename of an entry; returning false skips the entry as a failure.
+  virtual bool BeforeRename(const PlannedRename& entry) = 0;
+  virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
+  // Before a tag is written into newPath.
+  virtual void BeforeTagSave(const PlannedRename& entry, const std::string& newPath) = 0;
+};
+
+// What the caller supplies.
+struct RenameRunHooks {
+  // Asked anew for each entry: is "Also fill ID3 Tags" on?
+  std::function<bool()> TagRequested;
+  TagFields Tags;
+  // Shows "Can not save tag to the file: " + new name and waits until it is closed.
+  std::function<void(const std::string& message)> ShowTagMessage;
+  // End sequence. RefreshListing may throw; the rest of the end sequence is then skipped and
+  // the error leaves RunRenamePlan.
+  std::function<void()> RefreshListing;
+  std::function<void()> RebuildPreview;
+  std::function<void(const std::string& status)> SetStatusText;
+  // Shows the summary and waits until it is closed.
+  std::function<void(const RenameSummary& summary)> ShowSummary;
+  RenameObserver* Observer = nullptr;
+};
+
+// Writes the tag for one entry into newPath (only called for entries whose rename succeeded).
+// Returns false when the tag could not be saved.
+bool FillTag(TID3v1& tag, const PlannedRename& entry, const std::string& newPath,
+             const TagFields& fields);
+
+// Renames every entry of the plan in order: directoryText + "/" + old name to
+// directoryText + "/" + new name, never replacing a file; then the end sequence.
+RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
+                            RenameProgress& progress, const RenameRunHooks& hooks);
+
+}  // namespace tlm
