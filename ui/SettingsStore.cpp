@@ -1,0 +1,270 @@
+// The settings store: path lookup, typed values, loading and the atomic write.
+#include "ui/SettingsStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+namespace tlm {
+
+namespace {
+
+constexpr std::string_view kRootName = "Configuration";
+
+std::string ErrnoMessage(int err) {
+  return FileSystemError::MessageForCode(FileSystemError::CodeForErrno(err));
+}
+
+SettingsError ReadError(const std::string& file, const std::string& what) {
+  return SettingsError("Can not read the settings file \"" + file + "\": " + what);
+}
+
+SettingsError WriteError(const std::string& file, const std::string& what) {
+  return SettingsError("Can not write the settings file \"" + file + "\": " + what);
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == ':' || c == '_';
+}
+
+// One segment of a path under the name rule; white space is refused.
+std::string ElementName(std::string_view segment) {
+  std::string name;
+  for (std::size_t i = 0; i < segment.size();) {
+    const char c = segment[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+      throw SettingsError("Invalid element name \"" + std::string(segment) + "\"");
+    const std::size_t length = Utf8CharLength(segment, i);
+    name += IsNameChar(c) ? c : '_';
+    i += length;
+  }
+  return name;
+}
+
+// The element names of "Configuration\" + path.
+std::vector<std::string> PathNames(std::string_view path) {
+  std::vector<std::string> names{std::string(kRootName)};
+  while (!path.empty()) {
+    const std::size_t sep = path.find('\\');
+    const std::string_view segment = path.substr(0, sep);
+    if (!segment.empty()) names.push_back(ElementName(segment));
+    path = sep == std::string_view::npos ? std::string_view() : path.substr(sep + 1);
+  }
+  return names;
+}
+
+template <typename Element>
+Element* Child(Element& parent, const std::string& name) {
+  for (auto& child : parent.Children)
+    if (child.Name == name) return &child;
+  return nullptr;
+}
+
+// Closes the descriptor, and removes the file unless it was kept.
+class TempFile {
+ public:
+  TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  // 0 or errno.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  int fd_;
+  bool kept_ = false;
+};
+
+// 0 or errno.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+SettingsEnvironment SettingsEnvironment::FromProcess() {
+  const auto get = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  };
+  SettingsEnvironment environment{get("TALLOWMERE_SETTINGS"), get("XDG_CONFIG_HOME"), get("HOME")};
+  if (environment.Home.empty()) {
+    const struct passwd* entry = ::getpwuid(::getuid());
+    if (entry && entry->pw_dir) environment.Home = entry->pw_dir;
+  }
+  return environment;
+}
+
+std::string SettingsFilePath(const std::string& programFolder,
+                             const SettingsEnvironment& environment) {
+  if (!environment.SettingsOverride.empty()) return environment.SettingsOverride;
+  if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK | X_OK) == 0)
+    return programFolder + (programFolder.ends_with('/') ? "" : "/") + "tlm.xml";
+  std::string config = environment.XdgConfigHome;
+  if (!config.starts_with('/')) config = environment.Home + "/.config";
+  return config + "/tallowmere/tlm.xml";
+}
+
+void SettingsStore::Load() {
+  document_ = XmlDocument();
+  readOnly_ = false;
+  loadFailed_ = true;  // until the end is reached
+  struct stat st {};
+  if (::stat(fileName_.c_str(), &st) != 0) {
+    const int err = errno;
+    if (err != ENOENT && err != ENOTDIR) throw ReadError(fileName_, ErrnoMessage(err));
+    loadFailed_ = false;
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) throw ReadError(fileName_, "not a regular file");
+  const bool readOnly = (st.st_mode & S_IWUSR) == 0 || ::access(fileName_.c_str(), W_OK) != 0;
+
+  std::optional<File> file = File::Open(fileName_, File::Mode::Read);
+  if (!file) throw ReadError(fileName_, ErrnoMessage(errno));
+  std::string bytes;
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  for (std::uint64_t pos = 0;;) {
+    const std::optional<std::size_t> n = file->ReadAt(pos, chunk);
+    if (!n) throw ReadError(fileName_, ErrnoMessage(errno));
+    if (*n == 0) break;
+    bytes.append(reinterpret_cast<const char*>(chunk.data()), *n);
+    pos += *n;
+  }
+  try {
+    document_ = ParseSettingsXml(bytes);
+  } catch (const SettingsError& e) {
+    throw ReadError(fileName_, e.what());
+  }
+  readOnly_ = readOnly;
+  loadFailed_ = false;
+}
+
+void SettingsStore::Flush() {
+  if (readOnly_ || loadFailed_) return;
+  namespace fs = std::filesystem;
+  const std::string bytes = WriteSettingsXml(document_);
+
+  std::error_code ec;
+  fs::path target(fileName_);
+  if (fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (ec) throw WriteError(fileName_, ErrnoMessage(ec.value()));
+  }
+
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+  const std::string stem = (folder / ("." + target.filename().string() + ".")).string() +
+                           std::to_string(::getpid()) + "-";
+  std::optional<TempFile> temp;
+  for (int attempt = 0; !temp; ++attempt) {
+    const std::string path = stem + std::to_string(attempt) + ".tmp";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temp.emplace(path, fd);
+    } else if (errno != EEXIST || attempt >= 100) {
+      throw WriteError(fileName_, ErrnoMessage(errno));
+    }
+  }
+  if (exists) (void)::fchmod(temp->Fd(), mode);  // the umask may have cut bits
+  int err = WriteAll(temp->Fd(), bytes);
+  if (err == 0 && ::fsync(temp->Fd()) != 0) err = errno;
+  if (err == 0) err = temp->Close();
+  if (err == 0 && ::rename(temp->Path().c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) throw WriteError(fileName_, ErrnoMessage(err));
+  temp->Keep();
+}
+
+const XmlElement* SettingsStore::Find(std::string_view path) const {
+  const std::vector<std::string> names = PathNames(path);
+  const XmlElement* element = &document_.Root;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i == 0 && element->Name == names[0]) continue;  // the root itself
+    element = Child(*element, names[i]);
+    if (!element) return nullptr;
+  }
+  return element;
+}
+
+XmlElement& SettingsStore::FindOrCreate(std::string_view path) {
+  const std::vector<std::string> names = PathNames(path);
+  XmlElement* element = &document_.Root;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i == 0 && element->Name == names[0]) continue;
+    XmlElement* child = Child(*element, names[i]);
+    if (!child) {
+      element->Children.push_back(XmlElement{names[i], {}, {}, {}});
+      child = &element->Children.back();
+    }
+    element = child;
+  }
+  return *element;
+}
+
+bool SettingsStore::ValueStored(std::string_view path) const { return Find(path) != nullptr; }
+
+int SettingsStore::ReadInteger(std::string_view path, int defaultValue) const {
+  const XmlElement* element = Find(path);
+  if (!element) return defaultValue;
+  std::string_view text = element->Value;
+  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return -1;
+  return static_cast<int>(static_cast<std::int32_t>(value));
+}
+
+std::string SettingsStore::ReadString(std::string_view path, std::string_view defaultValue) const {
+  const XmlElement* element = Find(path);
+  return std::string(element ? std::string_view(element->Value) : defaultValue);
+}
+
+void SettingsStore::WriteInteger(std::string_view path, int value) {
+  WriteString(path, std::to_string(value));
+}
+
+void SettingsStore::WriteString(std::string_view path, std::string_view value) {
+  if (readOnly_) return;
+  FindOrCreate(path).Value = value;
+}
+
+}  // namespace tlm

@@ -1,0 +1,326 @@
+// Reader and writer of the settings file's XML subset.
+#include "ui/SettingsXml.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tlm {
+
+namespace {
+
+// Deeper nesting is refused, so that a hostile file cannot exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+constexpr std::string_view kDeclarationStart = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
+constexpr std::string_view kNewLine = "\r\n";
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsNameChar(char c) {
+  return !IsSpace(c) && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'';
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+// "&lt;" and "&amp;" become "<" and "&"; every other byte stays as it is.
+std::string DecodeText(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '&') {
+      const std::string_view rest = raw.substr(i + 1);
+      if (rest.starts_with("lt;")) {
+        out += '<';
+        i += 3;
+        continue;
+      }
+      if (rest.starts_with("amp;")) {
+        out += '&';
+        i += 4;
+        continue;
+      }
+    }
+    out += raw[i];
+  }
+  return out;
+}
+
+void AppendEncodedText(std::string& out, std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '<') {
+      out += "&lt;";
+    } else if (c == '&' && (value.substr(i + 1).starts_with("lt;") ||
+                            value.substr(i + 1).starts_with("amp;"))) {
+      out += "&amp;";
+    } else {
+      out += c;
+    }
+  }
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view s) : s_(s) {}
+
+  XmlDocument Document() {
+    XmlDocument doc;
+    SkipSpace();
+    if (AtEnd()) return doc;
+    if (s_[pos_] != '<') Fail("the file does not begin with \"<\"");
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) Fail("the root element is missing");
+      if (s_[pos_] != '<') Fail("text before the root element");
+      if (LookingAt("<?")) {
+        doc.Prolog.push_back(ProcessingInstruction());
+      } else if (LookingAt("<!--")) {
+        doc.Prolog.push_back(XmlPrologItem{false, std::string(Comment()), {}});
+      } else if (LookingAt("<!DOCTYPE")) {
+        doc.Prolog.push_back(XmlPrologItem{false, std::string(DocumentType()), {}});
+      } else if (LookingAt("<!") || LookingAt("</")) {
+        Fail("unexpected markup before the root element");
+      } else {
+        break;
+      }
+    }
+    Element(doc.Root, 0);
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) break;
+      if (LookingAt("<!--")) {
+        Comment();
+      } else if (LookingAt("<?")) {
+        ProcessingInstruction();
+      } else {
+        Fail("content after the root element");
+      }
+    }
+    return doc;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const {
+    const auto line = std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n');
+    throw SettingsError("line " + std::to_string(line + 1) + ": " + what);
+  }
+
+  bool AtEnd() const { return pos_ >= s_.size(); }
+  bool LookingAt(std::string_view text) const { return s_.substr(pos_).starts_with(text); }
+  void SkipSpace() {
+    while (!AtEnd() && IsSpace(s_[pos_])) ++pos_;
+  }
+
+  // Moves past the terminator and returns the markup from start to there.
+  std::string_view Through(std::size_t start, std::string_view terminator, const char* what) {
+    const std::size_t end = s_.find(terminator, pos_);
+    if (end == std::string_view::npos) Fail(std::string(what) + " is not closed");
+    pos_ = end + terminator.size();
+    return s_.substr(start, pos_ - start);
+  }
+
+  std::string_view Comment() {
+    const std::size_t start = pos_;
+    pos_ += 4;
+    return Through(start, "-->", "a comment");
+  }
+
+  XmlPrologItem ProcessingInstruction() {
+    const std::size_t start = pos_;
+    pos_ += 2;
+    const bool declaration =
+        LookingAt("xml") && (pos_ + 3 >= s_.size() || IsSpace(s_[pos_ + 3]) || s_[pos_ + 3] == '?');
+    if (!declaration)
+      return XmlPrologItem{
+          false, std::string(Through(start, "?>", "a processing instruction")), {}};
+    // The declaration: its pseudo-attributes, of which version and standalone are kept.
+    XmlPrologItem item{true, {}, {}};
+    pos_ += 3;
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) Fail("the XML declaration is not closed");
+      if (LookingAt("?>")) break;
+      XmlAttribute attribute = Attribute();
+      if (attribute.Name == "version" || attribute.Name == "standalone")
+        item.DeclarationAttributes.push_back(std::move(attribute));
+    }
+    pos_ += 2;
+    return item;
+  }
+
+  std::string_view DocumentType() {
+    const std::size_t start = pos_;
+    int depth = 0;
+    for (pos_ += 2; !AtEnd(); ++pos_) {
+      const char c = s_[pos_];
+      if (c == '[') ++depth;
+      if (c == ']' && depth > 0) --depth;
+      if (c == '>' && depth == 0) {
+        ++pos_;
+        return s_.substr(start, pos_ - start);
+      }
+    }
+    Fail("the document type declaration is not closed");
+  }
+
+  std::string_view Name() {
+    const std::size_t start = pos_;
+    while (!AtEnd() && IsNameChar(s_[pos_])) ++pos_;
+    return s_.substr(start, pos_ - start);
+  }
+
+  XmlAttribute Attribute() {
+    XmlAttribute attribute;
+    attribute.Name = Name();
+    if (attribute.Name.empty()) Fail("invalid character in a tag");
+    SkipSpace();
+    if (AtEnd() || s_[pos_] != '=') Fail("\"=\" expected after the attribute " + attribute.Name);
+    ++pos_;
+    SkipSpace();
+    if (AtEnd() || (s_[pos_] != '"' && s_[pos_] != '\''))
+      Fail("a quoted value expected for the attribute " + attribute.Name);
+    attribute.Quote = s_[pos_++];
+    const std::size_t end = s_.find(attribute.Quote, pos_);
+    if (end == std::string_view::npos)
+      Fail("the value of the attribute " + attribute.Name + " is not closed");
+    attribute.Value = s_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return attribute;
+  }
+
+  void Element(XmlElement& element, int depth) {
+    if (depth > kMaxDepth) Fail("elements nested too deeply");
+    ++pos_;  // "<"
+    element.Name = Name();
+    if (element.Name.empty()) Fail("an element name expected after \"<\"");
+    for (;;) {
+      SkipSpace();
+      if (AtEnd()) Fail("the start tag of " + element.Name + " is not closed");
+      if (s_[pos_] == '/') {
+        ++pos_;
+        if (AtEnd() || s_[pos_] != '>') Fail("\">\" expected after \"/\" in " + element.Name);
+        ++pos_;
+        return;
+      }
+      if (s_[pos_] == '>') {
+        ++pos_;
+        break;
+      }
+      element.Attributes.push_back(Attribute());
+    }
+    std::string text;
+    for (;;) {
+      const std::size_t lt = s_.find('<', pos_);
+      if (lt == std::string_view::npos) Fail("the element " + element.Name + " is not closed");
+      text += s_.substr(pos_, lt - pos_);
+      pos_ = lt;
+      if (LookingAt("</")) {
+        pos_ += 2;
+        const std::string_view endName = Name();
+        SkipSpace();
+        if (AtEnd() || s_[pos_] != '>') Fail("the end tag of " + element.Name + " is not closed");
+        if (!SameTextIgnoringCase(endName, element.Name))
+          Fail("the end tag </" + std::string(endName) + "> does not match the start tag <" +
+               element.Name + ">");
+        ++pos_;
+        break;
+      }
+      if (LookingAt("<!--")) {
+        Comment();
+      } else if (LookingAt("<?")) {
+        ProcessingInstruction();
+      } else if (LookingAt("<!")) {
+        Fail("unsupported markup in the element " + element.Name);
+      } else {
+        element.Children.emplace_back();
+        Element(element.Children.back(), depth + 1);
+      }
+    }
+    if (!element.Children.empty()) return;
+    const auto first = std::find_if_not(text.begin(), text.end(), IsSpace);
+    element.Value =
+        DecodeText(std::string_view(text).substr(static_cast<std::size_t>(first - text.begin())));
+  }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+};
+
+void AppendAttributes(std::string& out, const std::vector<XmlAttribute>& attributes) {
+  for (const XmlAttribute& a : attributes) {
+    out += ' ';
+    out += a.Name;
+    out += '=';
+    out += a.Quote;
+    out += a.Value;
+    out += a.Quote;
+  }
+}
+
+void AppendElement(std::string& out, const XmlElement& element, std::size_t depth) {
+  const std::string indent(2 * depth, ' ');
+  out += indent;
+  out += '<';
+  out += element.Name;
+  AppendAttributes(out, element.Attributes);
+  if (!element.Children.empty()) {
+    out += '>';
+    out += kNewLine;
+    for (const XmlElement& child : element.Children) AppendElement(out, child, depth + 1);
+    out += indent;
+  } else if (element.Value.empty()) {
+    out += "/>";
+    out += kNewLine;
+    return;
+  } else {
+    out += '>';
+    AppendEncodedText(out, element.Value);
+  }
+  out += "</";
+  out += element.Name;
+  out += '>';
+  out += kNewLine;
+}
+
+}  // namespace
+
+XmlDocument ParseSettingsXml(std::string_view bytes) { return Parser(bytes).Document(); }
+
+std::string WriteSettingsXml(const XmlDocument& document) {
+  std::string out;
+  bool hasDeclaration = false;
+  for (const XmlPrologItem& item : document.Prolog) {
+    if (item.IsDeclaration) {
+      hasDeclaration = true;
+      // The declaration always claims ISO-8859-1; version and standalone stay as read.
+      const auto version =
+          std::find_if(item.DeclarationAttributes.begin(), item.DeclarationAttributes.end(),
+                       [](const XmlAttribute& a) { return a.Name == "version"; });
+      out += "<?xml";
+      AppendAttributes(
+          out, {version != item.DeclarationAttributes.end() ? *version
+                                                            : XmlAttribute{"version", "1.0", '"'}});
+      out += " encoding=\"iso-8859-1\"";
+      for (const XmlAttribute& a : item.DeclarationAttributes)
+        if (a.Name == "standalone") AppendAttributes(out, {a});
+      out += "?>";
+    } else {
+      out += item.Markup;
+    }
+    out += kNewLine;
+  }
+  if (!hasDeclaration) {
+    out += kDeclarationStart;
+    out += kNewLine;
+  }
+  AppendElement(out, document.Root, 0);
+  return out;
+}
+
+}  // namespace tlm

@@ -1,0 +1,55 @@
+// The element tree of the settings file and its reader and writer.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tlm {
+
+// A settings file that cannot be read, parsed or written; what() is the message to show.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct XmlAttribute {
+  std::string Name;
+  std::string Value;
+  char Quote = '"';  // written back with the quote it was read with
+};
+
+struct XmlElement {
+  std::string Name;
+  std::string Value;  // the text of an element without children; empty otherwise
+  std::vector<XmlAttribute> Attributes;
+  std::vector<XmlElement> Children;
+};
+
+// One item before the root: the XML declaration, or a comment, processing instruction or
+// document type declaration kept as it was read.
+struct XmlPrologItem {
+  bool IsDeclaration = false;
+  std::string Markup;  // the raw markup, for anything but the declaration
+  std::vector<XmlAttribute> DeclarationAttributes;  // version and standalone, as read
+};
+
+struct XmlDocument {
+  std::vector<XmlPrologItem> Prolog;
+  XmlElement Root{"Configuration", {}, {}, {}};
+};
+
+// Parses the bytes of a settings file. Empty input, or input of blanks and line breaks only,
+// gives an empty "Configuration" root. Values are kept as bytes; leading blanks of a text are
+// skipped, trailing ones kept, and "&lt;" and "&amp;" are the only references read.
+// Throws SettingsError ("line N: what is wrong") on anything else that is not well-formed.
+XmlDocument ParseSettingsXml(std::string_view bytes);
+
+// The file's bytes: the prolog (an "iso-8859-1" declaration added at its end when it has
+// none), then the root, two blanks per depth, CR LF line ends, empty values as empty-element
+// tags. Values are written raw except "<" as "&lt;" and an "&" that would read as a
+// reference ("&lt;", "&amp;") as "&amp;", so that every value reads back unchanged.
+std::string WriteSettingsXml(const XmlDocument& document);
+
+}  // namespace tlm
