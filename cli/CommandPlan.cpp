@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "platform/FileSystem.h"
 
 namespace tlm::cli {
 

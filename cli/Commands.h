@@ -18,8 +18,11 @@ struct Command {
 
 extern const Command kLsCommand;
 extern const Command kPlanCommand;
+extern const Command kInfoCommand;
+extern const Command kRenameCommand;
 
-// Reads DIR's listing with the mask. Throws FileSystemError.
+// Reads DIR's listing with the mask and returns to the current directory. Throws
+// FileSystemError.
 void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask);
 
 // The options shared by plan and rename.

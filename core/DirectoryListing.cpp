@@ -93,8 +93,11 @@ void DirectoryListing::Read() {
   std::string keys;  // all sort keys, back to back
   const Collation& collation = Collation::ForEnvironment();
   BusyScope busy(OnBusyChanged);
+  std::string entryNameBytes;
 
   const int err = EnumerateDirectory(".", [&](std::string_view name, EntryKind kind) {
+    entryNameBytes.append(name);
+    entryNameBytes.push_back('\0');
     if (kind != EntryKind::RegularFile || name.front() == '.') return;
     std::size_t matches = 0;
     for (const auto part : parts)
@@ -110,6 +113,9 @@ void DirectoryListing::Read() {
 
   names_.clear();
   selected_.reset();
+  entryNames_.clear();
+  entryNamesBuilt_ = false;
+  entryNameBytes_ = err == 0 ? std::move(entryNameBytes) : std::string();
   if (err != 0) {
     // A listing that cannot be read must not keep names of another state.
     NotifySelection();
@@ -128,6 +134,20 @@ void DirectoryListing::Read() {
   names_.reserve(order.size());
   for (const std::size_t i : order) names_.push_back(std::move(entries[i].name));
   NotifySelection();
+}
+
+const std::unordered_set<std::string_view>& DirectoryListing::EntryNames() const {
+  if (!entryNamesBuilt_) {
+    const std::string_view bytes(entryNameBytes_);
+    entryNames_.reserve(names_.size() * 2);
+    for (std::size_t start = 0; start < bytes.size();) {
+      const std::size_t end = bytes.find('\0', start);
+      entryNames_.insert(bytes.substr(start, end - start));
+      start = end + 1;
+    }
+    entryNamesBuilt_ = true;
+  }
+  return entryNames_;
 }
 
 void DirectoryListing::NotifySelection() {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tlm {
@@ -47,6 +49,10 @@ class DirectoryListing {
   const std::string& Name(std::size_t index) const { return names_[index]; }
   std::optional<std::size_t> Selected() const { return selected_; }
 
+  // Every entry name the last read saw in the directory, listed or not (hidden files,
+  // folders, other masks). Built on first use after each read.
+  const std::unordered_set<std::string_view>& EntryNames() const;
+
   // Every operation that may fail throws FileSystemError and leaves the listing as it was
   // before the failing step.
   void SetMask(const std::string& mask);
@@ -69,6 +75,9 @@ class DirectoryListing {
   std::vector<std::string> names_;
   std::optional<std::size_t> selected_;
   bool viewCreated_ = false;
+  std::string entryNameBytes_;  // all entry names, each followed by a NUL
+  mutable std::unordered_set<std::string_view> entryNames_;
+  mutable bool entryNamesBuilt_ = false;
 };
 
 // Joins a directory and a name with "/", never doubling the separator.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/DirectoryListing.h"
 #include "platform/FileSystem.h"
@@ -12,15 +13,26 @@ namespace tlm {
 
 std::string FailureText(RenameFailure failure) {
   switch (failure) {
-    case RenameFailure::None: return "";
-    case RenameFailure::TargetExists: return "target exists";
-    case RenameFailure::NameTaken: return "name taken by an earlier entry";
-    case RenameFailure::IllegalName: return "illegal name";
-    case RenameFailure::PermissionDenied: return "permission denied";
-    case RenameFailure::FileVanished: return "file vanished";
-    case RenameFailure::OtherError: return "rename failed";
+    case RenameFailure::None:
+      return "";
+    case RenameFailure::TargetExists:
+      return "target exists";
+    case RenameFailure::NameTaken:
+      return "name taken by an earlier entry";
+    case RenameFailure::IllegalName:
+      return "illegal name";
+    case RenameFailure::PermissionDenied:
+      return "permission denied";
+    case RenameFailure::FileVanished:
+      return "file vanished";
+    case RenameFailure::OtherError:
+      return "rename failed";
   }
   return "";
+}
+
+bool IsAcceptableNewName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
 std::string SummaryText(const RenameSummary& summary) {
@@ -50,15 +62,20 @@ RenameFailure FailureForErrno(int err) {
   switch (err) {
     case EEXIST:
     case ENOTEMPTY:
-    case EISDIR: return RenameFailure::TargetExists;
-    case ENOENT: return RenameFailure::FileVanished;
+    case EISDIR:
+      return RenameFailure::TargetExists;
+    case ENOENT:
+      return RenameFailure::FileVanished;
     case EACCES:
     case EPERM:
-    case EROFS: return RenameFailure::PermissionDenied;
+    case EROFS:
+      return RenameFailure::PermissionDenied;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return RenameFailure::IllegalName;
-    default: return RenameFailure::OtherError;
+    case EILSEQ:
+      return RenameFailure::IllegalName;
+    default:
+      return RenameFailure::OtherError;
   }
 }
 
@@ -80,14 +97,14 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
   RenameSummary summary;
   summary.Processed = total;
   summary.Outcomes.reserve(plan.Entries.size());
+  std::unordered_set<std::string_view> createdNames;  // names this run has given
   for (const PlannedRename& entry : plan.Entries) {
     progress.ShowCurrentFile(entry.OldName);
     const std::string oldPath = EntryPath(directoryText, entry.OldName);
     const std::string newPath = EntryPath(directoryText, entry.NewName);
 
     EntryOutcome outcome{entry.Index, entry.OldName, entry.NewName};
-    if (entry.NewName.empty() || entry.NewName.find('/') != std::string::npos) {
-      // A "/" would move the file into another folder; an empty name names the folder itself.
+    if (!IsAcceptableNewName(entry.NewName)) {
       outcome.Errno = EINVAL;
     } else if (hooks.Observer && !hooks.Observer->BeforeRename(entry)) {
       outcome.Errno = EIO;
@@ -101,8 +118,11 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
       progress.SetPosition(summary.Renamed);
       progress.SetPercentText(PercentText(summary.Renamed, total));
       progress.PumpEvents();
+      createdNames.insert(entry.NewName);
     } else {
       outcome.Failure = FailureForErrno(outcome.Errno);
+      if (outcome.Failure == RenameFailure::TargetExists && createdNames.count(entry.NewName))
+        outcome.Failure = RenameFailure::NameTaken;
     }
 
     if (hooks.TagRequested && hooks.TagRequested()) {
@@ -115,7 +135,8 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
       }
       if (!saved) {
         outcome.TagSaveFailed = true;
-        if (hooks.ShowTagMessage) hooks.ShowTagMessage("Can not save tag to the file: " + entry.NewName);
+        if (hooks.ShowTagMessage)
+          hooks.ShowTagMessage("Can not save tag to the file: " + entry.NewName);
       }
     }
     summary.Outcomes.push_back(std::move(outcome));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/RenamePlan.h"
@@ -34,11 +35,11 @@ class RenameProgress {
 // Why an entry was not renamed or tagged.
 enum class RenameFailure {
   None,
-  TargetExists,    // a file of the new name exists on disk
-  NameTaken,       // an earlier entry of the same run took the name
-  IllegalName,     // empty, holds "/", or too long for the file system
+  TargetExists,  // a file of the new name exists on disk
+  NameTaken,     // an earlier entry of the same run took the name
+  IllegalName,   // empty, holds "/", or too long for the file system
   PermissionDenied,
-  FileVanished,    // the old file is gone
+  FileVanished,  // the old file is gone
   OtherError,
 };
 
@@ -50,7 +51,7 @@ struct EntryOutcome {
   std::string NewName;
   bool Renamed = false;
   RenameFailure Failure = RenameFailure::None;
-  int Errno = 0;           // the system's reason for a failed rename, 0 otherwise
+  int Errno = 0;               // the system's reason for a failed rename, 0 otherwise
   bool TagSaveFailed = false;  // the tag was asked for and could not be saved
 };
 
@@ -59,6 +60,10 @@ struct RenameSummary {
   std::int32_t Renamed = 0;
   std::vector<EntryOutcome> Outcomes;  // one per entry, in plan order
 };
+
+// False for a new name the run refuses outright: empty, ".", "..", or holding "/" (which
+// would move the file into another folder).
+bool IsAcceptableNewName(std::string_view name);
 
 // "Files processed: N\r\nFiles renamed: M".
 std::string SummaryText(const RenameSummary& summary);

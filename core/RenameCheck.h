@@ -1,0 +1,33 @@
+// Predicts, without touching anything, which entries of a plan a rename run would fail.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/RenamePlan.h"
+#include "core/RenameRun.h"
+
+namespace tlm {
+
+// What the run will find in the directory it renames in.
+struct DirectoryState {
+  // Every entry name of the directory (files of any kind, hidden ones and folders too).
+  const std::unordered_set<std::string_view>* EntryNames = nullptr;
+  // False when the directory text does not lead to the listed directory: every rename fails.
+  bool TextMatchesListing = true;
+  bool Writable = true;
+  std::size_t MaxNameLength = 255;
+};
+
+// Reads what the run needs to know of the directory text, given the listed directory.
+DirectoryState InspectDirectoryText(const std::string& directoryText,
+                                    const std::string& listedDirectory,
+                                    const std::unordered_set<std::string_view>& entryNames);
+
+// The failure each entry would meet, in plan order, simulating the renames in order.
+std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state);
+
+}  // namespace tlm

@@ -1,0 +1,259 @@
+// Rename run: order, counts, percent, end sequence, tag fill, and faults with nothing lost.
+#include "core/RenameRun.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "core/DirectoryListing.h"
+#include "core/RenameCheck.h"
+#include "platform/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace tlm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records every progress call as text.
+class RecordingProgress : public RenameProgress {
+ public:
+  void SetRange(std::int32_t max) override { Log("range " + std::to_string(max)); }
+  void SetPosition(std::int32_t n) override { Log("pos " + std::to_string(n)); }
+  void SetPercentText(const std::string& text) override { Log(text); }
+  void ShowCurrentFile(const std::string& name) override {
+    Log("file " + name);
+    if (OnShow) OnShow(name);
+  }
+  void PumpEvents() override { Log("pump"); }
+  void Log(const std::string& s) { Calls.push_back(s); }
+
+  std::vector<std::string> Calls;
+  std::function<void(const std::string&)> OnShow;
+};
+
+// Name -> content of every file in a directory.
+std::map<std::string, std::string> Contents(const std::string& dir) {
+  std::map<std::string, std::string> result;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    const auto bytes = test::TempDir::Read(entry.path().string());
+    result[entry.path().filename().string()] = std::string(bytes.begin(), bytes.end());
+  }
+  return result;
+}
+
+// The multiset of contents: what must survive any run.
+std::multiset<std::string> Bytes(const std::map<std::string, std::string>& files) {
+  std::multiset<std::string> bytes;
+  for (const auto& [name, content] : files) bytes.insert(content);
+  return bytes;
+}
+
+class RenameRunTest : public ::testing::Test {
+ protected:
+  // Files with distinct contents, their listing and a plan from the titles.
+  void Setup(const std::vector<std::string>& files, const std::vector<std::string>& titles,
+             bool numbering = false) {
+    for (const auto& name : files) dir_.Write(name, "content of " + name + std::string(200, '.'));
+    listing_.SetMask("*.mp3");
+    listing_.ChangeDirectory(dir_.Path());
+    listing_.CreateView();
+    plan_ = BuildRenamePlan(listing_.Names(), titles, 0, 0, numbering);
+  }
+  RenameSummary Run(RenameRunHooks hooks = {}, std::string directoryText = {}) {
+    if (directoryText.empty()) directoryText = dir_.Path();
+    // What the dry run predicts must be what the run then does.
+    const auto predicted = PredictRenameRun(
+        plan_, InspectDirectoryText(directoryText, listing_.Directory(), listing_.EntryNames()));
+    const auto summary = RunRenamePlan(plan_, directoryText, tag_, progress_, hooks);
+    if (checkPrediction_) {
+      for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
+        SCOPED_TRACE("prediction of entry " + std::to_string(i));
+        EXPECT_EQ(predicted[i], summary.Outcomes[i].Failure);
+      }
+    }
+    return summary;
+  }
+
+  test::TempDir dir_;
+  DirectoryListing listing_;
+  RenamePlan plan_;
+  TID3v1 tag_;
+  RecordingProgress progress_;
+  bool checkPrediction_ = true;
+};
+
+TEST(PercentText, RoundsHalfToEven) {
+  const struct Row {
+    int position, total;
+    const char* text;
+  } rows[] = {{1, 8, "12%"}, {3, 8, "38%"}, {5, 8, "62%"},  {7, 8, "88%"},
+              {1, 3, "33%"}, {2, 3, "67%"}, {8, 8, "100%"}, {0, 5, "0%"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(PercentText(row.position, row.total), row.text);
+  }
+}
+
+TEST_F(RenameRunTest, ProgressMovesOnlyOnSuccess) {
+  Setup({"a.mp3", "b.mp3", "c.mp3", "x.mp3"}, {"A", "x", "C"});
+  const auto summary = Run();
+  EXPECT_EQ(progress_.Calls,
+            (std::vector<std::string>{"pump", "0%", "range 3", "pos 0", "file a.mp3", "pos 1",
+                                      "33%", "pump", "file b.mp3", "file c.mp3", "pos 2", "67%",
+                                      "pump", "file "}));
+  EXPECT_EQ(summary.Processed, 3);
+  EXPECT_EQ(summary.Renamed, 2);
+  EXPECT_EQ(SummaryText(summary), "Files processed: 3\r\nFiles renamed: 2");
+  EXPECT_EQ(summary.Outcomes[1].Failure, RenameFailure::TargetExists);
+}
+
+TEST_F(RenameRunTest, EndSequenceInOrder) {
+  Setup({"a.mp3"}, {"A"});
+  std::vector<std::string> calls;
+  RenameRunHooks hooks;
+  hooks.RefreshListing = [&] { calls.push_back("refresh"); };
+  hooks.RebuildPreview = [&] { calls.push_back("rebuild"); };
+  hooks.SetStatusText = [&](const std::string& s) { calls.push_back("status " + s); };
+  hooks.ShowSummary = [&](const RenameSummary& s) { calls.push_back(SummaryText(s)); };
+  Run(hooks);
+  EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "rebuild", "status Done",
+                                             "Files processed: 1\r\nFiles renamed: 1"}));
+
+  // A failing refresh skips the rest and leaves the current file on show.
+  calls.clear();
+  progress_.Calls.clear();
+  hooks.RefreshListing = [] { throw FileSystemError(2); };
+  EXPECT_THROW(RunRenamePlan(plan_, dir_.Path(), tag_, progress_, hooks), FileSystemError);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(progress_.Calls.back(), "file a.mp3");
+}
+
+TEST_F(RenameRunTest, EmptyPlanGoesStraightToTheEnd) {
+  Setup({}, {"A", "B"});
+  int summaries = 0;
+  RenameRunHooks hooks;
+  hooks.ShowSummary = [&](const RenameSummary& s) {
+    ++summaries;
+    EXPECT_EQ(SummaryText(s), "Files processed: 0\r\nFiles renamed: 0");
+  };
+  Run(hooks);
+  EXPECT_EQ(summaries, 1);
+}
+
+// Each fault leaves every byte of every file in place and the counts match the disk.
+TEST_F(RenameRunTest, FaultsLoseNothing) {
+  const struct Row {
+    const char* name;
+    std::vector<std::string> files, titles;
+    std::string directorySuffix;
+    int renamed;
+    std::vector<std::string> namesAfter;
+  } rows[] = {
+      {"targets exist",
+       {"a.mp3", "b.mp3", "c.mp3"},
+       {"b", "C"},
+       "",
+       1,
+       {"C.mp3", "a.mp3", "c.mp3"}},
+      {"same new name twice", {"a.mp3", "b.mp3"}, {"X", "X"}, "", 1, {"X.mp3", "b.mp3"}},
+      {"cycle", {"a.mp3", "b.mp3"}, {"b", "a"}, "", 0, {"a.mp3", "b.mp3"}},
+      {"name taken then freed", {"a.mp3", "b.mp3"}, {"b", "c"}, "", 1, {"a.mp3", "c.mp3"}},
+      {"slash in the title", {"a.mp3"}, {"AC/DC"}, "", 0, {"a.mp3"}},
+      {"title too long for a name", {"a.mp3"}, {std::string(300, 'x')}, "", 0, {"a.mp3"}},
+      {"trailing slash in the directory text", {"a.mp3"}, {"A"}, "/", 1, {"A.mp3"}},
+      {"same name", {"a.mp3"}, {"a"}, "", 1, {"a.mp3"}},
+      {"invalid UTF-8", {"\xff\xfe.mp3", "b.mp3"}, {"\xc3(", "ok"}, "", 2, {"ok.mp3", "\xc3(.mp3"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) fs::remove_all(entry.path());
+    progress_.Calls.clear();
+    Setup(row.files, row.titles);
+    const auto before = Bytes(Contents(dir_.Path()));
+    const auto summary = Run({}, dir_.Path() + row.directorySuffix);
+    const auto after = Contents(dir_.Path());
+    EXPECT_EQ(Bytes(after), before);
+    EXPECT_EQ(summary.Renamed, row.renamed);
+    std::vector<std::string> names;
+    for (const auto& [name, content] : after) names.push_back(name);
+    EXPECT_EQ(names, row.namesAfter);
+  }
+}
+
+TEST_F(RenameRunTest, FileRemovedDuringTheRun) {
+  Setup({"a.mp3", "b.mp3", "c.mp3"}, {"A", "B", "C"});
+  progress_.OnShow = [&](const std::string& name) {
+    if (name == "a.mp3") fs::remove(dir_ / "b.mp3");
+  };
+  checkPrediction_ = false;  // the prediction was made before the file went away
+  const auto summary = Run();
+  EXPECT_EQ(summary.Renamed, 2);
+  EXPECT_EQ(summary.Outcomes[1].Failure, RenameFailure::FileVanished);
+  EXPECT_TRUE(FileExists(dir_ / "A.mp3"));
+  EXPECT_TRUE(FileExists(dir_ / "C.mp3"));
+}
+
+TEST_F(RenameRunTest, ReadOnlyDirectory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into any directory";
+  Setup({"a.mp3", "b.mp3"}, {"A", "b"});
+  ::chmod(dir_.Path().c_str(), 0555);
+  const auto summary = Run();
+  ::chmod(dir_.Path().c_str(), 0755);
+  EXPECT_EQ(summary.Renamed, 1);  // b.mp3 onto itself
+  EXPECT_EQ(summary.Outcomes[0].Failure, RenameFailure::PermissionDenied);
+}
+
+TEST_F(RenameRunTest, DirectoryTextThatIsNotTheListing) {
+  Setup({"a.mp3"}, {"A"});
+  const auto summary = Run({}, dir_.Path() + "/missing");
+  EXPECT_EQ(summary.Renamed, 0);
+  EXPECT_EQ(summary.Outcomes[0].Failure, RenameFailure::FileVanished);
+}
+
+TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
+  Setup({"a.mp3", "b.mp3", "taken.mp3"}, {"  " + std::string(40, 'T'), "taken"}, true);
+  // Rename b.mp3's plan entry onto an existing name.
+  plan_.Entries[1].NewName = "taken.mp3";
+  std::vector<std::string> messages;
+  RenameRunHooks hooks;
+  hooks.TagRequested = [] { return true; };
+  hooks.Tags = {"Artist ", "Album", "20245", ""};
+  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  const auto takenBefore = test::TempDir::Read(dir_ / "taken.mp3");
+  const auto summary = Run(hooks);
+  EXPECT_EQ(summary.Renamed, 1);
+  EXPECT_EQ(test::TempDir::Read(dir_ / "taken.mp3"), takenBefore);
+  EXPECT_EQ(messages, std::vector<std::string>{"Can not save tag to the file: taken.mp3"});
+  EXPECT_TRUE(summary.Outcomes[1].TagSaveFailed);
+
+  TID3v1 read;
+  ASSERT_TRUE(read.LoadFile(dir_ / ("01 - " + std::string(40, 'T') + ".mp3")));
+  EXPECT_TRUE(read.Present());
+  EXPECT_EQ(read.Title(), std::string(30, 'T'));
+  EXPECT_EQ(read.Artist(), "Artist");
+  EXPECT_EQ(read.Year(), "2024");
+  EXPECT_EQ(read.Comment(), "");
+  EXPECT_EQ(read.GenreIndex(), 255);
+}
+
+TEST_F(RenameRunTest, TagRequestIsReadForEachEntry) {
+  Setup({"a.mp3", "b.mp3"}, {"A", "B"});
+  int asked = 0;
+  RenameRunHooks hooks;
+  hooks.TagRequested = [&] { return ++asked == 1; };
+  Run(hooks);
+  EXPECT_EQ(asked, 2);
+  TID3v1 read;
+  ASSERT_TRUE(read.LoadFile(dir_ / "A.mp3"));
+  EXPECT_TRUE(read.Present());
+  ASSERT_TRUE(read.LoadFile(dir_ / "B.mp3"));
+  EXPECT_FALSE(read.Present());
+}
+
+}  // namespace
+}  // namespace tlm
