@@ -1,0 +1,154 @@
+// Runs `tlm info` on small files and checks its text, JSON Lines and exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "MpegFixtures.h"
+#include "support/TempDir.h"
+
+namespace tlm {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class InfoCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Bytes cbr = test::FrameRun(test::Header{}, 417, 2);
+    cbr.resize(4'000'000, 0);
+    const std::string lame = "LAME3.90";
+    std::copy(lame.begin(), lame.end(), cbr.end() - 8);
+    dir_.Write("a.mp3", cbr);
+    dir_.Write("b.mp3", Bytes(200, 't'));
+    dir_.Write("c.mp3", Bytes(20, 0));
+    dir_.Write("notes.txt", Bytes(200, 't'));
+    std::filesystem::create_directory(dir_ / "sub");
+    std::filesystem::create_directory(dir_ / ".hidden");
+    Bytes xing = test::FrameRun(test::Header{}, 417, 2);
+    const auto block = test::XingBlock(10000, 4180000, 0, "LAME3.100");
+    std::copy(block.begin(), block.end(), xing.begin() + 36);
+    dir_.Write("sub/d.mp3", xing);
+    dir_.Write(".hidden/e.mp3", xing);
+  }
+
+  // Runs `tlm info ARGS`, in the temp directory when inside is true.
+  Outcome Tlm(const std::string& args, bool inside = false) {
+    const std::string out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string command = (inside ? "cd " + dir_.Path() + " && " : std::string()) +
+                                TLM_BINARY + " info " + args + " >" + out + " 2>" + err;
+    const int raw = std::system(command.c_str());
+    Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(InfoCommandTest, TextBlocks) {
+  const std::string d = dir_.Path();
+  const Outcome run = Tlm(d + "/a.mp3 " + d + "/b.mp3");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "File: " + d +
+                         "/a.mp3\n"
+                         "Valid MPEG: Yes\n"
+                         "File size: 4000000 bytes\n"
+                         "MPEG type: MPEG 1 Layer III\n"
+                         "Bit rate: CBR 128 kbit/s\n"
+                         "Sample rate: 44100 hz\n"
+                         "Encoder: LAME 3.90\n"
+                         "\n"
+                         "File: " +
+                         d + "/b.mp3\nValid MPEG: No\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(InfoCommandTest, MissingAndUnreadableFiles) {
+  const std::string d = dir_.Path();
+  const Outcome run = Tlm(d + "/gone.mp3 " + d + "/c.mp3 " + d + "/b.mp3");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "File: " + d + "/b.mp3\nValid MPEG: No\n");
+  EXPECT_EQ(run.err, "The file does not exist: " + d + "/gone.mp3\n" +
+                         "Can not read data from the file: " + d + "/c.mp3\n");
+}
+
+TEST_F(InfoCommandTest, JsonLinesOverARecursiveListing) {
+  const std::string d = dir_.Path();
+  const Outcome run = Tlm("--json -r " + d);
+  EXPECT_EQ(run.status, 1);  // c.mp3 is unreadable
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    lines.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "{\"file\":\"" + d +
+                "/a.mp3\",\"ok\":true,\"error\":null,\"valid\":true,\"file_size\":4000000,"
+                "\"version\":\"MPEG 1\",\"layer\":\"Layer III\",\"vbr\":false,\"bit_rate\":128,"
+                "\"sample_rate\":44100,\"encoder\":\"LAME 3.90\",\"duration\":250.000,"
+                "\"channel_mode\":\"Joint Stereo\",\"frame_offset\":0,\"frame_length\":417,"
+                "\"id3v1\":{\"present\":false,\"version\":1,\"title\":\"\",\"artist\":\"\","
+                "\"album\":\"\",\"year\":\"\",\"comment\":\"\",\"track\":0,\"genre\":255},"
+                "\"id3v2\":{\"present\":false,\"version\":0,\"tag_size\":0,\"title\":\"\","
+                "\"artist\":\"\",\"album\":\"\",\"track\":0,\"track_text\":\"\",\"year\":\"\","
+                "\"genre\":\"\",\"comment\":\"\",\"composer\":\"\",\"encoder\":\"\","
+                "\"rights\":\"\",\"language\":\"\",\"user_url\":\"\"}}");
+  EXPECT_NE(lines[1].find("\"file\":\"" + d +
+                          "/b.mp3\",\"ok\":true,\"error\":null,"
+                          "\"valid\":false,\"file_size\":0,\"version\":\"MPEG ?\""),
+            std::string::npos);
+  EXPECT_NE(lines[2].find("\"file\":\"" + d +
+                          "/c.mp3\",\"ok\":false,\"error\":\"Can not read "
+                          "data from the file: " +
+                          d + "/c.mp3\",\"valid\":false"),
+            std::string::npos);
+  EXPECT_NE(lines[3].find("\"file\":\"" + d + "/sub/d.mp3\""), std::string::npos);
+  EXPECT_NE(lines[3].find("\"vbr\":true,\"bit_rate\":128"), std::string::npos);
+  EXPECT_NE(lines[3].find("\"encoder\":\"LAME 3.100\""), std::string::npos);
+  EXPECT_EQ(run.err, "Can not read data from the file: " + d + "/c.mp3\n");
+}
+
+TEST_F(InfoCommandTest, MaskAndRelativePaths) {
+  const Outcome run = Tlm("--mask '*.TXT' " + dir_.Path() + " " + dir_.Path() + "/a.mp3");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("File: " + dir_.Path() + "/notes.txt\nValid MPEG: No\n\nFile: " +
+                              dir_.Path() + "/a.mp3\nValid MPEG: Yes\n",
+                          0),
+            0u);
+  // Reading a directory's listing does not disturb a relative path after it.
+  const Outcome relative = Tlm("sub a.mp3", true);
+  EXPECT_EQ(relative.status, 0);
+  EXPECT_EQ(relative.out.rfind("File: sub/d.mp3\nValid MPEG: Yes\n", 0), 0u);
+  EXPECT_NE(relative.out.find("\nFile: a.mp3\nValid MPEG: Yes\n"), std::string::npos);
+}
+
+TEST_F(InfoCommandTest, UsageErrors) {
+  for (const std::string& args : std::vector<std::string>{"", "--bogus " + dir_.Path(), "--mask"}) {
+    SCOPED_TRACE(args);
+    const Outcome run = Tlm(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: tlm info"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace tlm
