@@ -1,0 +1,42 @@
+// Helpers for the window tests: closing modal boxes and finding the window's controls.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace tlm::test {
+
+struct SeenBox {
+  QString Title;
+  QString Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+// While it lives, accepts every message box that becomes the active modal widget, after
+// recording it and letting `onBox` act while the box is open.
+class BoxCloser {
+ public:
+  explicit BoxCloser(std::function<void(const SeenBox&)> onBox = {}) : onBox_(std::move(onBox)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(5);
+  }
+  const std::vector<SeenBox>& Seen() const { return seen_; }
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    seen_.push_back({box->windowTitle(), box->text(), box->icon()});
+    if (onBox_) onBox_(seen_.back());
+    box->accept();
+  }
+
+  QTimer timer_;
+  std::function<void(const SeenBox&)> onBox_;
+  std::vector<SeenBox> seen_;
+};
+
+}  // namespace tlm::test

@@ -1,0 +1,417 @@
+// The main window and the progress dialog driven as a user would, offscreen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiHelpers.h"
+#include "mpeg/InfoPanel.h"
+#include "support/TempDir.h"
+#include "tags/ID3v1.h"
+#include "ui/Messages.h"
+#include "ui/main.h"
+#include "ui/progress.h"
+#include "unit/MpegFixtures.h"
+
+namespace tlm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BoxCloser;
+using test::SeenBox;
+
+// 20 frames of MPEG 1 Layer III, 128 kbit/s, 44100 Hz.
+std::vector<std::uint8_t> Mp3Bytes() { return test::FrameRun(test::Header{}, 417, 20); }
+
+template <typename Predicate>
+bool WaitFor(Predicate done, int ms = 2000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = dir_ / "Music";
+    fs::create_directory(folder_);
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+      dir_.Write("Music/" + std::string(name), Mp3Bytes());
+    dir_.Write("Music/notes.mp3", std::string(200, 'x'));
+    dir_.Write("Music/cover.jpg", std::string(200, 'j'));
+    oldHome_ = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(folder_));
+    window_ = std::make_unique<TfrmMain>();
+    window_->OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  void TearDown() override {
+    window_.reset();
+    ASSERT_EQ(::chdir("/"), 0);
+    qputenv("HOME", oldHome_);
+  }
+
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  static QStringList Rows(QListView* view) {
+    QStringList rows;
+    for (int i = 0; i < view->model()->rowCount(); ++i)
+      rows << view->model()->index(i, 0).data().toString();
+    return rows;
+  }
+  QStringList Preview() { return Rows(Child<QListView>("Memo2")); }
+  QStringList Files() { return Rows(Child<QListView>("FileListBox1")); }
+
+  std::vector<std::string> OnDisk(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void TypeTitles(const QStringList& lines) {
+    auto* memo = Child<QPlainTextEdit>("Memo1");
+    for (const QString& line : lines) {
+      QTest::keyClicks(memo, line);
+      QTest::keyClick(memo, Qt::Key_Return);
+    }
+  }
+
+  void ClickRow(const char* view, int row) {
+    auto* list = Child<QListView>(view);
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+  // A click on the check box itself, not on the empty space beside its text.
+  void ClickCheckBox() {
+    auto* box = Child<QCheckBox>("CheckBox1");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  }
+
+  void PressCtrlR() { QTest::keyClick(window_.get(), Qt::Key_R, Qt::ControlModifier); }
+
+  test::TempDir dir_;
+  std::string folder_;
+  QByteArray oldHome_;
+  std::vector<QUrl> opened_;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
+  EXPECT_EQ(window_->windowTitle(), "Tallowmere 1.01");
+  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(folder_));
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
+  EXPECT_TRUE(Preview().isEmpty());
+  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_FALSE(Child<QWidget>("Panel5")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>("Memo2")->toolTip().endsWith("Remember: This cannot be undone!"));
+}
+
+TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
+  auto* memo = Child<QPlainTextEdit>("Memo1");
+  QTest::keyClicks(memo, "X");
+  EXPECT_EQ(Preview(), QStringList({"X.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
+  QTest::keyClicks(memo, "yz");
+  QTest::keyClick(memo, Qt::Key_Return);
+  EXPECT_EQ(Preview().front(), "Xyz.mp3");
+  QTest::keyClicks(memo, "W");
+  EXPECT_EQ(Preview(), QStringList({"Xyz.mp3", "W.mp3", "c.mp3", "notes.mp3"}));
+
+  QTest::keyClick(Child<QSpinBox>("JvSpinEdit1"), Qt::Key_Up);
+  EXPECT_EQ(Preview(), QStringList({"yz.mp3", ".mp3", "c.mp3", "notes.mp3"}));
+  QTest::keyClick(Child<QSpinBox>("JvSpinEdit2"), Qt::Key_Up);
+  EXPECT_EQ(Preview().front(), "y.mp3");
+}
+
+TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
+  TypeTitles({"One", "Two"});
+  auto* button = Child<QToolButton>("JvExpressButton2");
+  auto* item = Child<QAction>("Numbering1");
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(Preview(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_EQ(Preview().front(), "One.mp3");
+
+  auto* menu = Child<QMenu>("Options1");
+  menu->popup(window_->mapToGlobal(QPoint(40, 40)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_EQ(Preview().front(), "01 - One.mp3");
+}
+
+TEST_F(MainWindowTest, PasteInsertsAtTheCaretAndClearEmptiesTheTitles) {
+  auto* memo = Child<QPlainTextEdit>("Memo1");
+  auto* paste = Child<QPushButton>("BitBtn1");
+  QGuiApplication::clipboard()->setText("One\nTwo\n");
+  QTest::mouseClick(paste, Qt::LeftButton);
+  QTest::mouseClick(paste, Qt::LeftButton);
+  EXPECT_EQ(memo->toPlainText(), "One\nTwo\nOne\nTwo\n");
+  EXPECT_EQ(Preview(), QStringList({"One.mp3", "Two.mp3", "One.mp3", "Two.mp3"}));
+
+  QGuiApplication::clipboard()->setText("Zero\n");
+  memo->moveCursor(QTextCursor::Start);
+  QTest::mouseClick(paste, Qt::LeftButton);
+  EXPECT_EQ(Preview().front(), "Zero.mp3");
+  EXPECT_EQ(window_->TitleLines().size(), 5u);
+
+  QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+  EXPECT_EQ(Preview(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
+}
+
+TEST_F(MainWindowTest, TagCheckBoxEnablesTheEditsAndMovesTheCaret) {
+  auto* artist = Child<QLineEdit>("ArtistEdit");
+  ClickCheckBox();
+  EXPECT_TRUE(Child<QWidget>("Panel5")->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), artist);
+  QTest::keyClicks(artist, "Band");
+  ClickCheckBox();
+  EXPECT_FALSE(Child<QWidget>("Panel5")->isEnabled());
+  EXPECT_EQ(artist->text(), "Band");
+}
+
+TEST_F(MainWindowTest, RenameWithoutTitlesDoesNothing) {
+  BoxCloser closer;
+  PressCtrlR();
+  QTest::qWait(20);
+  EXPECT_TRUE(closer.Seen().empty());
+  EXPECT_FALSE(window_->Progress().isVisible());
+  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_EQ(OnDisk(folder_),
+            std::vector<std::string>({"a.mp3", "b.mp3", "c.mp3", "cover.jpg", "notes.mp3"}));
+}
+
+TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
+  TypeTitles({"One", "Two"});
+  QTest::mouseClick(Child<QToolButton>("JvExpressButton2"), Qt::LeftButton);
+  BoxCloser closer;
+  PressCtrlR();
+  EXPECT_EQ(OnDisk(folder_), std::vector<std::string>({"01 - One.mp3", "02 - Two.mp3", "c.mp3",
+                                                       "cover.jpg", "notes.mp3"}));
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].Title, "Done!");
+  EXPECT_EQ(closer.Seen()[0].Text, "Files processed: 2\nFiles renamed: 2");
+  EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(window_->StatusText(), "Done");
+  EXPECT_FALSE(window_->Progress().isVisible());
+  EXPECT_EQ(window_->Progress().result(), QDialog::Accepted);
+  EXPECT_EQ(window_->Progress().findChild<QLabel*>("lbPercent")->text(), "100%");
+  EXPECT_TRUE(window_->Progress().findChild<QLabel*>("StaticText1")->text().isEmpty());
+  // The refreshed listing, paired again with the unchanged titles.
+  EXPECT_EQ(Files(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
+  EXPECT_EQ(Preview(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
+  // Tags were not asked for: the files are as they were.
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/01 - One.mp3"), Mp3Bytes());
+
+  QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  TypeTitles({"A", "B", "C", "D", "E"});
+  Child<QAction>("Rename1")->trigger();
+  EXPECT_EQ(OnDisk(folder_), std::vector<std::string>({"01 - A.mp3", "02 - B.mp3", "03 - C.mp3",
+                                                       "04 - D.mp3", "cover.jpg"}));
+  ASSERT_EQ(closer.Seen().size(), 2u);
+  EXPECT_EQ(closer.Seen()[1].Text, "Files processed: 4\nFiles renamed: 4");
+}
+
+TEST_F(MainWindowTest, RenameFillsTheTagsWhenAsked) {
+  ClickCheckBox();
+  QTest::keyClicks(Child<QLineEdit>("ArtistEdit"), "Band");
+  QTest::keyClicks(Child<QLineEdit>("AlbumEdit"), "Record");
+  QTest::keyClicks(Child<QLineEdit>("YearEdit"), "2001 ");
+  TypeTitles({"One", "Two"});
+  QTest::mouseClick(Child<QToolButton>("JvExpressButton2"), Qt::LeftButton);
+  BoxCloser closer;
+  PressCtrlR();
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].Text, "Files processed: 2\nFiles renamed: 2");
+  const struct {
+    const char* file;
+    const char* title;
+  } rows[] = {{"01 - One.mp3", "One"}, {"02 - Two.mp3", "Two"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    TID3v1 tag;
+    ASSERT_TRUE(tag.LoadFile(folder_ + "/" + row.file));
+    EXPECT_TRUE(tag.Present());
+    EXPECT_EQ(tag.Title(), row.title);
+    EXPECT_EQ(tag.Artist(), "Band");
+    EXPECT_EQ(tag.Album(), "Record");
+    EXPECT_EQ(tag.Year(), "2001");
+  }
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/c.mp3"), Mp3Bytes());
+}
+
+TEST_F(MainWindowTest, ProgressDialogIgnoresCloseRequestsUntilTheSummaryIsClosed) {
+  TypeTitles({"One"});
+  TfrmProgress& progress = window_->Progress();
+  bool openWhileSummary = false;
+  BoxCloser closer([&](const SeenBox&) {
+    progress.close();
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    openWhileSummary = progress.isVisible() && progress.Running();
+  });
+  PressCtrlR();
+  EXPECT_TRUE(openWhileSummary);
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_EQ(progress.result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, FailedRefreshAtTheEndShowsTheErrorAndLeavesTheDialogOpen) {
+  const std::string gone = dir_ / "Gone";
+  fs::create_directory(gone);
+  dir_.Write("Gone/s.mp3", std::string(50, 's'));  // too short for a tag
+  Child<QLineEdit>("JvDirectoryEdit1")->setText(QString::fromStdString(gone));
+  ClickCheckBox();
+  TypeTitles({"New"});
+  TfrmProgress& progress = window_->Progress();
+  bool openAfterError = false;
+  BoxCloser closer([&](const SeenBox& box) {
+    if (box.Text.startsWith("Can not save tag")) fs::rename(gone, dir_ / "Moved");
+    if (box.Icon == QMessageBox::Critical)
+      QTimer::singleShot(30, &progress, [&] {
+        openAfterError = progress.isVisible();
+        progress.close();
+      });
+  });
+  PressCtrlR();
+  ASSERT_EQ(closer.Seen().size(), 2u);
+  EXPECT_EQ(closer.Seen()[0].Text, "Can not save tag to the file: New.mp3");
+  EXPECT_EQ(closer.Seen()[0].Title, "Tallowmere 1.01");
+  EXPECT_EQ(closer.Seen()[1].Text, "File not found.");
+  EXPECT_EQ(closer.Seen()[1].Title, "Tallowmere 1.01");
+  EXPECT_TRUE(openAfterError);
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_EQ(window_->StatusText(), "Processing...");
+  EXPECT_EQ(OnDisk(dir_ / "Moved"), std::vector<std::string>({"New.mp3"}));
+}
+
+TEST_F(MainWindowTest, PanelShowsTheAnalysisAndTheMessages) {
+  const QStringList names = {"ValidMPEGText", "FileSizeText",   "MPEGTypeText",
+                             "BitRateText",   "SampleRateText", "EncoderText"};
+  auto fields = [&] {
+    QStringList texts;
+    for (const QString& name : names) texts << window_->findChild<QLineEdit*>(name)->text();
+    return texts;
+  };
+  TMPEGaudio reference;
+  const InfoReport expected = InspectFile(reference, folder_ + "/a.mp3");
+
+  ClickRow("FileListBox1", 0);
+  EXPECT_EQ(fields(), QStringList({"Yes", "8340 bytes", "MPEG 1 Layer III", "CBR 128 kbit/s",
+                                   "44100 hz", QString::fromStdString(expected.Fields.Encoder)}));
+  ClickRow("FileListBox1", 3);  // notes.mp3: text, not audio
+  EXPECT_EQ(fields(), QStringList({"No", "", "", "", "", ""}));
+
+  fs::remove(folder_ + "/b.mp3");
+  BoxCloser closer;
+  ClickRow("FileListBox1", 0);
+  QTest::keyClick(Child<QListView>("FileListBox1"), Qt::Key_Down);  // to b.mp3
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].Text,
+            QString::fromStdString("The file does not exist: " + folder_ + "/b.mp3"));
+  EXPECT_EQ(closer.Seen()[0].Title, "Tallowmere 1.01");
+  EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
+}
+
+TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
+  const std::string other = dir_ / "Other";
+  fs::create_directory(other);
+  dir_.Write("Other/x.mp3", Mp3Bytes());
+  fs::rename(folder_, dir_ / "Away");
+  BoxCloser closer;
+  QTest::keyClicks(Child<QLineEdit>("Edit1"), ";");
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].Text, "File not found.");
+  EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(closer.Seen()[0].Title, "Tallowmere 1.01");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Typing a folder into the box applies every intermediate text.
+  auto* box = Child<QLineEdit>("JvDirectoryEdit1");
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(other));
+  EXPECT_EQ(Files(), QStringList({"x.mp3"}));
+  EXPECT_EQ(Preview(), QStringList({"x.mp3"}));
+  EXPECT_EQ(window_->Listing().Directory(), other);
+}
+
+TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
+  auto* list = Child<QListView>("FileListBox1");
+  const QRect rect = list->visualRect(list->model()->index(2, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  ASSERT_FALSE(opened_.empty());
+  EXPECT_EQ(opened_.back(), QUrl::fromLocalFile(QString::fromStdString(folder_ + "/c.mp3")));
+}
+
+TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
+  const struct { int width, pane; } rows[] = {{800, 263}, {700, 230}, {1000, 330}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.width);
+    // The rule takes the outer width, frame included.
+    const int frame = window_->frameGeometry().width() - window_->width();
+    window_->resize(row.width - frame, 500);
+    ASSERT_TRUE(WaitFor([&] { return window_->frameGeometry().width() == row.width; }));
+    EXPECT_EQ(Child<QWidget>("MPan1")->width(), row.pane);
+    EXPECT_EQ(Child<QWidget>("MPan2")->width(), row.pane);
+  }
+}
+
+TEST(ErrorBoxText, AppendsAFullStopUnlessTheTextEndsInOneOrBelow) {
+  const struct {
+    const char* in;
+    const char* out;
+  } rows[] = {{"File not found", "File not found."},
+              {"Invalid file name - /a/b.mp3", "Invalid file name - /a/b.mp3."},
+              {"Done.", "Done."},
+              {"Why?", "Why?."},
+              {"Stop!", "Stop!"},
+              {"(x)", "(x)"},
+              {"a-", "a-"},
+              {"", "."},
+              {"Grüße", "Grüße."}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.in);
+    EXPECT_EQ(ErrorBoxText(row.in), row.out);
+  }
+}
+
+}  // namespace
+}  // namespace tlm

@@ -1,0 +1,157 @@
+// The main window: the three panes, the commands, the preview and the MPEG information panel.
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DirectoryListing.h"
+#include "core/RenamePlan.h"
+#include "core/RenameRun.h"
+#include "mpeg/MPEGaudio.h"
+#include "tags/ID3v1.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QToolButton;
+class QWidget;
+
+namespace tlm {
+
+class LineListModel;
+class TfrmProgress;
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Event handlers.
+  void FormCreate();
+  void FormResize();
+  void FormDestroy();
+  void Memo1Change();
+  void Edit1Change();
+  void JvDirectoryEdit1Change();
+  void JvFileListBox1Click();
+  void JvFileListBox1DblClick();
+  void Rename1Click();
+  void JvExpressButton2Click();
+  void Numbering1Click();
+  void BitBtn1Click();
+  void Button1Click();
+  void CheckBox1Click();
+  void Contents1Click();
+  void About1Click();
+  void Exit2Click();
+
+  // What the rename run reads and calls.
+  RenamePlan BuildPlan() const;
+  std::string DirectoryText() const;  // the directory box's own text
+  bool TagRequested() const;
+  TagFields Tags() const;
+  TID3v1& ID3v1() { return *id3v1_; }
+  void RefreshListing();
+  void SetStatusText(const std::string& text);
+
+  QString StatusText() const;
+  std::vector<std::string> TitleLines() const;
+  DirectoryListing& Listing() { return listing_; }
+  TfrmProgress& Progress() { return *frmProgress_; }
+
+  // Hands a file to the desktop's "open" verb.
+  std::function<void(const QUrl&)> OpenUrl;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class ListingUpdate;
+
+  void CreateControls();
+  QWidget* CreateFilesPane();
+  QWidget* CreateTitlesPane();
+  QWidget* CreatePreviewPane();
+  void CreateMenuAndToolbar();
+  void ConnectHandlers();
+  // Wraps a handler so that its errors end in the error box.
+  std::function<void()> Handler(void (TfrmMain::*handler)());
+
+  void RestoreSettings();
+  void StoreSettings();
+
+  void FileListSelectionChanged();
+  void SyncFileListSelection();
+  void CopyPreviewSelection();
+
+  DirectoryListing listing_;
+  std::unique_ptr<TMPEGaudio> mpeg_;
+  std::unique_ptr<TID3v1> id3v1_;
+  TfrmProgress* frmProgress_ = nullptr;
+  bool firstShown_ = false;
+  bool settingsStored_ = false;
+  bool inListingUpdate_ = false;
+  bool listingNotified_ = false;
+
+  // Controls, named as the form names them.
+  QAction* Rename1 = nullptr;
+  QAction* Exit2 = nullptr;
+  QAction* Numbering1 = nullptr;
+  QAction* Contents1 = nullptr;
+  QAction* About1 = nullptr;
+  QMenu* OptionsMenu = nullptr;
+  QWidget* Panel1 = nullptr;
+  QToolButton* JvExpressButton1 = nullptr;
+  QToolButton* JvExpressButton2 = nullptr;
+  QToolButton* JvExpressButton3 = nullptr;
+  QToolButton* JvExpressButton4 = nullptr;
+  QToolButton* JvExpressButton5 = nullptr;
+  QSplitter* Splitter = nullptr;
+  QWidget* MPan1 = nullptr;
+  QWidget* MPan2 = nullptr;
+  QWidget* MPan3 = nullptr;
+  QLineEdit* JvDirectoryEdit1 = nullptr;
+  QToolButton* JvDirectoryEdit1Browse = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QListView* FileListBox1 = nullptr;
+  LineListModel* fileListModel_ = nullptr;
+  QFrame* Panel2 = nullptr;
+  QLineEdit* ValidMPEGText = nullptr;
+  QLineEdit* FileSizeText = nullptr;
+  QLineEdit* MPEGTypeText = nullptr;
+  QLineEdit* BitRateText = nullptr;
+  QLineEdit* SampleRateText = nullptr;
+  QLineEdit* EncoderText = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QSpinBox* JvSpinEdit1 = nullptr;
+  QSpinBox* JvSpinEdit2 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QFrame* Panel5 = nullptr;
+  QLineEdit* ArtistEdit = nullptr;
+  QLineEdit* AlbumEdit = nullptr;
+  QLineEdit* YearEdit = nullptr;
+  QLineEdit* CommentEdit = nullptr;
+  QListView* Memo2 = nullptr;
+  LineListModel* previewModel_ = nullptr;
+  QLabel* StatusBar1Text = nullptr;
+};
+
+}  // namespace tlm
