@@ -1,0 +1,16 @@
+// The Docs command: opens the manual with the desktop's handler for HTML files.
+#pragma once
+
+#include <QUrl>
+#include <string>
+
+namespace tlm {
+
+// The manual of a program file in programFolder as a local-file address.
+QUrl ManualUrl(const std::string& programFolder);
+
+// Opens the manual beside the running program, or in its installed place; whether that
+// worked is not examined.
+void OpenManual();
+
+}  // namespace tlm
