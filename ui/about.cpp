@@ -104,10 +104,14 @@ void TfrmAbout::FormCreate() { Label3->setText(QString::fromLatin1(kVersionText)
 void TfrmAbout::Label5Click(QLabel* sender) { QDesktopServices::openUrl(QUrl(sender->text())); }
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == Label5 || watched == Label6) && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    Label5Click(static_cast<QLabel*>(watched));
-    return true;
+  if ((watched == Label5 || watched == Label6) && event->type() == QEvent::MouseButtonRelease) {
+    // A click is a left-button release over the label it was pressed on.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* label = static_cast<QLabel*>(watched);
+    if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+      Label5Click(label);
+      return true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
