@@ -1,9 +1,11 @@
-// ICU-backed listing collation.
+// ICU-backed listing collation, with an equivalent short path for plain ASCII names.
 #include "core/Collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uset.h>
+
+#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/Text.h"
 
@@ -15,12 +17,15 @@ namespace {
 void ToUtf16(std::string_view name, std::vector<UChar>& out) {
   out.clear();
   for (std::size_t i = 0; i < name.size();) {
-    const std::size_t len = Utf8CharLength(name, i);
-    char32_t cp;
     const auto b0 = static_cast<unsigned char>(name[i]);
-    if (len == 1) {
-      cp = b0;
-    } else {
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    }
+    const std::size_t len = Utf8CharLength(name, i);
+    char32_t cp = b0;
+    if (len > 1) {
       cp = b0 & (len == 2 ? 0x1Fu : len == 3 ? 0x0Fu : 0x07u);
       for (std::size_t k = 1; k < len; ++k)
         cp = (cp << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3Fu);
@@ -35,6 +40,30 @@ void ToUtf16(std::string_view name, std::vector<UChar>& out) {
   }
 }
 
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when some code point of the set, or some string of it made only of ASCII characters,
+// could occur in a plain ASCII name.
+bool TouchesAscii(const USet* set) {
+  const int32_t count = uset_getItemCount(set);
+  for (int32_t i = 0; i < count; ++i) {
+    UChar32 start = 0, end = 0;
+    UChar text[64];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uset_getItem(set, i, &start, &end, text, 64, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) return true;  // a long string: be safe
+    if (length == 0 ? start < 0x80
+                    : std::all_of(text, text + length, [](UChar c) { return c < 0x80; }))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string CollationLocaleFromEnvironment() {
@@ -42,8 +71,7 @@ std::string CollationLocaleFromEnvironment() {
     const char* value = std::getenv(var);
     if (!value || !*value) continue;
     std::string locale(value);
-    // Drop ".UTF-8" and "@modifier".
-    locale = locale.substr(0, locale.find_first_of(".@"));
+    locale = locale.substr(0, locale.find_first_of(".@"));  // drop ".UTF-8" and "@modifier"
     if (locale == "C" || locale == "POSIX") return "";
     return locale;
   }
@@ -57,11 +85,11 @@ Collation::Collation(const std::string& locale) {
     status = U_ZERO_ERROR;
     collator_ = ucol_open("root", &status);
   }
-  if (collator_) {
-    status = U_ZERO_ERROR;
-    ucol_setStrength(collator_, UCOL_SECONDARY);
-    ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-  }
+  if (!collator_) return;
+  status = U_ZERO_ERROR;
+  ucol_setStrength(collator_, UCOL_SECONDARY);
+  ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+  PrepareAsciiPath();
 }
 
 Collation::~Collation() {
@@ -73,7 +101,140 @@ const Collation& Collation::ForEnvironment() {
   return collation;
 }
 
-void Collation::AppendSortKey(std::string_view name, std::string& key) const {
+// The short path ranks each ASCII character as the collator orders it on its own, and a digit
+// run by its value. That gives the collator's order wherever no ASCII-only text is a
+// contraction, an expansion or a tailoring; otherwise the path stays off. A self-check against
+// the collator guards the rest.
+void Collation::PrepareAsciiPath() {
+  // The root order has no ASCII-only contractions or expansions; a locale's own ones are in
+  // its tailored set.
+  UErrorCode status = U_ZERO_ERROR;
+  USet* tailored = ucol_getTailoredSet(collator_, &status);
+  const bool blocked = U_FAILURE(status) || !tailored || TouchesAscii(tailored);
+  if (tailored) uset_close(tailored);
+  if (blocked) return;
+
+  std::vector<UChar> chars;
+  for (UChar c = 0; c < 0x80; ++c) {
+    const UChar withChar[2] = {u'a', c};
+    const UChar alone[1] = {u'a'};
+    if (ucol_strcoll(collator_, withChar, 2, alone, 1) == UCOL_EQUAL) continue;  // ignorable
+    chars.push_back(c);
+  }
+  std::stable_sort(chars.begin(), chars.end(), [&](UChar a, UChar b) {
+    return ucol_strcoll(collator_, &a, 1, &b, 1) == UCOL_LESS;
+  });
+  std::uint8_t rank = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (i == 0 || ucol_strcoll(collator_, &chars[i - 1], 1, &chars[i], 1) != UCOL_EQUAL) ++rank;
+    asciiRank_[chars[i]] = rank;
+  }
+  // Digits must be ten ranks of their own in a row, so that a run can stand for all of them.
+  digitRank_ = asciiRank_['0'];
+  for (int c = 0; c < 0x80; ++c) {
+    const bool digit = IsDigit(static_cast<char>(c));
+    const std::uint8_t r = asciiRank_[static_cast<std::size_t>(c)];
+    if (digit && r != digitRank_ + (c - '0')) return;
+    if (!digit && r >= digitRank_ && r <= digitRank_ + 9) return;
+  }
+
+  asciiPath_ = true;
+  static constexpr std::string_view kProbes[] = {"a",
+                                                 "A",
+                                                 "b",
+                                                 "B1",
+                                                 "b01",
+                                                 "b1",
+                                                 "b10",
+                                                 "b2",
+                                                 "b 2",
+                                                 "b-2",
+                                                 "b_2",
+                                                 "b.2",
+                                                 "a0",
+                                                 "a00",
+                                                 "a000001",
+                                                 "a1b",
+                                                 "a1a",
+                                                 "Track 2.mp3",
+                                                 "Track 10.mp3",
+                                                 "track 1.mp3",
+                                                 "~x",
+                                                 "!x",
+                                                 "x",
+                                                 "x\t",
+                                                 "x\x01y",
+                                                 "xy",
+                                                 "(x)",
+                                                 "[x]",
+                                                 "{x}",
+                                                 "x'y",
+                                                 "x\"y",
+                                                 "12abc",
+                                                 "9",
+                                                 "09",
+                                                 "0",
+                                                 "zz",
+                                                 "Z",
+                                                 "@",
+                                                 "#1",
+                                                 "$",
+                                                 "%",
+                                                 "&",
+                                                 "+",
+                                                 ",",
+                                                 "/",
+                                                 ":",
+                                                 ";",
+                                                 "<",
+                                                 "=",
+                                                 ">",
+                                                 "?",
+                                                 "\\",
+                                                 "^",
+                                                 "`",
+                                                 "|",
+                                                 " ",
+                                                 "  a",
+                                                 "a  "};
+  for (const auto a : kProbes) {
+    for (const auto b : kProbes) {
+      std::string fa, fb;
+      AppendAsciiKey(a, fa);
+      AppendAsciiKey(b, fb);
+      const int fast = fa.compare(fb);
+      const int icu = IcuSortKey(a).compare(IcuSortKey(b));
+      if ((fast < 0) != (icu < 0) || (fast == 0) != (icu == 0)) {
+        asciiPath_ = false;
+        return;
+      }
+    }
+  }
+}
+
+bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
+  for (std::size_t i = 0; i < name.size();) {
+    if (!IsDigit(name[i])) {
+      const std::uint8_t rank = asciiRank_[static_cast<unsigned char>(name[i]) & 0x7F];
+      if (rank != 0) key.push_back(static_cast<char>(rank));
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < name.size() && IsDigit(name[end])) ++end;
+    std::size_t first = i;
+    while (first < end && name[first] == '0') ++first;  // leading zeros do not count
+    const std::size_t digits = end - first;
+    if (digits > 200) return false;  // the collator splits such runs; leave them to it
+    key.push_back(static_cast<char>(digitRank_));
+    key.push_back(static_cast<char>(digits));
+    key.append(name.substr(first, digits));
+    i = end;
+  }
+  return true;
+}
+
+void Collation::AppendIcuKey(std::string_view name, std::string& key) const {
   thread_local std::vector<UChar> units;
   ToUtf16(name, units);
   const std::size_t start = key.size();
@@ -95,14 +256,39 @@ void Collation::AppendSortKey(std::string_view name, std::string& key) const {
   }
 }
 
-std::string Collation::SortKey(std::string_view name) const {
+std::string Collation::IcuSortKey(std::string_view name) const {
   std::string key;
-  AppendSortKey(name, key);
+  AppendIcuKey(name, key);
   return key;
 }
 
+SortKeyBatch Collation::SortKeys(const std::vector<std::string_view>& names) const {
+  SortKeyBatch batch;
+  batch.Ends.reserve(names.size());
+  bool ascii = asciiPath_ && std::all_of(names.begin(), names.end(), IsAscii);
+  if (ascii) {
+    batch.Bytes.reserve(names.size() * 24);
+    for (const auto name : names) {
+      if (!AppendAsciiKey(name, batch.Bytes)) {
+        ascii = false;
+        break;
+      }
+      batch.Ends.push_back(batch.Bytes.size());
+    }
+  }
+  if (!ascii) {
+    batch.Bytes.clear();
+    batch.Ends.clear();
+    for (const auto name : names) {
+      AppendIcuKey(name, batch.Bytes);
+      batch.Ends.push_back(batch.Bytes.size());
+    }
+  }
+  return batch;
+}
+
 bool Collation::Less(std::string_view a, std::string_view b) const {
-  const std::string ka = SortKey(a), kb = SortKey(b);
+  const std::string ka = IcuSortKey(a), kb = IcuSortKey(b);
   if (ka != kb) return ka < kb;
   return a < b;
 }

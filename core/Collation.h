@@ -1,13 +1,27 @@
 // Listing order: case-insensitive, locale-aware collation with numeric digit runs.
 #pragma once
 
-#include <memory>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct UCollator;
 
 namespace tlm {
+
+// Sort keys of a batch of names, back to back. Keys compare with plain byte comparison, and
+// only keys of the same batch are comparable.
+struct SortKeyBatch {
+  std::string Bytes;
+  std::vector<std::size_t> Ends;  // key i is Bytes[Ends[i-1] .. Ends[i])
+  std::string_view Key(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : Ends[i - 1];
+    return std::string_view(Bytes).substr(begin, Ends[i] - begin);
+  }
+};
 
 class Collation {
  public:
@@ -21,16 +35,26 @@ class Collation {
   Collation(const Collation&) = delete;
   Collation& operator=(const Collation&) = delete;
 
-  // Byte string whose plain comparison gives the collation order of the names.
-  // Names are bytes: valid UTF-8 is collated as text, a stray byte as the Latin-1 letter.
-  void AppendSortKey(std::string_view name, std::string& key) const;
-  std::string SortKey(std::string_view name) const;
+  // Keys for names that are bytes: valid UTF-8 is collated as text, a stray byte as its
+  // Latin-1 letter. A batch of plain ASCII names takes a short path with the same order.
+  SortKeyBatch SortKeys(const std::vector<std::string_view>& names) const;
+  std::string IcuSortKey(std::string_view name) const;
 
   // Full order used by the listing: collation first, then raw bytes, so reads are stable.
   bool Less(std::string_view a, std::string_view b) const;
 
+  // Whether ASCII batches take the short path (the locale tailors no ASCII letters).
+  bool HasAsciiPath() const { return asciiPath_; }
+
  private:
+  void AppendIcuKey(std::string_view name, std::string& key) const;
+  bool AppendAsciiKey(std::string_view name, std::string& key) const;
+  void PrepareAsciiPath();
+
   UCollator* collator_ = nullptr;
+  bool asciiPath_ = false;
+  std::array<std::uint8_t, 128> asciiRank_{};  // 0: ignorable
+  std::uint8_t digitRank_ = 0;
 };
 
 // The ICU locale name for the environment's collation settings ("" for root).

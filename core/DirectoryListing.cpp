@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <numeric>
 #include <string_view>
 
 #include "core/Collation.h"
@@ -83,66 +82,75 @@ void DirectoryListing::CreateView() {
 void DirectoryListing::Read() {
   if (!viewCreated_) return;
   ChangeDirectoryOrThrow(directory_);
-  const auto parts = SplitMask(mask_);
+  std::vector<WildcardMask> parts;
+  for (const auto part : SplitMask(mask_))
+    if (!part.empty()) parts.emplace_back(part);
 
-  struct Entry {
-    std::size_t keyOffset, keyLength;
-    std::string name;
+  struct Match {
+    std::size_t offset, length, copies;
   };
-  std::vector<Entry> entries;
-  std::string keys;  // all sort keys, back to back
-  const Collation& collation = Collation::ForEnvironment();
+  std::vector<Match> matches;
+  std::size_t listed = 0;
+  std::string entryNameBytes;  // every entry name, each followed by a NUL
   BusyScope busy(OnBusyChanged);
-  std::string entryNameBytes;
 
   const int err = EnumerateDirectory(".", [&](std::string_view name, EntryKind kind) {
+    const std::size_t offset = entryNameBytes.size();
     entryNameBytes.append(name);
     entryNameBytes.push_back('\0');
     if (kind != EntryKind::RegularFile || name.front() == '.') return;
-    std::size_t matches = 0;
-    for (const auto part : parts)
-      if (!part.empty() && MatchesMask(name, part)) ++matches;
-    if (matches == 0) return;
-    const std::size_t offset = keys.size();
-    collation.AppendSortKey(name, keys);
-    for (std::size_t m = 0; m < matches; ++m) {
-      entries.push_back({offset, keys.size() - offset, std::string(name)});
-      if (entries.size() == kBusyFromPosition + 1) busy.Start();
-    }
+    std::size_t copies = 0;
+    for (const auto& part : parts)
+      if (part.Matches(name)) ++copies;  // a name that two parts match is listed twice
+    if (copies == 0) return;
+    matches.push_back({offset, name.size(), copies});
+    if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
+    listed += copies;
   });
 
   names_.clear();
   selected_.reset();
-  entryNames_.clear();
+  entryNames_ = NameTable();
   entryNamesBuilt_ = false;
-  entryNameBytes_ = err == 0 ? std::move(entryNameBytes) : std::string();
   if (err != 0) {
     // A listing that cannot be read must not keep names of another state.
+    entryNameBytes_.clear();
     NotifySelection();
     throw FileSystemError::FromErrno(err);
   }
+  entryNameBytes_ = std::move(entryNameBytes);
 
-  std::vector<std::size_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  const std::string_view allKeys(keys);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const auto ka = allKeys.substr(entries[a].keyOffset, entries[a].keyLength);
-    const auto kb = allKeys.substr(entries[b].keyOffset, entries[b].keyLength);
-    if (const int c = ka.compare(kb); c != 0) return c < 0;
-    return entries[a].name < entries[b].name;
+  const std::string_view bytes(entryNameBytes_);
+  std::vector<std::string_view> matchNames;
+  matchNames.reserve(matches.size());
+  for (const auto& m : matches) matchNames.push_back(bytes.substr(m.offset, m.length));
+  const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matchNames);
+
+  struct Sorted {
+    std::string_view key, name;
+    std::size_t copies;
+  };
+  std::vector<Sorted> sorted;
+  sorted.reserve(matches.size());
+  for (std::size_t i = 0; i < matches.size(); ++i)
+    sorted.push_back({keys.Key(i), matchNames[i], matches[i].copies});
+  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+    return a.name < b.name;
   });
-  names_.reserve(order.size());
-  for (const std::size_t i : order) names_.push_back(std::move(entries[i].name));
+  names_.reserve(listed);
+  for (const auto& entry : sorted)
+    for (std::size_t copy = 0; copy < entry.copies; ++copy) names_.emplace_back(entry.name);
   NotifySelection();
 }
 
-const std::unordered_set<std::string_view>& DirectoryListing::EntryNames() const {
+const NameTable& DirectoryListing::EntryNames() const {
   if (!entryNamesBuilt_) {
     const std::string_view bytes(entryNameBytes_);
-    entryNames_.reserve(names_.size() * 2);
+    entryNames_ = NameTable(names_.size() * 2);
     for (std::size_t start = 0; start < bytes.size();) {
       const std::size_t end = bytes.find('\0', start);
-      entryNames_.insert(bytes.substr(start, end - start));
+      entryNames_.Set(bytes.substr(start, end - start), 1);
       start = end + 1;
     }
     entryNamesBuilt_ = true;

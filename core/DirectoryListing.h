@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
+
+#include "core/NameTable.h"
 
 namespace tlm {
 
@@ -51,7 +52,7 @@ class DirectoryListing {
 
   // Every entry name the last read saw in the directory, listed or not (hidden files,
   // folders, other masks). Built on first use after each read.
-  const std::unordered_set<std::string_view>& EntryNames() const;
+  const NameTable& EntryNames() const;
 
   // Every operation that may fail throws FileSystemError and leaves the listing as it was
   // before the failing step.
@@ -76,7 +77,7 @@ class DirectoryListing {
   std::optional<std::size_t> selected_;
   bool viewCreated_ = false;
   std::string entryNameBytes_;  // all entry names, each followed by a NUL
-  mutable std::unordered_set<std::string_view> entryNames_;
+  mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;
 };
 

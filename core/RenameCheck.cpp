@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <unordered_map>
-
 #include "platform/FileSystem.h"
 
 namespace tlm {
@@ -23,7 +21,7 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 DirectoryState InspectDirectoryText(const std::string& directoryText,
                                     const std::string& listedDirectory,
-                                    const std::unordered_set<std::string_view>& entryNames) {
+                                    const NameTable& entryNames) {
   DirectoryState state;
   state.EntryNames = &entryNames;
   state.TextMatchesListing = SameDirectory(directoryText, listedDirectory);
@@ -36,40 +34,36 @@ std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const Direct
   std::vector<RenameFailure> failures;
   failures.reserve(plan.Entries.size());
 
-  // Names whose presence the simulated run has changed; true = present, made by this run.
-  enum class Overlay { Absent, MadeByRun };
-  std::unordered_map<std::string_view, Overlay> changed;
-  const auto present = [&](std::string_view name, bool& madeByRun) {
+  // Names whose presence the simulated run has changed.
+  constexpr std::uint8_t kAbsent = 0, kMadeByRun = 1;
+  NameTable changed(plan.Entries.size() * 2);
+  const auto present = [&](std::string_view name, std::size_t hash, bool& madeByRun) {
     madeByRun = false;
-    if (const auto it = changed.find(name); it != changed.end()) {
-      madeByRun = it->second == Overlay::MadeByRun;
+    if (const std::uint8_t* value = changed.Find(name, hash)) {
+      madeByRun = *value == kMadeByRun;
       return madeByRun;
     }
-    return state.EntryNames && state.EntryNames->count(name) != 0;
+    return state.EntryNames && state.EntryNames->Find(name, hash) != nullptr;
   };
 
-  for (const PlannedRename& entry : plan.Entries) {
+  const auto predict = [&](const PlannedRename& entry) {
     const std::string& newName = entry.NewName;
+    if (!IsAcceptableNewName(newName)) return RenameFailure::IllegalName;
     bool madeByRun = false;
-    RenameFailure failure = RenameFailure::None;
-    if (!IsAcceptableNewName(newName)) {
-      failure = RenameFailure::IllegalName;
-    } else if (!state.TextMatchesListing || !present(entry.OldName, madeByRun)) {
-      failure = RenameFailure::FileVanished;
-    } else if (newName.size() > state.MaxNameLength) {
-      failure = RenameFailure::IllegalName;
-    } else if (newName == entry.OldName) {
-      failure = RenameFailure::None;
-    } else if (present(newName, madeByRun)) {
-      failure = madeByRun ? RenameFailure::NameTaken : RenameFailure::TargetExists;
-    } else if (!state.Writable) {
-      failure = RenameFailure::PermissionDenied;
-    } else {
-      changed[entry.OldName] = Overlay::Absent;
-      changed[newName] = Overlay::MadeByRun;
-    }
-    failures.push_back(failure);
-  }
+    const std::size_t oldHash = NameTable::Hash(entry.OldName);
+    if (!state.TextMatchesListing || !present(entry.OldName, oldHash, madeByRun))
+      return RenameFailure::FileVanished;
+    if (newName.size() > state.MaxNameLength) return RenameFailure::IllegalName;
+    if (newName == entry.OldName) return RenameFailure::None;
+    const std::size_t newHash = NameTable::Hash(newName);
+    if (present(newName, newHash, madeByRun))
+      return madeByRun ? RenameFailure::NameTaken : RenameFailure::TargetExists;
+    if (!state.Writable) return RenameFailure::PermissionDenied;
+    changed.Set(entry.OldName, oldHash, kAbsent);
+    changed.Set(newName, newHash, kMadeByRun);
+    return RenameFailure::None;
+  };
+  for (const PlannedRename& entry : plan.Entries) failures.push_back(predict(entry));
   return failures;
 }
 

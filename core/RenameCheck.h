@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "core/NameTable.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 
@@ -15,7 +15,7 @@ namespace tlm {
 // What the run will find in the directory it renames in.
 struct DirectoryState {
   // Every entry name of the directory (files of any kind, hidden ones and folders too).
-  const std::unordered_set<std::string_view>* EntryNames = nullptr;
+  const NameTable* EntryNames = nullptr;
   // False when the directory text does not lead to the listed directory: every rename fails.
   bool TextMatchesListing = true;
   bool Writable = true;
@@ -25,7 +25,7 @@ struct DirectoryState {
 // Reads what the run needs to know of the directory text, given the listed directory.
 DirectoryState InspectDirectoryText(const std::string& directoryText,
                                     const std::string& listedDirectory,
-                                    const std::unordered_set<std::string_view>& entryNames);
+                                    const NameTable& entryNames);
 
 // The failure each entry would meet, in plan order, simulating the renames in order.
 std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state);

@@ -138,31 +138,68 @@ char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 
 }  // namespace
 
-bool MatchesMask(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  // Iterative match with one backtrack point for the last "*".
-  std::size_t n = 0, p = 0;
-  std::size_t starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.size() && pattern[p] == '?') {
-      ++p;
-      n += Utf8CharLength(name, n);
-    } else if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n])) {
-      ++p;
-      ++n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      starN += Utf8CharLength(name, starN);
-      n = starN;
+namespace {
+
+// Matches a star-free segment at name[pos]; returns the end position or npos.
+std::size_t MatchSegmentAt(std::string_view name, std::size_t pos, std::string_view segment) {
+  for (const char p : segment) {
+    if (pos >= name.size()) return std::string_view::npos;
+    if (p == '?') {
+      pos += Utf8CharLength(name, pos);
+    } else if (FoldAscii(p) == FoldAscii(name[pos])) {
+      ++pos;
     } else {
-      return false;
+      return std::string_view::npos;
     }
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return pos;
+}
+
+}  // namespace
+
+WildcardMask::WildcardMask(std::string_view pattern) {
+  anyName_ = pattern == "*.*" || pattern == "*";
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t star = pattern.find('*', start);
+    segments_.emplace_back(
+        pattern.substr(start, star == std::string_view::npos ? star : star - start));
+    if (star == std::string_view::npos) break;
+    hasStar_ = true;
+    start = star + 1;
+  }
+}
+
+bool WildcardMask::Matches(std::string_view name) const {
+  if (anyName_) return true;
+  if (!hasStar_) return MatchSegmentAt(name, 0, segments_[0]) == name.size();
+  std::size_t pos = MatchSegmentAt(name, 0, segments_.front());
+  if (pos == std::string_view::npos) return false;
+  // Middle segments: the leftmost place each fits is always as good as any later one.
+  for (std::size_t s = 1; s + 1 < segments_.size(); ++s) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t at = pos; at <= name.size();
+         at += at < name.size() ? Utf8CharLength(name, at) : 1) {
+      found = MatchSegmentAt(name, at, segments_[s]);
+      if (found != std::string_view::npos) break;
+    }
+    if (found == std::string_view::npos) return false;
+    pos = found;
+  }
+  // The last segment must end the name.
+  const std::string_view last = segments_.back();
+  if (last.find('?') == std::string_view::npos) {
+    return name.size() - pos >= last.size() &&
+           MatchSegmentAt(name, name.size() - last.size(), last) == name.size();
+  }
+  for (std::size_t at = pos; at <= name.size();
+       at += at < name.size() ? Utf8CharLength(name, at) : 1)
+    if (MatchSegmentAt(name, at, last) == name.size()) return true;
+  return false;
+}
+
+bool MatchesMask(std::string_view name, std::string_view pattern) {
+  return WildcardMask(pattern).Matches(name);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tlm {
 
@@ -46,8 +47,20 @@ enum class EntryKind { RegularFile, Other };
 int EnumerateDirectory(const std::string& directory,
                        const std::function<void(std::string_view name, EntryKind kind)>& visit);
 
-// Wildcard match: "*" any run of bytes, "?" one character, ASCII letters without regard
-// to case; "*.*" matches every name.
+// A wildcard pattern: "*" any run of characters, "?" one character, ASCII letters without
+// regard to case; "*.*" matches every name. Compiled once, matched against many names.
+class WildcardMask {
+ public:
+  explicit WildcardMask(std::string_view pattern);
+  bool Matches(std::string_view name) const;
+
+ private:
+  // The pattern split at its stars: the first segment anchors the start, the last the end.
+  std::vector<std::string> segments_;
+  bool anyName_ = false;
+  bool hasStar_ = false;
+};
+
 bool MatchesMask(std::string_view name, std::string_view pattern);
 
 // Renames without ever replacing an existing file. Returns 0 or errno (EEXIST when taken).

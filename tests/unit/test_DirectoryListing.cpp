@@ -260,8 +260,35 @@ TEST(Collation, NumericAndCaseInsensitive) {
   EXPECT_TRUE(root.Less("Track 2.mp3", "Track 10.mp3"));
   EXPECT_TRUE(root.Less("a.mp3", "B.mp3"));
   EXPECT_TRUE(root.Less("B.mp3", "c.mp3"));
-  EXPECT_EQ(root.SortKey("ABC"), root.SortKey("abc"));
+  EXPECT_TRUE(root.Less("Zoë.mp3", "zz.mp3"));
+  EXPECT_EQ(root.IcuSortKey("ABC"), root.IcuSortKey("abc"));
   EXPECT_TRUE(root.Less("ABC", "abc"));  // equal keys: bytes decide
+}
+
+// The ASCII short path must order every batch exactly as the collator does.
+TEST(Collation, AsciiPathAgreesWithTheCollator) {
+  std::vector<std::string> names;
+  const char* const pieces[] = {"a", "B",  "0", "07",     "7", "10", " ",  "-",  "_",
+                                ".", "x1", "~", "Track ", "(", "Z9", "00", "\t", "'"};
+  for (const char* a : pieces)
+    for (const char* b : pieces)
+      for (const char* c : {"", "1", "a", ".mp3"}) names.push_back(std::string(a) + b + c);
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  for (const char* locale : {"", "en_US", "de_DE", "da_DK", "cs_CZ"}) {
+    SCOPED_TRACE(locale);
+    const Collation collation(locale);
+    const SortKeyBatch keys = collation.SortKeys(views);
+    for (std::size_t i = 0; i < views.size(); i += 7) {
+      for (std::size_t j = 0; j < views.size(); j += 3) {
+        const int fast = keys.Key(i).compare(keys.Key(j));
+        const int icu = collation.IcuSortKey(views[i]).compare(collation.IcuSortKey(views[j]));
+        ASSERT_EQ(fast < 0, icu < 0) << views[i] << " vs " << views[j];
+        ASSERT_EQ(fast == 0, icu == 0) << views[i] << " vs " << views[j];
+      }
+    }
+  }
+  EXPECT_TRUE(Collation("").HasAsciiPath());
+  EXPECT_FALSE(Collation("da_DK").HasAsciiPath());  // "aa" sorts as one letter there
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Window speed: preview rebuild after one keystroke and listing a folder, 100,000 lines each,
+// against QPlainTextEdit::setPlainText of the same lines.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <QApplication>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/DirectoryListing.h"
+#include "ui/main.h"
+
+namespace {
+
+constexpr int kLines = 100000;
+
+// A folder of kLines empty MP3 files, made once and removed at exit.
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tlm-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+    char name[32];
+    for (int i = 0; i < kLines; ++i) {
+      std::snprintf(name, sizeof name, "/Song %06d.mp3", i);
+      std::ofstream(path_ + name);
+    }
+  }
+  ~Folder() {
+    std::error_code ec;
+    if (::chdir("/") == 0) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+QString Titles() {
+  QString text;
+  for (int i = 0; i < kLines; ++i) text += QStringLiteral("Title number %1\n").arg(i);
+  return text;
+}
+
+// The window pointed at the folder, with 100,000 titles typed.
+struct Window {
+  explicit Window(const Folder& folder) {
+    qputenv("HOME", QByteArray::fromStdString(folder.Path()));
+    frm = std::make_unique<tlm::TfrmMain>();
+    frm->show();
+    (void)QTest::qWaitForWindowExposed(frm.get());
+    memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    memo->setPlainText(Titles());
+    memo->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+  }
+  std::unique_ptr<tlm::TfrmMain> frm;
+  QPlainTextEdit* memo = nullptr;
+};
+
+Folder* g_folder = nullptr;
+
+void BM_PreviewRebuildAfterKeystroke(benchmark::State& state) {
+  Window w(*g_folder);
+  if (w.frm->Listing().Count() != kLines) state.SkipWithError("listing incomplete");
+  bool type = true;
+  for (auto _ : state) {
+    // One keystroke: a character, then its removal, so the text stays the same length.
+    QTest::keyClick(w.memo, type ? Qt::Key_X : Qt::Key_Backspace);
+    type = !type;
+    QApplication::processEvents();  // the repaint
+  }
+  state.counters["preview_lines"] = static_cast<double>(
+      w.frm->findChild<QListView*>(QStringLiteral("Memo2"))->model()->rowCount());
+}
+
+void BM_PlainTextEditSetPlainText(benchmark::State& state) {
+  Window w(*g_folder);
+  w.frm->Memo1Change();
+  const auto* preview = w.frm->findChild<QListView*>(QStringLiteral("Memo2"));
+  QStringList lines;
+  for (int i = 0; i < preview->model()->rowCount(); ++i)
+    lines << preview->model()->index(i, 0).data().toString();
+  const QString text = lines.join(QLatin1Char('\n'));
+  QPlainTextEdit edit;
+  edit.show();
+  (void)QTest::qWaitForWindowExposed(&edit);
+  for (auto _ : state) {
+    edit.setPlainText(text);
+    QApplication::processEvents();
+  }
+}
+
+void BM_ListFolderIntoFileList(benchmark::State& state) {
+  Window w(*g_folder);
+  for (auto _ : state) {
+    w.frm->RefreshListing();
+    QApplication::processEvents();
+  }
+  state.counters["files"] = static_cast<double>(w.frm->Listing().Count());
+}
+
+// The library's read alone, to show what of the listing time is the window's.
+void BM_ListingReadOnly(benchmark::State& state) {
+  tlm::DirectoryListing listing;
+  listing.SetMask("*.mp3");
+  listing.ApplyPath(g_folder->Path());
+  listing.CreateView();
+  for (auto _ : state) listing.Refresh();
+}
+
+BENCHMARK(BM_PreviewRebuildAfterKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly()
+    ->MinTime(1.0);
+BENCHMARK(BM_PlainTextEditSetPlainText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_ListFolderIntoFileList)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_ListingReadOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Folder folder;
+  g_folder = &folder;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

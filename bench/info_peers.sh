@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Times `tlm info -r --json` over a generated library of MP3 files, side by side with mediainfo,
+# mutagen, ffprobe (one process per file) and a floor that only reads the bytes the analysis
+# needs, and prints each peer's time as a multiple of tlm's.
+#   bench/info_peers.sh            2,000 files under build/bench-library (made once, then reused)
+#   FILES=500 bench/info_peers.sh  a smaller library
+set -euo pipefail
+cd "$(dirname "$0")/.."
+count=${FILES:-2000}
+build=build/bench-info
+library=build/bench-library
+results=$build/info_peers
+python=/usr/bin/python3  # Debian's, which has python3-mutagen
+
+scripts/deps.sh --with-peers
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTLM_GUI=OFF -DBUILD_TESTING=OFF \
+  -DTLM_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target tlm bench_ReadFloor >/dev/null
+tlm=$build/cli/tlm
+floor=$build/bench/bench_ReadFloor
+
+if [ ! -f "$library-sources/complete-$count" ]; then
+  echo "Generating $count files in $library ..." >&2
+  "$python" bench/make_library.py "$library" "$count"
+fi
+mkdir -p "$results"
+find "$library" -name '*.mp3' -print0 | sort -z >"$results/files"
+echo "$(tr -cd '\0' <"$results/files" | wc -c) files, $(du -sh "$library" | cut -f1)" >&2
+
+# The fast ones, several runs each after a warm-up (page cache warm for everyone).
+hyperfine --warmup 1 --min-runs 5 --export-json "$results/fast.json" \
+  -n tlm "$tlm info -r --json $library" \
+  -n floor "$floor $library" \
+  -n mutagen "$python bench/mutagen_info.py $library" \
+  -n mediainfo "mediainfo --Output=JSON $library"
+# ffprobe starts one process per file: fewer runs.
+hyperfine --warmup 0 --runs 2 --export-json "$results/ffprobe.json" \
+  -n ffprobe "xargs -0 -n1 ffprobe -v quiet -show_format -show_streams <$results/files"
+
+"$python" - "$results/fast.json" "$results/ffprobe.json" <<'PY'
+import json, sys
+times = {}
+for path in sys.argv[1:]:
+    for r in json.load(open(path))["results"]:
+        times[r["command"]] = r["median"]
+tlm = times["tlm"]
+print(f"\n{'command':<10} {'median s':>10} {'x tlm':>8}")
+for name, t in sorted(times.items(), key=lambda kv: kv[1]):
+    print(f"{name:<10} {t:>10.3f} {t / tlm:>8.1f}")
+peers = {k: v for k, v in times.items() if k not in ("tlm", "floor")}
+fastest = min(peers, key=peers.get)
+print(f"\nfastest peer {fastest}: {peers[fastest] / tlm:.1f}x slower than tlm (goal >= 10x)")
+print(f"tlm / floor: {tlm / times['floor']:.2f} (goal <= 2)")
+PY
