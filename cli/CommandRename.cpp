@@ -6,6 +6,8 @@
 #include "cli/Commands.h"
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
+#include "core/UndoJournal.h"
+#include "ui/JournalFolder.h"
 
 namespace tlm::cli {
 
@@ -94,6 +96,13 @@ int RunRename(const std::vector<std::string>& words) {
   hooks.Tags = {args.ValueOr("--artist", ""), args.ValueOr("--album", ""),
                 args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
   hooks.ShowTagMessage = [](const std::string& message) { std::cerr << message << "\n"; };
+  std::string journalError;
+  auto journal =
+      UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText, journalError);
+  if (journal)
+    hooks.Observer = &*journal;
+  else
+    std::cerr << "no undo journal: " << journalError << "\n";
   TID3v1 tag;
   RenameSummary summary;
   {

@@ -20,6 +20,7 @@ extern const Command kLsCommand;
 extern const Command kPlanCommand;
 extern const Command kInfoCommand;
 extern const Command kRenameCommand;
+extern const Command kUndoCommand;
 
 // Reads DIR's listing with the mask and returns to the current directory. Throws
 // FileSystemError.

@@ -13,7 +13,8 @@ namespace {
 using tlm::cli::Command;
 
 constexpr std::array kCommands = {&tlm::cli::kLsCommand, &tlm::cli::kPlanCommand,
-                                  &tlm::cli::kInfoCommand, &tlm::cli::kRenameCommand};
+                                  &tlm::cli::kInfoCommand, &tlm::cli::kRenameCommand,
+                                  &tlm::cli::kUndoCommand};
 
 void PrintUsage(std::ostream& out) {
   out << "usage: tlm [--help | --version] COMMAND [OPTIONS]\n\ncommands:\n";

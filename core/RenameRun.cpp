@@ -132,6 +132,7 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
       if (outcome.Renamed) {
         if (hooks.Observer) hooks.Observer->BeforeTagSave(entry, newPath);
         saved = FillTag(tag, entry, newPath, hooks.Tags);
+        if (hooks.Observer) hooks.Observer->AfterTagSave(entry, newPath, saved);
       }
       if (!saved) {
         outcome.TagSaveFailed = true;

@@ -78,8 +78,9 @@ class RenameObserver {
   // Before the rename of an entry; returning false skips the entry as a failure.
   virtual bool BeforeRename(const PlannedRename& entry) = 0;
   virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
-  // Before a tag is written into newPath.
+  // Around the tag write into newPath.
   virtual void BeforeTagSave(const PlannedRename& entry, const std::string& newPath) = 0;
+  virtual void AfterTagSave(const PlannedRename& entry, const std::string& newPath, bool saved) = 0;
 };
 
 // What the caller supplies.

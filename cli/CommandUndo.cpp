@@ -1,0 +1,33 @@
+// tlm undo: reverses the last rename run of a directory.
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "core/UndoJournal.h"
+#include "ui/JournalFolder.h"
+
+namespace tlm::cli {
+
+namespace {
+
+int RunUndo(const std::vector<std::string>& words) {
+  const Args args(words, {});
+  if (args.Positional().size() != 1) throw UsageError("expected one directory");
+  const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(), args.Positional()[0]);
+  if (!result.Error.empty()) {
+    std::cerr << result.Error << "\n";
+    return 1;
+  }
+  for (const auto& outcome : result.Outcomes)
+    if (!outcome.Undone)
+      std::cerr << "not undone: " << outcome.NewName << " -> " << outcome.OldName << ": "
+                << outcome.Problem << "\n";
+  PrintLine("Files processed: " + std::to_string(result.Processed));
+  PrintLine("Files renamed: " + std::to_string(result.Undone));
+  return result.Undone < result.Processed ? 1 : 0;
+}
+
+}  // namespace
+
+const Command kUndoCommand{"undo", "undo DIR", RunUndo};
+
+}  // namespace tlm::cli

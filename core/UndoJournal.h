@@ -1,0 +1,70 @@
+// The undo journal of a rename run, and undoing the last run of a directory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/RenameRun.h"
+
+namespace tlm {
+
+// The journal file of a directory's last run inside the journal folder.
+std::string JournalPathFor(const std::string& journalFolder, const std::string& directory);
+
+// Records a run as it happens: each rename is written and synced before it is tried, and each
+// tag write with the 128 bytes it replaces (or the fact that the file had none).
+class UndoJournal : public RenameObserver {
+ public:
+  // Starts a new journal for the run in directoryText, replacing that directory's old one.
+  // Empty when the journal cannot be written (the caller then runs without undo).
+  static std::optional<UndoJournal> Begin(const std::string& journalFolder,
+                                          const std::string& directoryText, std::string& error);
+
+  UndoJournal(UndoJournal&& other) noexcept;
+  UndoJournal& operator=(UndoJournal&&) = delete;
+  UndoJournal(const UndoJournal&) = delete;
+  ~UndoJournal() override;
+
+  bool BeforeRename(const PlannedRename& entry) override;
+  void AfterRename(const PlannedRename& entry, bool renamed) override;
+  void BeforeTagSave(const PlannedRename& entry, const std::string& newPath) override;
+  void AfterTagSave(const PlannedRename& entry, const std::string& newPath, bool saved) override;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  UndoJournal(int fd, std::string path, std::string directory);
+  bool Append(const std::string& line, bool sync);
+
+  int fd_ = -1;
+  std::string path_;
+  std::string directory_;  // absolute
+};
+
+// One entry of an undo: the file now at NewName going back to OldName.
+struct UndoOutcome {
+  std::string OldName;
+  std::string NewName;
+  bool Undone = false;
+  std::string Problem;  // why it was skipped, empty when undone
+};
+
+struct UndoResult {
+  // Set when nothing was applied: no journal, a damaged one, or one whose files are all gone.
+  std::string Error;
+  std::int32_t Processed = 0;
+  std::int32_t Undone = 0;
+  std::vector<UndoOutcome> Outcomes;  // in the order they were undone (last rename first)
+};
+
+// Reverses the last journaled run of the directory, last rename first: restores the tags'
+// old bytes, renames back without ever replacing a file, and skips what changed since.
+// The journal is removed once it has been applied.
+UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory);
+
+// Whether the directory has a journaled run to undo.
+bool HasUndoJournal(const std::string& journalFolder, const std::string& directory);
+
+}  // namespace tlm

@@ -1,0 +1,167 @@
+// Undo journal: a run with tags undone byte for byte, changed files skipped, bad journals refused.
+#include "core/UndoJournal.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/DirectoryListing.h"
+#include "support/TempDir.h"
+
+namespace tlm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoProgress : public RenameProgress {
+ public:
+  void SetRange(std::int32_t) override {}
+  void SetPosition(std::int32_t) override {}
+  void SetPercentText(const std::string&) override {}
+  void ShowCurrentFile(const std::string&) override {}
+  void PumpEvents() override {}
+};
+
+// An ID3v1 block with the given title.
+std::vector<std::uint8_t> TagBlock(const std::string& title) {
+  std::vector<std::uint8_t> tag(128, 0);
+  tag[0] = 'T';
+  tag[1] = 'A';
+  tag[2] = 'G';
+  std::copy(title.begin(), title.end(), tag.begin() + 3);
+  tag[127] = 12;
+  return tag;
+}
+
+class UndoJournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::uint8_t> audio(1000);
+    for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<std::uint8_t>(i * 7);
+    auto tagged = audio;
+    const auto tag = TagBlock("Old title");
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    music_.Write("a.mp3", audio);
+    music_.Write("b.mp3", tagged);
+    music_.Write("c.mp3", audio);
+    before_ = Snapshot();
+  }
+
+  std::map<std::string, std::vector<std::uint8_t>> Snapshot() const {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::directory_iterator(music_.Path()))
+      files[entry.path().filename().string()] = test::TempDir::Read(entry.path().string());
+    return files;
+  }
+
+  RenameSummary RunWithJournal(const std::vector<std::string>& titles, bool tags) {
+    DirectoryListing listing;
+    listing.SetMask("*.mp3");
+    listing.ChangeDirectory(music_.Path());
+    listing.CreateView();
+    const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
+    std::string error;
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), error);
+    EXPECT_TRUE(journal) << error;
+    RenameRunHooks hooks;
+    hooks.TagRequested = [tags] { return tags; };
+    hooks.Tags = {"Artist", "Album", "1999", "Note"};
+    hooks.Observer = journal ? &*journal : nullptr;
+    TID3v1 tag;
+    NoProgress progress;
+    return RunRenamePlan(plan, music_.Path(), tag, progress, hooks);
+  }
+
+  test::TempDir music_, journals_;
+  std::map<std::string, std::vector<std::uint8_t>> before_;
+};
+
+TEST_F(UndoJournalTest, UndoesARunWithTagsByteForByte) {
+  music_.Write("taken.mp3", std::string("someone else's file"));
+  before_ = Snapshot();
+  const auto summary = RunWithJournal({"One", "Two", "taken"}, true);
+  EXPECT_EQ(summary.Renamed, 2);
+  EXPECT_NE(Snapshot(), before_);
+
+  EXPECT_TRUE(HasUndoJournal(journals_.Path(), music_.Path()));
+  const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+  EXPECT_EQ(result.Error, "");
+  EXPECT_EQ(result.Processed, 2);
+  EXPECT_EQ(result.Undone, 2);
+  ASSERT_EQ(result.Outcomes.size(), 2u);
+  EXPECT_EQ(result.Outcomes[0].NewName, "Two.mp3");  // last rename first
+  EXPECT_EQ(Snapshot(), before_);
+  EXPECT_FALSE(HasUndoJournal(journals_.Path(), music_.Path()));
+  EXPECT_NE(UndoLastRun(journals_.Path(), music_.Path()).Error, "");
+}
+
+TEST_F(UndoJournalTest, SkipsWhatChangedAndNeverOverwrites) {
+  RunWithJournal({"One", "Two", "Three"}, false);
+  // One.mp3 was edited since the run, and a new b.mp3 took Two.mp3's old name.
+  {
+    std::ofstream out(music_ / "One.mp3", std::ios::app | std::ios::binary);
+    out << "edited";
+  }
+  music_.Write("b.mp3", std::string("new file"));
+  const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+  EXPECT_EQ(result.Processed, 3);
+  EXPECT_EQ(result.Undone, 1);
+  std::map<std::string, std::string> problems;
+  for (const auto& outcome : result.Outcomes) problems[outcome.NewName] = outcome.Problem;
+  EXPECT_EQ(problems["One.mp3"], "file changed since the rename");
+  EXPECT_EQ(problems["Two.mp3"], "name taken");
+  EXPECT_EQ(problems["Three.mp3"], "");
+  EXPECT_EQ(test::TempDir::Read(music_ / "b.mp3"),
+            std::vector<std::uint8_t>({'n', 'e', 'w', ' ', 'f', 'i', 'l', 'e'}));
+  EXPECT_EQ(test::TempDir::Read(music_ / "c.mp3"), before_["c.mp3"]);
+}
+
+TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
+  RunWithJournal({"One", "Two", "Three"}, false);
+  const std::string path = JournalPathFor(journals_.Path(), fs::canonical(music_.Path()).string());
+  const auto good = test::TempDir::Read(path);
+  const auto afterRun = Snapshot();
+
+  const std::vector<std::pair<std::string, std::string>> damages = {
+      {"torn last line", std::string(good.begin(), good.end() - 1)},
+      {"unknown record", std::string(good.begin(), good.end()) + "X 0\n"},
+      {"bad escape", std::string(good.begin(), good.end()) + "R 9 a%G b 1 2 3\n"},
+      {"record for no rename", std::string(good.begin(), good.end()) + "D 7\n"},
+      {"other header", "something else\n"},
+  };
+  for (const auto& [name, text] : damages) {
+    SCOPED_TRACE(name);
+    journals_.Write(fs::path(path).filename().string(), text);
+    const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_NE(result.Error.find("damaged"), std::string::npos) << result.Error;
+    EXPECT_EQ(Snapshot(), afterRun);
+  }
+
+  journals_.Write(fs::path(path).filename().string(), std::string(good.begin(), good.end()));
+  for (const char* name : {"One.mp3", "Two.mp3", "Three.mp3"}) fs::remove(music_ / name);
+  const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+  EXPECT_NE(result.Error.find("no longer exist"), std::string::npos) << result.Error;
+}
+
+TEST_F(UndoJournalTest, RenameRecordedButNotConfirmed) {
+  RunWithJournal({"One", "Two", "Three"}, false);
+  // Drop the completion records, as after a crash right after the renames.
+  const std::string path = JournalPathFor(journals_.Path(), fs::canonical(music_.Path()).string());
+  const auto bytes = test::TempDir::Read(path);
+  std::string text(bytes.begin(), bytes.end()), kept;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("D ", 0) != 0) kept += line + "\n";
+  journals_.Write(fs::path(path).filename().string(), kept);
+  const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+  EXPECT_EQ(result.Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
+}
+
+}  // namespace
+}  // namespace tlm

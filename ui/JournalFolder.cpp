@@ -1,0 +1,19 @@
+// Where the undo journals live.
+#include "ui/JournalFolder.h"
+
+#include "ui/ManualPath.h"
+#include "ui/SettingsStore.h"
+
+namespace tlm {
+
+std::string UndoJournalFolder(const std::string& settingsFile) {
+  const std::size_t slash = settingsFile.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : settingsFile.substr(0, slash);
+  return (folder.empty() ? "" : folder) + "/undo";
+}
+
+std::string UndoJournalFolderOfProcess() {
+  return UndoJournalFolder(SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess()));
+}
+
+}  // namespace tlm
