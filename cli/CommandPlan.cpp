@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "core/TitlesText.h"
 #include "platform/FileSystem.h"
 
 namespace tlm::cli {
@@ -28,7 +29,7 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, 18);
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, 18);
   request.DirectoryText = args.Positional()[0];
-  request.TitleLines = SplitTitleLines(ReadTextSource(*titles));
+  request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles)));
   ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", "*.mp3"));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
                                  args.Has("--numbering"));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 namespace tlm {
 
@@ -65,6 +66,81 @@ std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const Direct
   };
   for (const PlannedRename& entry : plan.Entries) failures.push_back(predict(entry));
   return failures;
+}
+
+PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, bool tagsOn) {
+  PreviewCheck check;
+  check.Statuses.reserve(plan.Entries.size() + plan.UnpairedNames.size());
+  const auto failures = PredictRenameRun(plan, state);
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    const PlannedRename& entry = plan.Entries[i];
+    PreviewStatus status = PreviewStatus::WillRename;
+    switch (failures[i]) {
+      case RenameFailure::None:
+        if (entry.NewName == entry.OldName)
+          status = PreviewStatus::Unchanged;
+        else if (tagsOn && CharCount(entry.NewBase) > TID3v1::kTextCapacity)
+          status = PreviewStatus::TitleTooLong;
+        break;
+      case RenameFailure::TargetExists:
+        status = PreviewStatus::TargetExists;
+        break;
+      case RenameFailure::NameTaken:
+        status = PreviewStatus::NameTaken;
+        break;
+      case RenameFailure::IllegalName:
+        status = PreviewStatus::IllegalName;
+        break;
+      case RenameFailure::PermissionDenied:
+        status = PreviewStatus::PermissionDenied;
+        break;
+      case RenameFailure::FileVanished:
+      case RenameFailure::OtherError:
+        status = PreviewStatus::FileVanished;
+        break;
+    }
+    if (IsFailure(status)) ++check.WillFail;
+    check.Statuses.push_back(status);
+  }
+  check.Statuses.insert(check.Statuses.end(), plan.UnpairedNames.size(), PreviewStatus::NoTitle);
+  return check;
+}
+
+bool IsFailure(PreviewStatus status) {
+  switch (status) {
+    case PreviewStatus::TargetExists:
+    case PreviewStatus::NameTaken:
+    case PreviewStatus::IllegalName:
+    case PreviewStatus::FileVanished:
+    case PreviewStatus::PermissionDenied:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string PreviewStatusText(PreviewStatus status) {
+  switch (status) {
+    case PreviewStatus::WillRename:
+      return "Will be renamed";
+    case PreviewStatus::Unchanged:
+      return "Unchanged: the new name is the old name";
+    case PreviewStatus::TargetExists:
+      return "Will fail: a file of this name exists already";
+    case PreviewStatus::NameTaken:
+      return "Will fail: an earlier line of this list takes this name";
+    case PreviewStatus::IllegalName:
+      return "Will fail: the name is empty, holds \"/\" or is too long for the file system";
+    case PreviewStatus::FileVanished:
+      return "Will fail: the file is not in the folder named in the Directory box";
+    case PreviewStatus::PermissionDenied:
+      return "Will fail: the folder cannot be written";
+    case PreviewStatus::TitleTooLong:
+      return "The ID3v1 title keeps only the first 30 characters of this title";
+    case PreviewStatus::NoTitle:
+      return "No title: the file keeps its name";
+  }
+  return "";
 }
 
 }  // namespace tlm

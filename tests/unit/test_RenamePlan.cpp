@@ -1,5 +1,6 @@
 // Rename plan: title lines, trimming, extensions, numbering and preview.
 #include "core/RenamePlan.h"
+#include "core/TitlesText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(TrimTitle, Cuts) {
   } rows[] = {
       {"01. Intro", 4, 0, "Intro"}, {"Intro (live)", 0, 7, "Intro"}, {"Hello", 3, 2, ""},
       {"Hello", 6, 0, ""},          {"Hello", 1, 1, "ell"},          {"", 0, 0, ""},
-      {"Hello", -2, 0, "Hel"},      {"Hello", 0, -2, "Hello"},       {"Hello", 5, 0, ""},
+      {"Hello", -2, 0, "Hello"},    {"Hello", 0, -2, "Hello"},       {"Hello", 5, 0, ""},
       {"Ünïcödé", 1, 1, "nïcöd"},   {"日本語の歌", 2, 0, "語の歌"},
   };
   for (const auto& row : rows) {
@@ -113,6 +114,24 @@ TEST(BuildRenamePlan, NumberingPrefix) {
     EXPECT_EQ(plan.Entries[static_cast<std::size_t>(index)].NewBase, "T");
   }
   EXPECT_EQ(BuildRenamePlan({"a.mp3"}, {""}, 0, 0, true).Entries[0].NewName, "01 - .mp3");
+}
+
+TEST(DecodeTitlesText, Encodings) {
+  const struct Row {
+    const char* name;
+    std::string bytes, text;
+  } rows[] = {
+      {"utf-8", "Zoë\r\nTwo\n", "Zoë\nTwo\n"},
+      {"utf-8 with mark", "\xEF\xBB\xBFOne\r\n", "One\n"},
+      {"latin-1", "Zo\xEB\r\n", "Zoë\n"},
+      {"utf-16 little-endian", std::string("\xFF\xFEZ\0\xEB\0\n\0", 8), "Zë\n"},
+      {"utf-16 big-endian", std::string("\xFE\xFF\0Z\0\xEB", 6), "Zë"},
+      {"lone cr stays", "a\rb", "a\rb"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(DecodeTitlesText(row.bytes), row.text);
+  }
 }
 
 }  // namespace

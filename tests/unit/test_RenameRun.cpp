@@ -185,6 +185,23 @@ TEST_F(RenameRunTest, FaultsLoseNothing) {
   }
 }
 
+TEST_F(RenameRunTest, PreviewStatuses) {
+  Setup({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "taken.mp3", "z.mp3"},
+        {"b", "same", "AC/DC", std::string(31, 'L'), "taken", "x"});
+  plan_.Entries[1].NewName = "b.mp3";  // b.mp3 keeps its name
+  const auto check = CheckPreview(
+      plan_, InspectDirectoryText(dir_.Path(), listing_.Directory(), listing_.EntryNames()), true);
+  EXPECT_EQ(check.Statuses,
+            (std::vector<PreviewStatus>{PreviewStatus::TargetExists, PreviewStatus::Unchanged,
+                                        PreviewStatus::IllegalName, PreviewStatus::TitleTooLong,
+                                        PreviewStatus::TargetExists, PreviewStatus::WillRename,
+                                        PreviewStatus::NoTitle}));
+  EXPECT_EQ(check.WillFail, 3);
+  const auto untagged = CheckPreview(
+      plan_, InspectDirectoryText(dir_.Path(), listing_.Directory(), listing_.EntryNames()), false);
+  EXPECT_EQ(untagged.Statuses[3], PreviewStatus::WillRename);
+}
+
 TEST_F(RenameRunTest, FileRemovedDuringTheRun) {
   Setup({"a.mp3", "b.mp3", "c.mp3"}, {"A", "B", "C"});
   progress_.OnShow = [&](const std::string& name) {

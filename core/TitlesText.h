@@ -1,0 +1,14 @@
+// Decoding a titles file: UTF-8 or, when it is not valid UTF-8, ISO-8859-1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tlm {
+
+// Text of a titles file as UTF-8 with "\n" line ends: a UTF-8 byte-order mark is dropped, a
+// UTF-16 file with its mark is converted, bytes that are not valid UTF-8 are read as
+// ISO-8859-1, and "\r\n" becomes "\n".
+std::string DecodeTitlesText(std::string_view bytes);
+
+}  // namespace tlm
