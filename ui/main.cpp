@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -76,6 +77,13 @@ QFrame* SeparatorLine(QWidget* parent) {
   line->setFrameShadow(QFrame::Sunken);
   return line;
 }
+
+// Keeps a toolbar button that shows an action from showing the action's text as its hint.
+class NoHint : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
 
 template <typename W>
 W* Named(W* widget, const char* name) {
@@ -219,6 +227,9 @@ void TfrmMain::CreateMenuAndToolbar() {
   bar->addWidget(SeparatorLine(Panel1));
   bar->addWidget(JvExpressButton5 = button("JvExpressButton5", Exit2));
   bar->addStretch(1);
+  auto* noHint = new NoHint(Panel1);
+  for (QToolButton* b : {JvExpressButton1, JvExpressButton3, JvExpressButton4, JvExpressButton5})
+    b->installEventFilter(noHint);
 }
 
 QWidget* TfrmMain::CreateFilesPane() {
@@ -506,10 +517,13 @@ void TfrmMain::FormResize() {
 }
 
 std::vector<std::string> TfrmMain::TitleLines() const {
+  // The document separates its blocks by paragraph separators; a line separator (Shift+Enter)
+  // breaks the line on screen as well.
   QString text = Memo1->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  return SplitTitleLines(ToUtf8(text));
+  for (QChar& c : text)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+  const QByteArray utf8 = text.toUtf8();
+  return SplitTitleLines(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 RenamePlan TfrmMain::BuildPlan() const {
