@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -71,14 +72,32 @@ void BM_PreviewRebuildAfterKeystroke(benchmark::State& state) {
   Window w(*g_folder);
   if (w.frm->Listing().Count() != kLines) state.SkipWithError("listing incomplete");
   bool type = true;
+  QElapsedTimer clock;
+  qint64 paintNs = 0;
   for (auto _ : state) {
     // One keystroke: a character, then its removal, so the text stays the same length.
     QTest::keyClick(w.memo, type ? Qt::Key_X : Qt::Key_Backspace);
     type = !type;
+    clock.start();
     QApplication::processEvents();  // the repaint
+    paintNs += clock.nsecsElapsed();
   }
+  state.counters["paint_ms"] =
+      benchmark::Counter(static_cast<double>(paintNs) / 1e6, benchmark::Counter::kAvgIterations);
   state.counters["preview_lines"] = static_cast<double>(
       w.frm->findChild<QListView*>(QStringLiteral("Memo2"))->model()->rowCount());
+}
+
+// Parts of one rebuild: the title lines taken from the titles box, and the plan built from
+// them (title lines included).
+void BM_TitleLinesOnly(benchmark::State& state) {
+  Window w(*g_folder);
+  for (auto _ : state) benchmark::DoNotOptimize(w.frm->TitleLines());
+}
+
+void BM_TitleLinesAndPlan(benchmark::State& state) {
+  Window w(*g_folder);
+  for (auto _ : state) benchmark::DoNotOptimize(w.frm->BuildPlan());
 }
 
 void BM_PlainTextEditSetPlainText(benchmark::State& state) {
@@ -121,6 +140,11 @@ BENCHMARK(BM_PreviewRebuildAfterKeystroke)
     ->Repetitions(5)
     ->ReportAggregatesOnly()
     ->MinTime(1.0);
+BENCHMARK(BM_TitleLinesOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_TitleLinesAndPlan)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_PlainTextEditSetPlainText)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
