@@ -33,20 +33,28 @@ hyperfine --warmup 1 --min-runs 5 --export-json "$results/fast.json" \
   -n floor "$floor $library" \
   -n mutagen "$python bench/mutagen_info.py $library" \
   -n mediainfo "mediainfo --Output=JSON $library"
-# ffprobe starts one process per file: fewer runs.
-hyperfine --warmup 0 --runs 2 --export-json "$results/ffprobe.json" \
-  -n ffprobe "xargs -0 -n1 ffprobe -v quiet -show_format -show_streams <$results/files"
+# ffprobe starts one process per file: timed on every tenth file, then scaled to all of them.
+"$python" -c 'import sys; f = open(sys.argv[1], "rb").read().split(b"\0")[:-1]; open(sys.argv[2], "wb").write(b"".join(x + b"\0" for x in f[::10]))' \
+  "$results/files" "$results/files10"
+hyperfine --warmup 1 --runs 3 --export-json "$results/ffprobe.json" \
+  -n ffprobe "xargs -0 -n1 ffprobe -v quiet -show_format -show_streams <$results/files10"
 
-"$python" - "$results/fast.json" "$results/ffprobe.json" <<'PY'
+"$python" - "$results/fast.json" "$results/ffprobe.json" "$results/files" "$results/files10" <<'PY'
 import json, sys
-times = {}
-for path in sys.argv[1:]:
+times, cpu = {}, {}
+for path in sys.argv[1:3]:
     for r in json.load(open(path))["results"]:
         times[r["command"]] = r["median"]
+        cpu[r["command"]] = r["user"] + r["system"]  # means
+count = lambda p: open(p, "rb").read().count(b"\0")
+scale = count(sys.argv[3]) / count(sys.argv[4])
+times["ffprobe"] *= scale
+cpu["ffprobe"] *= scale
 tlm = times["tlm"]
-print(f"\n{'command':<10} {'median s':>10} {'x tlm':>8}")
+print(f"\n{'command':<10} {'median s':>10} {'x tlm':>7} {'cpu s':>9} {'x tlm':>7}"
+      "   (ffprobe scaled from every tenth file)")
 for name, t in sorted(times.items(), key=lambda kv: kv[1]):
-    print(f"{name:<10} {t:>10.3f} {t / tlm:>8.1f}")
+    print(f"{name:<10} {t:>10.3f} {t / tlm:>7.1f} {cpu[name]:>9.3f} {cpu[name] / cpu['tlm']:>7.1f}")
 peers = {k: v for k, v in times.items() if k not in ("tlm", "floor")}
 fastest = min(peers, key=peers.get)
 print(f"\nfastest peer {fastest}: {peers[fastest] / tlm:.1f}x slower than tlm (goal >= 10x)")

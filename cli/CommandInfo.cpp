@@ -173,9 +173,10 @@ class InfoPrinter {
  public:
   explicit InfoPrinter(const InfoOptions& options) : options_(options) {}
 
-  // Analyses one file; `shown` is the path as printed, `path` the one opened.
-  void File(const std::string& shown, const std::string& path) {
-    const InfoReport report = InspectFile(audio_, path);
+  // Analyses one file; `shown` is the path as printed, `path` the one opened. A listed file was
+  // just seen as a regular file, so its existence is tested only when the analysis fails.
+  void File(const std::string& shown, const std::string& path, bool listed = false) {
+    const InfoReport report = listed ? InspectListedFile(shown, path) : InspectFile(audio_, path);
     if (report.Outcome != InfoReport::Status::Analysed) {
       failed_ = true;
       std::cout.flush();
@@ -219,8 +220,11 @@ class InfoPrinter {
       std::cerr << "tlm info: " << shown << ": " << e.what() << "\n";
       return;
     }
+    // Names open faster than full paths; the full path serves when the directory is gone.
+    const bool inside = ChangeDirectory(absolute) == 0;
+    for (const auto& name : listing.Names())
+      File(JoinPath(shown, name), inside ? name : JoinPath(absolute, name), true);
     RestoreDirectory();
-    for (const auto& name : listing.Names()) File(JoinPath(shown, name), JoinPath(absolute, name));
     if (!options_.Recursive) return;
     for (const auto& sub : Subdirectories(absolute))
       Directory(JoinPath(shown, sub), JoinPath(absolute, sub));
@@ -229,6 +233,21 @@ class InfoPrinter {
   bool Failed() const { return failed_; }
 
  private:
+  InfoReport InspectListedFile(const std::string& shown, const std::string& path) {
+    InfoReport report;
+    if (audio_.LoadFile(path)) {
+      report.Outcome = InfoReport::Status::Analysed;
+      report.Fields = DescribeAudio(audio_);
+    } else if (!FileExists(path)) {
+      report.Outcome = InfoReport::Status::Missing;
+      report.Message = std::string(kFileMissingMessage) + shown;
+    } else {
+      report.Outcome = InfoReport::Status::Unreadable;
+      report.Message = std::string(kUnreadableMessage) + shown;
+    }
+    return report;
+  }
+
   static std::vector<std::string> Subdirectories(const std::string& directory) {
     std::vector<std::string> names;
     EnumerateDirectory(directory, [&](std::string_view name, EntryKind kind) {
