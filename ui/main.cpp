@@ -487,7 +487,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     ListingUpdate update(*this);
     listing_.CreateView();
   });
-  RestoreSettings();
+  Guarded(this, [this] { RestoreSettings(); });
 }
 
 void TfrmMain::RestoreSettings() {
@@ -500,13 +500,13 @@ void TfrmMain::StoreSettings() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  StoreSettings();
+  Guarded(this, [this] { StoreSettings(); });
   event->accept();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  FormResize();
+  Guarded(this, [this] { FormResize(); });
 }
 
 void TfrmMain::FormResize() {

@@ -394,6 +394,33 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
   }
 }
 
+TEST_F(MainWindowTest, BusyPointerIsPutBackAfterALongRead) {
+  const std::string big = dir_ / "Big";
+  fs::create_directory(big);
+  for (int i = 0; i < 150; ++i) dir_.Write("Big/" + std::to_string(i) + ".mp3", "x");
+  Child<QLineEdit>("JvDirectoryEdit1")->setText(QString::fromStdString(big));
+  EXPECT_EQ(Files().size(), 150);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(MainWindowStart, ReadsTheFolderOnlyWhenFirstShown) {
+  test::TempDir dir;
+  dir.Write("a.mp3", "x");
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(dir.Path()));
+  {
+    TfrmMain window;
+    EXPECT_EQ(window.Listing().Directory(), dir.Path());
+    EXPECT_EQ(window.Listing().Count(), 0u);
+    window.show();
+    EXPECT_EQ(window.Listing().Count(), 1u);
+    EXPECT_EQ(window.findChild<QListView*>("FileListBox1")->model()->rowCount(), 1);
+    EXPECT_EQ(window.findChild<QListView*>("Memo2")->model()->rowCount(), 0);
+  }
+  qputenv("HOME", oldHome);
+  ASSERT_EQ(::chdir("/"), 0);
+}
+
 TEST(ErrorBoxText, AppendsAFullStopUnlessTheTextEndsInOneOrBelow) {
   const struct {
     const char* in;
