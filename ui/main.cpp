@@ -434,9 +434,11 @@ void TfrmMain::ConnectHandlers() {
   connect(JvDirectoryEdit1, &QLineEdit::textChanged, this,
           Handler(&TfrmMain::JvDirectoryEdit1Change));
   connect(JvDirectoryEdit1Browse, &QToolButton::clicked, this, [this] {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Select directory"), JvDirectoryEdit1->text());
-    if (!chosen.isEmpty()) JvDirectoryEdit1->setText(chosen);
+    Guarded(this, [this] {
+      const QString chosen = QFileDialog::getExistingDirectory(
+          this, QStringLiteral("Select directory"), JvDirectoryEdit1->text());
+      if (!chosen.isEmpty()) JvDirectoryEdit1->setText(chosen);
+    });
   });
   connect(Edit1, &QLineEdit::textChanged, this, Handler(&TfrmMain::Edit1Change));
   connect(FileListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,

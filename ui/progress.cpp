@@ -64,6 +64,13 @@ void TfrmProgress::FormActivate() {
   if (!runPending_ || !isVisible()) return;
   runPending_ = false;
   running_ = true;
+  // A failure (the listing's refresh at the end) leaves the dialog open until the user closes it.
+  const bool finished = Guarded(this, [this] { Run(); });
+  running_ = false;
+  if (finished) accept();
+}
+
+void TfrmProgress::Run() {
   TfrmMain& window = *owner_;
   RenameRunHooks hooks;
   hooks.TagRequested = [&window] { return window.TagRequested(); };
@@ -77,12 +84,7 @@ void TfrmProgress::FormActivate() {
                     ToDisplay(SummaryText(summary)), QMessageBox::Ok, this);
     box.exec();
   };
-  // A failure (the listing's refresh at the end) leaves the dialog open until the user closes it.
-  const bool finished = Guarded(this, [&] {
-    RunRenamePlan(window.BuildPlan(), window.DirectoryText(), window.ID3v1(), *this, hooks);
-  });
-  running_ = false;
-  if (finished) accept();
+  RunRenamePlan(window.BuildPlan(), window.DirectoryText(), window.ID3v1(), *this, hooks);
 }
 
 void TfrmProgress::reject() {

@@ -38,6 +38,8 @@ class TfrmProgress : public QDialog, public RenameProgress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void Run();
+
   TfrmMain* owner_;
   bool runPending_ = false;
   bool running_ = false;
