@@ -9,3 +9,14 @@ preset=ci
 cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j2
+
+# Root may read and write everything, so the permission cases skip themselves under root;
+# run them once more as an unprivileged user.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+  echo "Permission cases as user nobody:"
+  for test in test_DirectoryListing test_RenameRun test_SettingsStore; do
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp TMPDIR=/tmp \
+      "build/$preset/tests/unit/$test" --gtest_brief=1 \
+      --gtest_filter='*Unreadable*:*ReadOnly*'
+  done
+fi
