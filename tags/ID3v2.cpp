@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/Text.h"
@@ -73,13 +74,36 @@ std::string_view TrimBlanks(std::string_view s) {
 
 std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
-bool ReadTagHeader(const std::string& path, TagInfo& info) {
-  const auto file = File::Open(path, File::Mode::Read);
-  if (!file) return false;
-  std::array<std::uint8_t, kHeaderSize> h{};
-  const auto got = file->ReadAt(0, h);
-  const auto size = file->Size();
-  if (!got || !size || *got < kHeaderSize) return false;
+// The first bytes of the file, read at once, so that a usual tag needs a single read; reads
+// beyond them go to the file.
+class TagBytes {
+ public:
+  static constexpr std::size_t kPrefetch = 16 * 1024;
+
+  explicit TagBytes(const File& file) : file_(file) {
+    head_.resize(kPrefetch);
+    const auto got = file.ReadAt(0, head_);
+    head_.resize(got ? *got : 0);
+  }
+  const std::vector<std::uint8_t>& Head() const { return head_; }
+
+  bool ReadExactAt(std::uint64_t pos, std::span<std::uint8_t> out) const {
+    if (pos <= head_.size() && head_.size() - pos >= out.size()) {
+      std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(pos), out.size(), out.begin());
+      return true;
+    }
+    return file_.ReadExactAt(pos, out);
+  }
+
+ private:
+  const File& file_;
+  std::vector<std::uint8_t> head_;
+};
+
+bool ReadTagHeader(const File& file, const TagBytes& bytes, TagInfo& info) {
+  const auto& h = bytes.Head();
+  const auto size = file.Size();
+  if (!size || h.size() < kHeaderSize) return false;
   std::copy_n(h.begin(), 3, info.Marker.begin());
   info.Version = h[3];
   info.Revision = h[4];
@@ -109,9 +133,7 @@ void StoreFrame(std::string_view id, const std::string& raw, TagInfo& info) {
 
 // Walks the frames from offset 10 up to the tag size, keeping the first 500 data bytes of
 // each frame of a known kind. Any short read ends the walk; what was kept stays.
-void ReadFrames(const std::string& path, std::uint64_t tagSize, TagInfo& info) {
-  const auto file = File::Open(path, File::Mode::Read);
-  if (!file) return;
+void ReadFrames(const TagBytes& file, std::uint64_t tagSize, TagInfo& info) {
   const bool v2 = info.Version == 2;
   const std::size_t headerSize = v2 ? 6 : 10;
   const std::size_t idSize = v2 ? 3 : 4;
@@ -120,7 +142,7 @@ void ReadFrames(const std::string& path, std::uint64_t tagSize, TagInfo& info) {
   while (pos < tagSize && pos < fileSize) {
     std::string data(kFrameBufferSize, '\0');
     std::array<std::uint8_t, 10> h{};
-    if (!file->ReadExactAt(pos, std::span(h).first(headerSize))) return;
+    if (!file.ReadExactAt(pos, std::span(h).first(headerSize))) return;
     if (h[0] < 'A' || h[0] > 'Z') return;
     const std::uint64_t dataPos = pos + headerSize;
     std::uint32_t size;
@@ -131,7 +153,7 @@ void ReadFrames(const std::string& path, std::uint64_t tagSize, TagInfo& info) {
              (std::uint32_t{h[6]} << 8) | h[7];
     }
     const std::size_t want = std::min<std::size_t>(size, kFrameBufferSize);
-    if (!file->ReadExactAt(dataPos, std::span(reinterpret_cast<std::uint8_t*>(data.data()), want)))
+    if (!file.ReadExactAt(dataPos, std::span(reinterpret_cast<std::uint8_t*>(data.data()), want)))
       return;
     const bool compressed = !v2 && (h[9] & kCompressionFlag);
     if (!compressed)
@@ -258,15 +280,18 @@ void TID3v2::Reset() { *this = TID3v2(); }
 
 bool TID3v2::LoadFile(const std::string& path) {
   Reset();
+  const auto file = File::Open(path, File::Mode::Read);
+  if (!file) return false;
+  const TagBytes bytes(*file);
   TagInfo info;
-  if (!ReadTagHeader(path, info)) return false;
+  if (!ReadTagHeader(*file, bytes, info)) return false;
   if (info.Marker[0] != 'I' || info.Marker[1] != 'D' || info.Marker[2] != '3') return true;
   present_ = true;
   version_ = info.Version;
   const std::uint64_t tagSize = TagSizeFromHeader(info);
   tagSize_ = static_cast<std::int32_t>(tagSize);
   if (version_ < 2 || version_ > 4 || tagSize == 0) return true;
-  ReadFrames(path, tagSize, info);
+  ReadFrames(bytes, tagSize, info);
 
   const auto& f = info.Frames;
   title_ = FirstNonEmpty(f[kTitle], f[kGroup]);
