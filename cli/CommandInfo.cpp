@@ -164,6 +164,7 @@ std::string JsonLine(const std::string& path, const TMPEGaudio& audio, const std
       t.String("language", v2.Language());
       t.String("user_url", v2.UserUrl());
     }
+    o.String("encoder_rule", a.Encoder().Rule);
   }
   out.push_back('\n');
   return out;

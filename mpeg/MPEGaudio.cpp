@@ -70,30 +70,42 @@ std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit) {
   return {};
 }
 
-std::uint8_t EncoderFromVBRHeader(const VBRData& vbr) {
+EncoderGuess GuessFromVBRHeader(const VBRData& vbr) {
   const std::string_view vendor = std::string_view(vbr.Vendor).substr(0, 4);
   const std::string_view tag(vbr.Tag.data(), vbr.Tag.size());
-  std::uint8_t code = 0;
-  if (vendor == "LAME") code = 3;
-  if (vendor == "GOGO") code = 5;
-  if (vendor == "MPGE") code = 5;
-  if (tag == "Xing" && vendor != "LAME" && vendor != "GOGO" && vendor != "MPGE") code = 1;
-  if (tag == "VBRI") code = 2;
-  return code;
+  EncoderGuess guess{0, "default"};
+  const auto rule = [&guess](bool applies, std::uint8_t code, std::string_view name) {
+    if (applies) guess = {code, name};
+  };
+  rule(vendor == "LAME", 3, "vbr-vendor");
+  rule(vendor == "GOGO", 5, "vbr-vendor");
+  rule(vendor == "MPGE", 5, "vbr-vendor");
+  rule(tag == "Xing" && vendor != "LAME" && vendor != "GOGO" && vendor != "MPGE", 1, "xing-tag");
+  rule(tag == "VBRI", 2, "vbri-tag");
+  return guess;
 }
 
-std::uint8_t EncoderFromFrame(const FrameInfo& frame, std::string_view tailSignature) {
+EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignature) {
   const std::string_view sig = tailSignature.substr(0, 4);
-  std::uint8_t code = 2;
-  if (frame.Original && frame.CrcProtected) code = 3;
-  if (HeaderBitRate(frame) <= 160 && frame.ChannelModeCode == 0) code = 4;
-  if (frame.Copyrighted && frame.Original && !frame.CrcProtected) code = 1;
-  if (frame.BlankAfterHeader && frame.Original) code = 1;
-  if (frame.LayerCode == 2) code = 7;
-  if (frame.ChannelModeCode == 2 && frame.CrcProtected) code = 6;
-  if (sig == "LAME") code = 3;
-  if (sig == "GOGO") code = 5;
-  return code;
+  EncoderGuess guess{2, "default"};
+  const auto rule = [&guess](bool applies, std::uint8_t code, std::string_view name) {
+    if (applies) guess = {code, name};
+  };
+  rule(frame.Original && frame.CrcProtected, 3, "header-rule-1");
+  rule(HeaderBitRate(frame) <= 160 && frame.ChannelModeCode == 0, 4, "header-rule-2");
+  rule(frame.Copyrighted && frame.Original && !frame.CrcProtected, 1, "header-rule-3");
+  rule(frame.BlankAfterHeader && frame.Original, 1, "header-rule-4");
+  rule(frame.LayerCode == 2, 7, "header-rule-5");
+  rule(frame.ChannelModeCode == 2 && frame.CrcProtected, 6, "header-rule-6");
+  rule(sig == "LAME", 3, "tail-signature");
+  rule(sig == "GOGO", 5, "tail-signature");
+  return guess;
+}
+
+std::uint8_t EncoderFromVBRHeader(const VBRData& vbr) { return GuessFromVBRHeader(vbr).Code; }
+
+std::uint8_t EncoderFromFrame(const FrameInfo& frame, std::string_view tailSignature) {
+  return GuessFromFrame(frame, tailSignature).Code;
 }
 
 TMPEGaudio::TMPEGaudio() { Reset(); }
@@ -194,10 +206,12 @@ bool TMPEGaudio::IsValid() const {
   return bitRate >= 8 && bitRate <= 448 && Duration() >= 0.1;
 }
 
-std::uint8_t TMPEGaudio::EncoderCode() const {
-  if (!frame_.Found) return 0;
-  return vbr_.Present ? EncoderFromVBRHeader(vbr_) : EncoderFromFrame(frame_, tailSignature_);
+EncoderGuess TMPEGaudio::Encoder() const {
+  if (!frame_.Found) return {};
+  return vbr_.Present ? GuessFromVBRHeader(vbr_) : GuessFromFrame(frame_, tailSignature_);
 }
+
+std::uint8_t TMPEGaudio::EncoderCode() const { return Encoder().Code; }
 
 std::string TMPEGaudio::EncoderText() const {
   const std::uint8_t code = EncoderCode();

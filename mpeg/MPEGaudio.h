@@ -35,6 +35,16 @@ void FindFirstFrame(const SearchWindow& window, VBRData& vbr, FrameInfo& frame);
 // its version characters or "GOGO". Empty when neither occurs.
 std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit);
 
+// An encoder code with the rule that decided it: "vbr-vendor", "xing-tag", "vbri-tag",
+// "tail-signature", "header-rule-1" .. "header-rule-6" (the header bit rules in the order they
+// are tried), "default" when no rule applied, "none" when there is no frame.
+struct EncoderGuess {
+  std::uint8_t Code = 0;
+  std::string_view Rule = "none";
+};
+EncoderGuess GuessFromVBRHeader(const VBRData& vbr);
+EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignature);
+
 // Encoder code from a Xing or VBRI header.
 std::uint8_t EncoderFromVBRHeader(const VBRData& vbr);
 // Encoder code guessed from the first frame's header bits and the tail signature.
@@ -69,6 +79,7 @@ class TMPEGaudio {
   bool IsValid() const;
 
   std::uint8_t EncoderCode() const;
+  EncoderGuess Encoder() const;
   // The encoder's name, with the LAME version where the signature carries one.
   std::string EncoderText() const;
 

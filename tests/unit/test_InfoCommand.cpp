@@ -110,7 +110,8 @@ TEST_F(InfoCommandTest, JsonLinesOverARecursiveListing) {
                 "\"id3v2\":{\"present\":false,\"version\":0,\"tag_size\":0,\"title\":\"\","
                 "\"artist\":\"\",\"album\":\"\",\"track\":0,\"track_text\":\"\",\"year\":\"\","
                 "\"genre\":\"\",\"comment\":\"\",\"composer\":\"\",\"encoder\":\"\","
-                "\"rights\":\"\",\"language\":\"\",\"user_url\":\"\"}}");
+                "\"rights\":\"\",\"language\":\"\",\"user_url\":\"\"},"
+                "\"encoder_rule\":\"tail-signature\"}");
   EXPECT_NE(lines[1].find("\"file\":\"" + d +
                           "/b.mp3\",\"ok\":true,\"error\":null,"
                           "\"valid\":false,\"file_size\":0,\"version\":\"MPEG ?\""),

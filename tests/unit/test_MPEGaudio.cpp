@@ -161,19 +161,21 @@ TEST(EncoderTest, FromVBRHeader) {
     const char* name;
     VBRData vbr;
     int code;
+    const char* rule;
   };
   const Case cases[] = {
-      {"Xing LAME", Vbr("Xing", "LAME3.90"), 3},
-      {"Xing GOGO", Vbr("Xing", "GOGO1.02"), 5},
-      {"Xing MPGE", Vbr("Xing", "MPGE1.00"), 5},
-      {"Xing zero vendor", Vbr("Xing", std::string(8, '\0')), 1},
-      {"Xing other vendor", Vbr("Xing", "Lame3.90"), 1},
-      {"VBRI", Vbr("VBRI", ""), 2},
-      {"VBRI with a LAME vendor still FhG", Vbr("VBRI", "LAME3.90"), 2},
+      {"Xing LAME", Vbr("Xing", "LAME3.90"), 3, "vbr-vendor"},
+      {"Xing GOGO", Vbr("Xing", "GOGO1.02"), 5, "vbr-vendor"},
+      {"Xing MPGE", Vbr("Xing", "MPGE1.00"), 5, "vbr-vendor"},
+      {"Xing zero vendor", Vbr("Xing", std::string(8, '\0')), 1, "xing-tag"},
+      {"Xing other vendor", Vbr("Xing", "Lame3.90"), 1, "xing-tag"},
+      {"VBRI", Vbr("VBRI", ""), 2, "vbri-tag"},
+      {"VBRI with a LAME vendor still FhG", Vbr("VBRI", "LAME3.90"), 2, "vbri-tag"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(EncoderFromVBRHeader(c.vbr), c.code);
+    EXPECT_EQ(GuessFromVBRHeader(c.vbr).Rule, c.rule);
   }
 }
 
@@ -191,23 +193,33 @@ TEST(EncoderTest, FromFrameRulesInOrder) {
     FrameInfo frame;
     std::string tail;
     int code;
+    const char* rule;
   };
   const Case cases[] = {
-      {"no rule: FhG", Frame({.mode = 1, .original = false}), "", 2},
-      {"original + CRC: LAME", Frame({.crc = true, .bitRate = 11, .mode = 1}), "", 3},
-      {"stereo at most 160: Blade", Frame({.bitRate = 9, .mode = 0, .original = false}), "", 4},
-      {"stereo 160 exactly", Frame({.bitRate = 10, .mode = 0, .original = false}), "", 4},
-      {"stereo 192 not Blade", Frame({.bitRate = 11, .mode = 0, .original = false}), "", 2},
-      {"copyright + original, no CRC: Xing", Frame({.mode = 1, .copyright = true}), "", 1},
-      {"blank + original: Xing", Frame({.crc = true, .mode = 1}, true), "", 1},
-      {"Layer II: QDesign", Frame({.layer = 2, .crc = true, .mode = 1}), "", 7},
-      {"Layer II dual channel CRC: Shine", Frame({.layer = 2, .crc = true, .mode = 2}), "", 6},
-      {"GOGO tail overrules", Frame({.crc = true, .bitRate = 11, .mode = 1}), "GOGO", 5},
-      {"LAME tail overrules Blade", Frame({.mode = 0, .original = false}), "LAME3.93", 3},
+      {"no rule: FhG", Frame({.mode = 1, .original = false}), "", 2, "default"},
+      {"original + CRC: LAME", Frame({.crc = true, .bitRate = 11, .mode = 1}), "", 3,
+       "header-rule-1"},
+      {"stereo at most 160: Blade", Frame({.bitRate = 9, .mode = 0, .original = false}), "", 4,
+       "header-rule-2"},
+      {"stereo 160 exactly", Frame({.bitRate = 10, .mode = 0, .original = false}), "", 4,
+       "header-rule-2"},
+      {"stereo 192 not Blade", Frame({.bitRate = 11, .mode = 0, .original = false}), "", 2,
+       "default"},
+      {"copyright + original, no CRC: Xing", Frame({.mode = 1, .copyright = true}), "", 1,
+       "header-rule-3"},
+      {"blank + original: Xing", Frame({.crc = true, .mode = 1}, true), "", 1, "header-rule-4"},
+      {"Layer II: QDesign", Frame({.layer = 2, .crc = true, .mode = 1}), "", 7, "header-rule-5"},
+      {"Layer II dual channel CRC: Shine", Frame({.layer = 2, .crc = true, .mode = 2}), "", 6,
+       "header-rule-6"},
+      {"GOGO tail overrules", Frame({.crc = true, .bitRate = 11, .mode = 1}), "GOGO", 5,
+       "tail-signature"},
+      {"LAME tail overrules Blade", Frame({.mode = 0, .original = false}), "LAME3.93", 3,
+       "tail-signature"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(EncoderFromFrame(c.frame, c.tail), c.code);
+    EXPECT_EQ(GuessFromFrame(c.frame, c.tail).Rule, c.rule);
   }
 }
 
