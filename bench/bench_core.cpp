@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ using namespace tlm;
 class BenchDir {
  public:
   BenchDir(const std::string& label, int count, bool mixed) {
-    path_ = (fs::temp_directory_path() / ("tlm-bench-" + label + "-" + std::to_string(::getpid())))
-                .string();
+    // TLM_BENCH_DIR moves the files out of the shared temporary folder.
+    const char* base = std::getenv("TLM_BENCH_DIR");
+    const fs::path folder = base && *base ? fs::path(base) : fs::temp_directory_path();
+    path_ = (folder / ("tlm-bench-" + label + "-" + std::to_string(::getpid()))).string();
     fs::create_directories(path_);
     for (int i = 0; i < count; ++i) {
       // Mixed names: about half match "*.mp3".

@@ -197,13 +197,16 @@ void Collation::PrepareAsciiPath() {
                                                  " ",
                                                  "  a",
                                                  "a  "};
-  for (const auto a : kProbes) {
-    for (const auto b : kProbes) {
-      std::string fa, fb;
-      AppendAsciiKey(a, fa);
-      AppendAsciiKey(b, fb);
-      const int fast = fa.compare(fb);
-      const int icu = IcuSortKey(a).compare(IcuSortKey(b));
+  std::vector<std::string> fastKeys, icuKeys;
+  for (const auto probe : kProbes) {
+    fastKeys.emplace_back();
+    AppendAsciiKey(probe, fastKeys.back());
+    icuKeys.push_back(IcuSortKey(probe));
+  }
+  for (std::size_t a = 0; a < fastKeys.size(); ++a) {
+    for (std::size_t b = 0; b < fastKeys.size(); ++b) {
+      const int fast = fastKeys[a].compare(fastKeys[b]);
+      const int icu = icuKeys[a].compare(icuKeys[b]);
       if ((fast < 0) != (icu < 0) || (fast == 0) != (icu == 0)) {
         asciiPath_ = false;
         return;

@@ -1,6 +1,7 @@
 // Reading, ordering and selecting the listed files of a directory.
 #include "core/DirectoryListing.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
@@ -92,6 +93,14 @@ void DirectoryListing::Read() {
   std::vector<Match> matches;
   std::size_t listed = 0;
   std::string entryNameBytes;  // every entry name, each followed by a NUL
+  // The folder's own size bounds its names: reserve once rather than copy while growing.
+  // Reserved pages that stay unused cost nothing.
+  struct stat folder {};
+  if (::stat(".", &folder) == 0 && folder.st_size > 0) {
+    const auto bytes = std::min<std::size_t>(static_cast<std::size_t>(folder.st_size), 256u << 20);
+    entryNameBytes.reserve(bytes);
+    matches.reserve(bytes / 32);
+  }
   BusyScope busy(OnBusyChanged);
 
   const int err = EnumerateDirectory(".", [&](std::string_view name, EntryKind kind) {
