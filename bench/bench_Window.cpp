@@ -59,7 +59,7 @@ struct Window {
     (void)QTest::qWaitForWindowExposed(frm.get());
     memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     memo->setPlainText(Titles());
-    memo->moveCursor(QTextCursor::End);
+    memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
   }
   std::unique_ptr<tlm::TfrmMain> frm;

@@ -12,12 +12,34 @@
 
 namespace tlm {
 
+namespace {
+
+std::size_t LongestIndex(const std::vector<std::string>& lines) {
+  std::size_t longest = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (lines[i].size() > lines[longest].size()) longest = i;
+  return longest;
+}
+
+}  // namespace
+
 void LineListModel::SetLines(std::vector<std::string> lines) {
+  const std::size_t longest = LongestIndex(lines);
+  // The same number of rows, no wider: the texts change in place, so the view keeps its layout,
+  // scroll position and selection instead of laying out every row again.
+  if (lines_ == &owned_ && !lines.empty() && lines.size() == owned_.size() &&
+      lines.size() <= static_cast<std::size_t>(INT_MAX) &&
+      lines[longest].size() == owned_[longest_].size()) {
+    owned_.swap(lines);
+    longest_ = longest;
+    emit dataChanged(index(0), index(rows_ - 1), {Qt::DisplayRole});
+    return;
+  }
   beginResetModel();
   owned_ = std::move(lines);
   lines_ = &owned_;
   rows_ = static_cast<int>(std::min<std::size_t>(owned_.size(), INT_MAX));
-  FindLongest();
+  longest_ = longest;
   endResetModel();
 }
 
@@ -30,17 +52,11 @@ void LineListModel::Attach(const std::vector<std::string>* lines) {
     lines_ = &owned_;
   }
   rows_ = static_cast<int>(std::min<std::size_t>(lines_->size(), INT_MAX));
-  FindLongest();
+  longest_ = LongestIndex(*lines_);
   endResetModel();
 }
 
 void LineListModel::Reset() { Attach(lines_); }
-
-void LineListModel::FindLongest() {
-  longest_ = 0;
-  for (std::size_t i = 1; i < lines_->size(); ++i)
-    if ((*lines_)[i].size() > (*lines_)[longest_].size()) longest_ = i;
-}
 
 QString LineListModel::LongestLine() const {
   return longest_ < lines_->size() ? ToDisplay((*lines_)[longest_]) : QString();

@@ -14,7 +14,7 @@ class LineListModel : public QAbstractListModel {
  public:
   explicit LineListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-  // Takes over the lines; the view is reset once.
+  // Takes over the lines; the view is updated once.
   void SetLines(std::vector<std::string> lines);
   // Shows lines owned by someone else; call Reset after they changed.
   void Attach(const std::vector<std::string>* lines);
@@ -28,8 +28,6 @@ class LineListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  void FindLongest();
-
   std::vector<std::string> owned_;
   const std::vector<std::string>* lines_ = &owned_;
   int rows_ = 0;
