@@ -27,7 +27,7 @@ class BenchDir {
   BenchDir(const std::string& label, int count, bool mixed) {
     // TLM_BENCH_DIR moves the files out of the shared temporary folder.
     const char* base = std::getenv("TLM_BENCH_DIR");
-    const fs::path folder = base && *base ? fs::path(base) : fs::temp_directory_path();
+    const fs::path folder = base && *base ? fs::absolute(base) : fs::temp_directory_path();
     path_ = (folder / ("tlm-bench-" + label + "-" + std::to_string(::getpid()))).string();
     fs::create_directories(path_);
     for (int i = 0; i < count; ++i) {
@@ -92,8 +92,8 @@ void BM_BuildPlanAndPreview(benchmark::State& state) {
   for (int i = 0; i < 100000; ++i) files.push_back("Track " + std::to_string(i) + ".mp3");
   const auto titles = Titles(files.size());
   for (auto _ : state) {
-    const auto plan = BuildRenamePlan(files, titles, 2, 1, true);
-    const auto lines = PreviewLines(plan);
+    // As the window does it: the plan is built for its lines only.
+    const auto lines = PreviewLines(BuildRenamePlan(files, titles, 2, 1, true));
     benchmark::DoNotOptimize(lines.data());
   }
 }

@@ -42,12 +42,18 @@ std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t rig
   return std::string(rest.substr(0, ByteOffsetOfChar(rest, static_cast<std::size_t>(keep))));
 }
 
-std::string NameExtension(std::string_view name) {
+namespace {
+
+std::string_view ExtensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
   if (name.find('/', dot) != std::string_view::npos) return {};
-  return std::string(name.substr(dot));
+  return name.substr(dot);
 }
+
+}  // namespace
+
+std::string NameExtension(std::string_view name) { return std::string(ExtensionOf(name)); }
 
 RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
                            const std::vector<std::string>& titleLines, std::int32_t trimLeft,
@@ -60,14 +66,16 @@ RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
     entry.Index = static_cast<std::int32_t>(i);
     entry.OldName = listing[i];
     entry.NewBase = TrimTitle(TrimBlanks(titleLines[i]), trimLeft, trimRight);
+    const std::string_view extension = ExtensionOf(entry.OldName);
     std::string name;
+    name.reserve(entry.NewBase.size() + extension.size() + (numbering ? 16 : 0));
     if (numbering) {
       if (i < 9) name += '0';
       name += std::to_string(i + 1);
       name += " - ";
     }
     name += entry.NewBase;
-    name += NameExtension(entry.OldName);
+    name += extension;
     entry.NewName = std::move(name);
     plan.Entries.push_back(std::move(entry));
   }
@@ -80,6 +88,14 @@ std::vector<std::string> PreviewLines(const RenamePlan& plan) {
   lines.reserve(plan.Entries.size() + plan.UnpairedNames.size());
   for (const auto& entry : plan.Entries) lines.push_back(entry.NewName);
   lines.insert(lines.end(), plan.UnpairedNames.begin(), plan.UnpairedNames.end());
+  return lines;
+}
+
+std::vector<std::string> PreviewLines(RenamePlan&& plan) {
+  std::vector<std::string> lines;
+  lines.reserve(plan.Entries.size() + plan.UnpairedNames.size());
+  for (auto& entry : plan.Entries) lines.push_back(std::move(entry.NewName));
+  for (auto& name : plan.UnpairedNames) lines.push_back(std::move(name));
   return lines;
 }
 

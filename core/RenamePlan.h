@@ -38,5 +38,7 @@ RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
                            std::int32_t trimRight, bool numbering);
 
 std::vector<std::string> PreviewLines(const RenamePlan& plan);
+// The same lines, moved out of a plan that is no longer needed.
+std::vector<std::string> PreviewLines(RenamePlan&& plan);
 
 }  // namespace tlm

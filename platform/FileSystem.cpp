@@ -215,13 +215,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return ENOENT;
-  if (from == to || SameFile(from, to)) {
-    // Onto itself: a plain rename lets a case change take effect on case-insensitive media.
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-  }
+  // Onto itself (the same name, or a case change on a case-insensitive file system): a plain
+  // rename, so that the new spelling takes effect.
+  const auto ontoItself = [&] { return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; };
   if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
     return 0;
   const int err = errno;
+  if (err == EEXIST) return from == to || SameFile(from, to) ? ontoItself() : EEXIST;
   if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
   // The file system refuses the flag: link + unlink never replaces either.
   if (::link(from.c_str(), to.c_str()) == 0) {
@@ -231,11 +231,12 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return unlinkErr;
   }
   const int linkErr = errno;
-  if (linkErr == EEXIST) return EEXIST;
+  if (linkErr == EEXIST) return from == to || SameFile(from, to) ? ontoItself() : EEXIST;
   if (linkErr != EPERM && linkErr != EOPNOTSUPP && linkErr != ENOSYS) return linkErr;
   // Neither is supported (FAT and the like): test, then rename.
   struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (::lstat(to.c_str(), &st) == 0)
+    return from == to || SameFile(from, to) ? ontoItself() : EEXIST;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

@@ -49,15 +49,24 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t i) {
   return len;
 }
 
+namespace {
+
+// ASCII bytes are characters of their own; only the others need decoding.
+std::size_t NextChar(std::string_view s, std::size_t i) {
+  return static_cast<unsigned char>(s[i]) < 0x80 ? i + 1 : i + Utf8CharLength(s, i);
+}
+
+}  // namespace
+
 std::size_t CharCount(std::string_view s) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); i += Utf8CharLength(s, i)) ++count;
+  for (std::size_t i = 0; i < s.size(); i = NextChar(s, i)) ++count;
   return count;
 }
 
 std::size_t ByteOffsetOfChar(std::string_view s, std::size_t n) {
   std::size_t i = 0;
-  for (; i < s.size() && n > 0; --n) i += Utf8CharLength(s, i);
+  for (; i < s.size() && n > 0; --n) i = NextChar(s, i);
   return i;
 }
 

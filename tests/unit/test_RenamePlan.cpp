@@ -66,6 +66,9 @@ TEST(BuildRenamePlan, PairsFilesWithTitles) {
   EXPECT_EQ(PreviewLines(plan),
             (std::vector<std::string>{"One.mp3", "Two.mp3", "Three.mp3", "d.mp3", "e.mp3"}));
 
+  EXPECT_EQ(PreviewLines(BuildRenamePlan(files, {"One", "Two", "Three"}, 0, 0, false)),
+            PreviewLines(plan));  // the lines moved out of a temporary plan are the same
+
   const auto surplus = BuildRenamePlan({"a.mp3"}, {"One", "Two"}, 0, 0, false);
   EXPECT_EQ(PreviewLines(surplus), (std::vector<std::string>{"One.mp3"}));
   EXPECT_EQ(PreviewLines(BuildRenamePlan(files, {}, 0, 0, true)), files);
