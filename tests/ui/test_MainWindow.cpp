@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,6 +371,27 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(Files(), QStringList({"x.mp3"}));
   EXPECT_EQ(Preview(), QStringList({"x.mp3"}));
   EXPECT_EQ(window_->Listing().Directory(), other);
+}
+
+TEST_F(MainWindowTest, BrowseButtonPutsTheChosenFolderIntoTheDirectoryBox) {
+  const std::string other = dir_ / "Other";
+  fs::create_directory(other);
+  dir_.Write("Other/x.mp3", Mp3Bytes());
+  QString title;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    title = dialog->windowTitle();
+    dialog->setDirectory(QString::fromStdString(other));
+    dialog->selectFile(QString::fromStdString(other));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  chooser.start(5);
+  QTest::mouseClick(Child<QToolButton>("JvDirectoryEdit1Browse"), Qt::LeftButton);
+  EXPECT_EQ(title, "Select directory");
+  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(Files(), QStringList({"x.mp3"}));
 }
 
 TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
