@@ -156,6 +156,16 @@ TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
   EXPECT_EQ(Preview().front(), "y.mp3");
 }
 
+TEST_F(MainWindowTest, PreviewLinesCanBeSelectedAndCopied) {
+  TypeTitles({"One", "Two"});
+  auto* preview = Child<QListView>("Memo2");
+  ClickRow("Memo2", 0);
+  QTest::mouseClick(preview->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    preview->visualRect(preview->model()->index(1, 0)).center());
+  QTest::keyClick(preview, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "One.mp3\nTwo.mp3");
+}
+
 TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
   TypeTitles({"One", "Two"});
   auto* button = Child<QToolButton>("JvExpressButton2");
