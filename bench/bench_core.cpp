@@ -116,15 +116,6 @@ void BM_PredictRun(benchmark::State& state) {
 }
 BENCHMARK(BM_PredictRun)->Unit(benchmark::kMillisecond);
 
-class NoProgress : public RenameProgress {
- public:
-  void SetRange(std::int32_t) override {}
-  void SetPosition(std::int32_t) override {}
-  void SetPercentText(const std::string&) override {}
-  void ShowCurrentFile(const std::string&) override {}
-  void PumpEvents() override {}
-};
-
 constexpr int kRenameFiles = 10000;
 
 // Two plans that rename the 10,000 files back and forth.
@@ -160,7 +151,7 @@ void BM_RunRenamePlan(benchmark::State& state) {
       fs::resize_file(path, 4096);
     }
   }
-  NoProgress progress;
+  SilentProgress progress;
   TID3v1 tag;
   RenameRunHooks hooks;
   hooks.TagRequested = [tags] { return tags; };

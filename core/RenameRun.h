@@ -32,6 +32,16 @@ class RenameProgress {
   virtual void PumpEvents() = 0;
 };
 
+// A progress that shows nothing (scripts, tests, benchmarks).
+class SilentProgress : public RenameProgress {
+ public:
+  void SetRange(std::int32_t) override {}
+  void SetPosition(std::int32_t) override {}
+  void SetPercentText(const std::string&) override {}
+  void ShowCurrentFile(const std::string&) override {}
+  void PumpEvents() override {}
+};
+
 // Why an entry was not renamed or tagged.
 enum class RenameFailure {
   None,

@@ -18,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NoProgress : public RenameProgress {
- public:
-  void SetRange(std::int32_t) override {}
-  void SetPosition(std::int32_t) override {}
-  void SetPercentText(const std::string&) override {}
-  void ShowCurrentFile(const std::string&) override {}
-  void PumpEvents() override {}
-};
-
 // An ID3v1 block with the given title.
 std::vector<std::uint8_t> TagBlock(const std::string& title) {
   std::vector<std::uint8_t> tag(128, 0);
@@ -73,7 +64,7 @@ class UndoJournalTest : public ::testing::Test {
     hooks.Tags = {"Artist", "Album", "1999", "Note"};
     hooks.Observer = journal ? &*journal : nullptr;
     TID3v1 tag;
-    NoProgress progress;
+    SilentProgress progress;
     return RunRenamePlan(plan, music_.Path(), tag, progress, hooks);
   }
 
