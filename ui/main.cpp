@@ -28,14 +28,22 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "mpeg/InfoPanel.h"
+#include "ui/AppIcon.h"
+#include "ui/Docs.h"
 #include "ui/Icons.h"
 #include "ui/LineListModel.h"
+#include "ui/ManualPath.h"
 #include "ui/Messages.h"
+#include "ui/WindowSettings.h"
+#include "ui/about.h"
 #include "ui/progress.h"
 
 namespace tlm {
@@ -91,6 +99,33 @@ W* Named(W* widget, const char* name) {
   return widget;
 }
 
+ScreenRect ToScreenRect(const QRect& r) {
+  return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+// A stored rectangle as a geometry Qt can hold: positions and sizes kept within the largest
+// widget size, so no coordinate arithmetic overflows.
+QRect ToGeometry(const ScreenRect& r) {
+  const auto clamp = [](std::int64_t v, std::int64_t low) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, low, QWIDGETSIZE_MAX));
+  };
+  return QRect(clamp(r.Left, -QWIDGETSIZE_MAX), clamp(r.Top, -QWIDGETSIZE_MAX),
+               clamp(std::int64_t{r.Right} - r.Left, 0), clamp(std::int64_t{r.Bottom} - r.Top, 0));
+}
+
+// The primary screen: its size in (device-independent) pixels and its logical DPI, rounded.
+ScreenInfo PrimaryScreenInfo() {
+  ScreenInfo info;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    info.Width = screen->size().width();
+    info.Height = screen->size().height();
+    const qreal dpi = screen->logicalDotsPerInch();
+    if (std::isfinite(dpi) && dpi > 0 && dpi < 100000)
+      info.PixelsPerInch = static_cast<int>(std::lround(dpi));
+  }
+  return info;
+}
+
 }  // namespace
 
 // Holds the file list's repainting while the listing may change, and shows the listing's
@@ -131,16 +166,24 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     if (inListingUpdate_) listingNotified_ = true;
   };
 
+  settings_ = std::make_unique<SettingsStore>(
+      SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess()));
+  settings_->Load();
+
   CreateControls();
   FormCreate();
   ConnectHandlers();
   frmProgress_ = new TfrmProgress(this);
 }
 
-TfrmMain::~TfrmMain() { FormDestroy(); }
+TfrmMain::~TfrmMain() {
+  if (!settingsStored_) Guarded(nullptr, [this] { StoreSettings(); });
+  FormDestroy();
+  FlushSettings();
+}
 
 void TfrmMain::CreateControls() {
-  setWindowIcon(ProgramIcon());
+  setWindowIcon(ApplicationIcon());
   setMinimumSize(600, 400);
   resize(800, 599);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -493,12 +536,48 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::RestoreSettings() {
-  // The stored placement and the stored directory and mask texts are applied here, before the
-  // window first becomes visible; setting a box's text runs its change handler.
+  const WindowRestore restore = RestoreWindowSettings(
+      *settings_, MakePlacement(WindowState::Normal, ToScreenRect(geometry())),
+      PrimaryScreenInfo());
+  if (restore.Placement) setGeometry(ToGeometry(restore.Placement->NormalRect));
+  if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (restore.MinimizeApplication) QTimer::singleShot(0, this, [this] { showMinimized(); });
+
+  // A restored text runs its box's change handler as an edit would; a failure there is ignored.
+  const auto apply = [this](QLineEdit* box, const std::string& text, void (TfrmMain::*change)()) {
+    const QString restored = QFile::decodeName(QByteArray::fromStdString(text));
+    if (restored == box->text()) return;
+    {
+      const QSignalBlocker blocker(box);
+      box->setText(restored);
+    }
+    try {
+      (this->*change)();
+    } catch (...) {
+    }
+  };
+  if (restore.DirectoryText)
+    apply(JvDirectoryEdit1, *restore.DirectoryText, &TfrmMain::JvDirectoryEdit1Change);
+  if (restore.MaskText) apply(Edit1, *restore.MaskText, &TfrmMain::Edit1Change);
 }
 
 void TfrmMain::StoreSettings() {
-  // The placement and the two box texts are stored here whenever the window closes.
+  settingsStored_ = true;
+  const Qt::WindowStates state = windowState();
+  const QRect normal = normalGeometry().isEmpty() ? geometry() : normalGeometry();
+  WindowSettings stored;
+  stored.Placement =
+      MakePlacement(state & Qt::WindowMaximized ? WindowState::Maximized : WindowState::Normal,
+                    ToScreenRect(normal));
+  stored.ApplicationMinimized = (state & Qt::WindowMinimized) != 0;
+  stored.Screen = PrimaryScreenInfo();
+  stored.DirectoryText = DirectoryText();
+  stored.MaskText = ToBytes(Edit1->text());
+  SaveWindowSettings(*settings_, stored);
+}
+
+void TfrmMain::FlushSettings() noexcept {
+  if (settings_) Guarded(nullptr, [this] { settings_->Flush(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -642,13 +721,9 @@ void TfrmMain::CheckBox1Click() {
   if (on) ArtistEdit->setFocus();
 }
 
-void TfrmMain::Contents1Click() {
-  // Opens the manual beside the program file.
-}
+void TfrmMain::Contents1Click() { OpenUrl(ManualUrl(ProgramFolder())); }
 
-void TfrmMain::About1Click() {
-  // Shows the About box.
-}
+void TfrmMain::About1Click() { ShowAboutBox(this); }
 
 void TfrmMain::Exit2Click() { close(); }
 
@@ -674,6 +749,16 @@ void TfrmMain::CopyPreviewSelection() {
   QStringList lines;
   for (const QModelIndex& index : rows) lines << index.data().toString();
   if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+std::unique_ptr<TfrmMain> CreateMainWindow() {
+  QGuiApplication::setDesktopFileName(QStringLiteral("tallowmere"));
+  try {
+    return std::make_unique<TfrmMain>();
+  } catch (const std::exception& e) {
+    ShowErrorBox(nullptr, e.what());
+  }
+  return nullptr;
 }
 
 }  // namespace tlm

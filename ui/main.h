@@ -13,6 +13,7 @@
 #include "core/RenameRun.h"
 #include "mpeg/MPEGaudio.h"
 #include "tags/ID3v1.h"
+#include "ui/SettingsStore.h"
 
 class QAction;
 class QCheckBox;
@@ -37,7 +38,11 @@ class TfrmMain : public QMainWindow {
   Q_OBJECT
 
  public:
+  // Reads the settings file before the controls are made; a file that cannot be read or
+  // parsed throws SettingsError and the window is not created (the file stays untouched).
   explicit TfrmMain(QWidget* parent = nullptr);
+  // Stores the settings if closing has not, then writes the settings file; an error while
+  // writing it is shown in the error box.
   ~TfrmMain() override;
 
   // Event handlers.
@@ -72,6 +77,7 @@ class TfrmMain : public QMainWindow {
   std::vector<std::string> TitleLines() const;
   DirectoryListing& Listing() { return listing_; }
   TfrmProgress& Progress() { return *frmProgress_; }
+  SettingsStore& Settings() { return *settings_; }
 
   // Hands a file to the desktop's "open" verb.
   std::function<void(const QUrl&)> OpenUrl;
@@ -95,11 +101,13 @@ class TfrmMain : public QMainWindow {
 
   void RestoreSettings();
   void StoreSettings();
+  void FlushSettings() noexcept;
 
   void FileListSelectionChanged();
   void SyncFileListSelection();
   void CopyPreviewSelection();
 
+  std::unique_ptr<SettingsStore> settings_;
   DirectoryListing listing_;
   std::unique_ptr<TMPEGaudio> mpeg_;
   std::unique_ptr<TID3v1> id3v1_;
@@ -153,5 +161,9 @@ class TfrmMain : public QMainWindow {
   LineListModel* previewModel_ = nullptr;
   QLabel* StatusBar1Text = nullptr;
 };
+
+// Creates the main window. When that fails (the settings file cannot be read or parsed), shows
+// the error box and gives none: the program then ends without its window.
+std::unique_ptr<TfrmMain> CreateMainWindow();
 
 }  // namespace tlm

@@ -1,0 +1,204 @@
+// The window with its settings file, manual and About box: restore, start-up failure, writing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiHelpers.h"
+#include "support/TempDir.h"
+#include "ui/Docs.h"
+#include "ui/ManualPath.h"
+#include "ui/about.h"
+#include "ui/main.h"
+
+namespace tlm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BoxCloser;
+
+QStringList Rows(QListView* view) {
+  QStringList rows;
+  for (int i = 0; i < view->model()->rowCount(); ++i)
+    rows << view->model()->index(i, 0).data().toString();
+  return rows;
+}
+
+// A settings file written by hand: the window's two texts below frmMain.
+std::string SettingsText(const std::string& directory, const std::string& mask) {
+  return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <frmMain>\r\n"
+         "    <JvDirectoryEdit1_Text>" +
+         directory + "</JvDirectoryEdit1_Text>\r\n    <Edit1_Text>" + mask +
+         "</Edit1_Text>\r\n  </frmMain>\r\n</Configuration>\r\n";
+}
+
+class WindowSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settingsFile_ = dir_ / "config/tlm.xml";
+    fs::create_directory(dir_ / "config");
+    qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(settingsFile_));
+    music_ = dir_ / "Music";
+    fs::create_directory(music_);
+    for (const char* name : {"a.mp3", "b.txt", "c.txt"})
+      dir_.Write("Music/" + std::string(name), "x");
+    oldHome_ = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir_.Path()));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    qputenv("HOME", oldHome_);
+  }
+
+  std::unique_ptr<TfrmMain> Start() {
+    std::unique_ptr<TfrmMain> window = CreateMainWindow();
+    if (window) {
+      window->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    return window;
+  }
+
+  template <typename T>
+  static T* Child(TfrmMain& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  test::TempDir dir_;
+  std::string settingsFile_;
+  std::string music_;
+  QByteArray oldHome_;
+};
+
+TEST_F(WindowSettingsTest, DirectoryMaskAndPlacementComeBackInTheNextRun) {
+  const QRect placed(40, 50, 700, 450);
+  {
+    auto window = Start();
+    ASSERT_TRUE(window);
+    Child<QLineEdit>(*window, "JvDirectoryEdit1")->setText(QString::fromStdString(music_));
+    Child<QLineEdit>(*window, "Edit1")->setText("*.TXT");
+    window->setGeometry(placed);
+    ASSERT_TRUE(window->close());
+  }
+  ASSERT_TRUE(fs::exists(settingsFile_));
+
+  auto window = Start();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(Child<QLineEdit>(*window, "JvDirectoryEdit1")->text().toStdString(), music_);
+  EXPECT_EQ(Child<QLineEdit>(*window, "Edit1")->text(), "*.TXT");
+  // The restored texts went through the change handlers: the listing follows them.
+  EXPECT_EQ(Rows(Child<QListView>(*window, "FileListBox1")), QStringList({"b.txt", "c.txt"}));
+  EXPECT_EQ(window->geometry(), placed);
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_FALSE(window->isMinimized());
+}
+
+TEST_F(WindowSettingsTest, ShowStateIsRestored) {
+  const struct {
+    int ShowCmd;
+    bool Maximized;
+    bool Minimized;
+  } cases[] = {{1, false, false}, {3, true, false}, {2, false, true}, {7, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ShowCmd);
+    dir_.Write("config/tlm.xml", "<Configuration><frmMain><ShowCmd>" + std::to_string(c.ShowCmd) +
+                                     "</ShowCmd></frmMain></Configuration>");
+    auto window = Start();
+    ASSERT_TRUE(window);
+    QTest::qWait(20);  // the application is minimized once the event loop runs
+    EXPECT_EQ(window->isMaximized(), c.Maximized);
+    EXPECT_EQ(window->isMinimized(), c.Minimized);
+  }
+}
+
+TEST_F(WindowSettingsTest, UnreadableFileStopsStartUpAndIsLeftUntouched) {
+  const std::string broken = "<Configuration>\r\n  <frmMain></frmmain>\r\n  <A></B>\r\n";
+  dir_.Write("config/tlm.xml", broken);
+  const auto before = test::TempDir::Read(settingsFile_);
+  BoxCloser closer;
+  std::unique_ptr<TfrmMain> window = CreateMainWindow();
+  EXPECT_FALSE(window);
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(closer.Seen()[0].Title, "Tallowmere 1.01");
+  EXPECT_TRUE(closer.Seen()[0].Text.contains("</B>")) << closer.Seen()[0].Text.toStdString();
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfrmMain*>(w), nullptr);
+  EXPECT_EQ(test::TempDir::Read(settingsFile_), before);
+}
+
+TEST_F(WindowSettingsTest, ReadOnlyFileIsAppliedButNeverRewritten) {
+  dir_.Write("config/tlm.xml", SettingsText(music_, "*.txt"));
+  ASSERT_EQ(::chmod(settingsFile_.c_str(), 0444), 0);
+  const auto before = test::TempDir::Read(settingsFile_);
+  {
+    auto window = Start();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Child<QLineEdit>(*window, "JvDirectoryEdit1")->text().toStdString(), music_);
+    EXPECT_EQ(Rows(Child<QListView>(*window, "FileListBox1")), QStringList({"b.txt", "c.txt"}));
+    Child<QLineEdit>(*window, "Edit1")->setText("*.mp3");
+    window->setGeometry(30, 30, 640, 480);
+    window->close();
+  }
+  EXPECT_EQ(test::TempDir::Read(settingsFile_), before);
+  EXPECT_EQ(fs::directory_iterator(dir_ / "config")->path(), settingsFile_);  // no temporary left
+}
+
+TEST_F(WindowSettingsTest, WriteFailureAtTheEndIsShownInTheErrorBox) {
+  // The file's folder is a regular file: nothing to read, and the write must fail.
+  dir_.Write("blocker", "x");
+  const std::string file = dir_ / "blocker/tlm.xml";
+  qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(file));
+  auto window = Start();
+  ASSERT_TRUE(window);
+  window->close();
+  BoxCloser closer;
+  window.reset();
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(closer.Seen()[0].Text.contains("blocker")) << closer.Seen()[0].Text.toStdString();
+}
+
+TEST_F(WindowSettingsTest, DocsOpensTheManualAndAboutShowsTheBox) {
+  auto window = Start();
+  ASSERT_TRUE(window);
+  std::vector<QUrl> opened;
+  window->OpenUrl = [&](const QUrl& url) { opened.push_back(url); };
+  fs::current_path(music_);  // the listing's directory never decides where the manual is
+  Child<QAction>(*window, "Contents1")->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], ManualUrl(ProgramFolder()));
+
+  QString version;
+  QTimer::singleShot(0, window.get(), [&] {
+    if (auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget())) {
+      version = box->Label3->text();
+      box->accept();
+    }
+  });
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+  });
+  guard.start(3000);
+  Child<QAction>(*window, "About1")->trigger();
+  EXPECT_EQ(version, "1.01");
+  EXPECT_TRUE(window->findChildren<TfrmAbout*>().isEmpty());
+}
+
+}  // namespace
+}  // namespace tlm
