@@ -106,6 +106,15 @@ TEST_F(WindowSettingsTest, DirectoryMaskAndPlacementComeBackInTheNextRun) {
   EXPECT_EQ(window->geometry(), placed);
   EXPECT_FALSE(window->isMaximized());
   EXPECT_FALSE(window->isMinimized());
+
+  // Maximized at exit: maximized at the next start, over the same normal rectangle.
+  window->showMaximized();
+  ASSERT_TRUE(window->close());
+  window.reset();  // the file is written as the window goes
+  window = Start();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_EQ(window->normalGeometry(), placed);
 }
 
 TEST_F(WindowSettingsTest, ShowStateIsRestored) {
