@@ -5,6 +5,10 @@
 #include <climits>
 
 #include <QApplication>
+#include <QColor>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QWidget>
 
@@ -21,9 +25,51 @@ std::size_t LongestIndex(const std::vector<std::string>& lines) {
   return longest;
 }
 
+enum class Mark { Good, Quiet, Warning, Failure };
+
+Mark MarkOf(PreviewStatus status) {
+  if (IsFailure(status)) return Mark::Failure;
+  switch (status) {
+    case PreviewStatus::WillRename:
+      return Mark::Good;
+    case PreviewStatus::TitleTooLong:
+      return Mark::Warning;
+    default:
+      return Mark::Quiet;
+  }
+}
+
+QColor MarkColor(Mark mark) {
+  switch (mark) {
+    case Mark::Good:
+      return QColor(0x2e, 0x9d, 0x3a);
+    case Mark::Quiet:
+      return QColor(0x9a, 0x9a, 0x9a);
+    case Mark::Warning:
+      return QColor(0xe0, 0x9b, 0x00);
+    case Mark::Failure:
+      break;
+  }
+  return QColor(0xd0, 0x21, 0x21);
+}
+
+// A small filled dot of the mark's colour.
+QIcon MarkIcon(Mark mark) {
+  QPixmap dot(12, 12);
+  dot.fill(Qt::transparent);
+  QPainter painter(&dot);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(MarkColor(mark));
+  painter.drawEllipse(2, 2, 8, 8);
+  painter.end();
+  return QIcon(dot);
+}
+
 }  // namespace
 
-void LineListModel::SetLines(std::vector<std::string> lines) {
+void LineListModel::SetLines(std::vector<std::string> lines, std::vector<PreviewStatus> statuses) {
+  if (statuses.size() != lines.size()) statuses.clear();
   const std::size_t longest = LongestIndex(lines);
   // The same number of rows, no wider: the texts change in place, so the view keeps its layout,
   // scroll position and selection instead of laying out every row again.
@@ -32,11 +78,16 @@ void LineListModel::SetLines(std::vector<std::string> lines) {
       lines[longest].size() == owned_[longest_].size()) {
     owned_.swap(lines);
     longest_ = longest;
-    emit dataChanged(index(0), index(rows_ - 1), {Qt::DisplayRole});
+    QList<int> roles{Qt::DisplayRole};
+    if (!statuses.empty() || !statuses_.empty())
+      roles << Qt::DecorationRole << Qt::ForegroundRole << Qt::ToolTipRole;
+    statuses_ = std::move(statuses);
+    emit dataChanged(index(0), index(rows_ - 1), roles);
     return;
   }
   beginResetModel();
   owned_ = std::move(lines);
+  statuses_ = std::move(statuses);
   lines_ = &owned_;
   rows_ = static_cast<int>(std::min<std::size_t>(owned_.size(), INT_MAX));
   longest_ = longest;
@@ -47,6 +98,7 @@ void LineListModel::Attach(const std::vector<std::string>* lines) {
   beginResetModel();
   if (lines && lines != &owned_) {
     owned_.clear();
+    statuses_.clear();
     lines_ = lines;
   } else {
     lines_ = &owned_;
@@ -76,11 +128,28 @@ int LineListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0) return {};
+  if (!index.isValid() || index.row() < 0) return {};
   // The attached lines may have changed before the next Reset.
   const auto row = static_cast<std::size_t>(index.row());
   if (row >= lines_->size()) return {};
-  return ToDisplay((*lines_)[row]);
+  if (role == Qt::DisplayRole) return ToDisplay((*lines_)[row]);
+  if (row >= statuses_.size()) return {};
+  const PreviewStatus status = statuses_[row];
+  switch (role) {
+    case Qt::DecorationRole: {
+      if (icons_.empty())
+        for (Mark mark : {Mark::Good, Mark::Quiet, Mark::Warning, Mark::Failure})
+          icons_.push_back(MarkIcon(mark));
+      return icons_[static_cast<std::size_t>(MarkOf(status))];
+    }
+    case Qt::ForegroundRole:
+      if (IsFailure(status)) return MarkColor(Mark::Failure);
+      return {};
+    case Qt::ToolTipRole:
+      return QString::fromStdString(PreviewStatusText(status));
+    default:
+      return {};
+  }
 }
 
 }  // namespace tlm

@@ -8,9 +8,12 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +23,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +32,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -35,10 +41,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/RenameCheck.h"
+#include "core/TitlesText.h"
+#include "core/UndoJournal.h"
 #include "mpeg/InfoPanel.h"
 #include "ui/AppIcon.h"
 #include "ui/Docs.h"
 #include "ui/Icons.h"
+#include "ui/JournalFolder.h"
 #include "ui/LineListModel.h"
 #include "ui/ManualPath.h"
 #include "ui/Messages.h"
@@ -126,6 +136,26 @@ ScreenInfo PrimaryScreenInfo() {
   return info;
 }
 
+// The local file or folder of a drop: the first URL, when it names a local path.
+QString DroppedPath(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return {};
+  const QUrl url = mime->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+QString Counted(std::size_t count, const char* what) {
+  return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(what)).arg(count == 1 ? "" : "s");
+}
+
+// The undo's summary details: each entry that was not undone, with the reason.
+QString UndoDetails(const UndoResult& result) {
+  QStringList lines;
+  for (const UndoOutcome& outcome : result.Outcomes)
+    if (!outcome.Undone)
+      lines << ToDisplay(outcome.NewName + " -> " + outcome.OldName + ": " + outcome.Problem);
+  return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 // Holds the file list's repainting while the listing may change, and shows the listing's
@@ -170,6 +200,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
       SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess()));
   settings_->Load();
 
+  journalFolder_ = UndoJournalFolderOfProcess();
   CreateControls();
   FormCreate();
   ConnectHandlers();
@@ -212,6 +243,9 @@ void TfrmMain::CreateControls() {
   auto* statusBar = Named(new QStatusBar(this), "StatusBar1");
   StatusBar1Text = Named(new QLabel(QStringLiteral("Waiting.."), statusBar), "StatusBar1Text");
   statusBar->addWidget(StatusBar1Text, 1);
+  StatusBar1Counts = Named(new QLabel(statusBar), "StatusBar1Counts");
+  statusBar->addPermanentWidget(StatusBar1Counts);
+  setAcceptDrops(true);
   statusBar->setSizeGripEnabled(true);
   setStatusBar(statusBar);
 }
@@ -231,11 +265,19 @@ void TfrmMain::CreateMenuAndToolbar() {
   Contents1 = action("Contents1", "Docs", "&Docs", 3);
   Contents1->setShortcut(QKeySequence(Qt::Key_F1));
   About1 = action("About1", "About", "&About", 2);
+  // Ctrl+Z reaches the action only where the focused box has no undo of its own.
+  UndoLastRename1 = Named(new QAction(QStringLiteral("Undo Last Rename"), this), "UndoLastRename1");
+  UndoLastRename1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  UndoLastRename1->setEnabled(false);
+  LoadTitles1 = Named(new QAction(QStringLiteral("Load Titles..."), this), "LoadTitles1");
 
   auto* menuBar = Named(new QMenuBar(this), "JvMainMenu1");
   QMenu* file = menuBar->addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("File1"));
   file->addAction(Rename1);
+  file->addAction(UndoLastRename1);
+  file->addAction(LoadTitles1);
+  connect(file, &QMenu::aboutToShow, this, Handler(&TfrmMain::UpdateUndoAction));
   file->addSeparator();
   file->addAction(Exit2);
   OptionsMenu = menuBar->addMenu(QStringLiteral("Options"));
@@ -407,6 +449,8 @@ QWidget* TfrmMain::CreateTitlesPane() {
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setToolTip(QStringLiteral("Paste a list of the new names here"));
+  Memo1->viewport()->installEventFilter(this);
+  JvDirectoryEdit1->installEventFilter(this);
   layout->addWidget(Memo1, 1);
 
   auto* bottom = new QWidget(MPan2);
@@ -503,6 +547,8 @@ void TfrmMain::ConnectHandlers() {
   connect(Contents1, &QAction::triggered, this, Handler(&TfrmMain::Contents1Click));
   connect(About1, &QAction::triggered, this, Handler(&TfrmMain::About1Click));
   connect(Exit2, &QAction::triggered, this, Handler(&TfrmMain::Exit2Click));
+  connect(UndoLastRename1, &QAction::triggered, this, Handler(&TfrmMain::UndoLastRename1Click));
+  connect(LoadTitles1, &QAction::triggered, this, Handler(&TfrmMain::LoadTitles1Click));
 }
 
 void TfrmMain::FormCreate() {
@@ -533,6 +579,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     listing_.CreateView();
   });
   Guarded(this, [this] { RestoreSettings(); });
+  if (!startDirectory_.isEmpty()) JvDirectoryEdit1->setText(startDirectory_);
 }
 
 void TfrmMain::RestoreSettings() {
@@ -612,7 +659,21 @@ RenamePlan TfrmMain::BuildPlan() const {
                          JvExpressButton2->isChecked());
 }
 
-void TfrmMain::Memo1Change() { previewModel_->SetLines(PreviewLines(BuildPlan())); }
+void TfrmMain::Memo1Change() {
+  const std::vector<std::string> titles = TitleLines();
+  RenamePlan plan = BuildRenamePlan(listing_.Names(), titles, JvSpinEdit1->value(),
+                                    JvSpinEdit2->value(), JvExpressButton2->isChecked());
+  // The listing's last read stands for the directory; nothing is read again.
+  const DirectoryState state =
+      InspectDirectoryText(DirectoryText(), listing_.Directory(), listing_.EntryNames());
+  PreviewCheck check = CheckPreview(plan, state, TagRequested());
+  previewModel_->SetLines(PreviewLines(std::move(plan)), std::move(check.Statuses));
+  QString counts =
+      Counted(listing_.Count(), "file") + QStringLiteral(", ") + Counted(titles.size(), "title");
+  if (check.WillFail > 0) counts += QStringLiteral(", %1 will fail").arg(check.WillFail);
+  StatusBar1Counts->setText(counts);
+  UpdateUndoAction();
+}
 
 void TfrmMain::Edit1Change() {
   {
@@ -719,6 +780,7 @@ void TfrmMain::CheckBox1Click() {
   const bool on = CheckBox1->isChecked();
   Panel5->setEnabled(on);
   if (on) ArtistEdit->setFocus();
+  Memo1Change();
 }
 
 void TfrmMain::Contents1Click() { OpenUrl(ManualUrl(ProgramFolder())); }
@@ -749,6 +811,100 @@ void TfrmMain::CopyPreviewSelection() {
   QStringList lines;
   for (const QModelIndex& index : rows) lines << index.data().toString();
   if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+QString TfrmMain::CountsText() const { return StatusBar1Counts->text(); }
+
+void TfrmMain::UpdateUndoAction() {
+  UndoLastRename1->setEnabled(listing_.ViewCreated() &&
+                              HasUndoJournal(journalFolder_, listing_.Directory()));
+}
+
+void TfrmMain::UndoLastRename1Click() {
+  UpdateUndoAction();
+  if (!UndoLastRename1->isEnabled()) return;
+  const UndoResult result = UndoLastRun(journalFolder_, listing_.Directory());
+  if (!result.Error.empty()) {
+    UpdateUndoAction();
+    ShowErrorBox(this, result.Error);
+    return;
+  }
+  RefreshListing();
+  Memo1Change();
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"),
+                  ToDisplay("Files processed: " + std::to_string(result.Processed) +
+                            "\r\nFiles renamed: " + std::to_string(result.Undone)),
+                  QMessageBox::Ok, this);
+  const QString details = UndoDetails(result);
+  if (!details.isEmpty()) box.setDetailedText(details);
+  box.exec();
+}
+
+void TfrmMain::LoadTitles1Click() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Load Titles"), JvDirectoryEdit1->text(),
+                                   QStringLiteral("Text files (*.txt *.lst *.m3u);;All files (*)"));
+  if (!path.isEmpty()) LoadTitlesFile(path);
+}
+
+void TfrmMain::LoadTitlesFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowErrorBox(this, ToUtf8(QStringLiteral("Can not read the file %1: %2")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString())));
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  file.close();
+  const std::string text =
+      DecodeTitlesText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  // One edit of the box, so its own undo brings the earlier titles back.
+  QTextCursor cursor(Memo1->document());
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TfrmMain::OpenOn(const QString& directory) {
+  const QString absolute = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+  if (firstShown_)
+    JvDirectoryEdit1->setText(absolute);
+  else
+    startDirectory_ = absolute;
+}
+
+// A folder dropped anywhere becomes the directory; a file dropped on the titles box becomes
+// its titles.
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (QFileInfo(DroppedPath(event->mimeData())).isDir()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const QString path = DroppedPath(event->mimeData());
+  if (!QFileInfo(path).isDir()) return;
+  event->acceptProposedAction();
+  Guarded(this, [this, &path] { JvDirectoryEdit1->setText(path); });
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return QMainWindow::eventFilter(watched, event);
+  const bool titles = watched == Memo1->viewport();
+  if (!titles && watched != JvDirectoryEdit1) return QMainWindow::eventFilter(watched, event);
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QString path = DroppedPath(drop->mimeData());
+  if (path.isEmpty()) return false;  // text: the box inserts it
+  const QFileInfo info(path);
+  if (!info.isDir() && !(titles && info.isFile())) return false;
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop)
+    Guarded(this, [this, &info, &path] {
+      if (info.isDir())
+        JvDirectoryEdit1->setText(path);
+      else
+        LoadTitlesFile(path);
+    });
+  return true;
 }
 
 std::unique_ptr<TfrmMain> CreateMainWindow() {

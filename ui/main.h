@@ -63,6 +63,16 @@ class TfrmMain : public QMainWindow {
   void Contents1Click();
   void About1Click();
   void Exit2Click();
+  void UndoLastRename1Click();
+  void LoadTitles1Click();
+
+  // Opens the window on a directory (the program's argument): the directory box gets the text
+  // once the window shows, after the stored settings.
+  void OpenOn(const QString& directory);
+  // Sets the titles box to the decoded text of a titles file.
+  void LoadTitlesFile(const QString& path);
+  // The status bar's second panel: "N files, M titles" and how many lines will fail.
+  QString CountsText() const;
 
   // What the rename run reads and calls.
   RenamePlan BuildPlan() const;
@@ -86,6 +96,9 @@ class TfrmMain : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class ListingUpdate;
@@ -106,6 +119,7 @@ class TfrmMain : public QMainWindow {
   void FileListSelectionChanged();
   void SyncFileListSelection();
   void CopyPreviewSelection();
+  void UpdateUndoAction();
 
   std::unique_ptr<SettingsStore> settings_;
   DirectoryListing listing_;
@@ -123,6 +137,8 @@ class TfrmMain : public QMainWindow {
   QAction* Numbering1 = nullptr;
   QAction* Contents1 = nullptr;
   QAction* About1 = nullptr;
+  QAction* UndoLastRename1 = nullptr;
+  QAction* LoadTitles1 = nullptr;
   QMenu* OptionsMenu = nullptr;
   QWidget* Panel1 = nullptr;
   QToolButton* JvExpressButton1 = nullptr;
@@ -160,6 +176,9 @@ class TfrmMain : public QMainWindow {
   QListView* Memo2 = nullptr;
   LineListModel* previewModel_ = nullptr;
   QLabel* StatusBar1Text = nullptr;
+  QLabel* StatusBar1Counts = nullptr;
+  QString startDirectory_;
+  std::string journalFolder_;
 };
 
 // Creates the main window. When that fails (the settings file cannot be read or parsed), shows

@@ -9,10 +9,30 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "core/UndoJournal.h"
+#include "ui/JournalFolder.h"
 #include "ui/Messages.h"
 #include "ui/main.h"
 
 namespace tlm {
+
+namespace {
+
+// The summary's details: each entry that failed, with the reason.
+QString RunDetails(const RenameSummary& summary, const std::string& journalError) {
+  QStringList lines;
+  for (const EntryOutcome& outcome : summary.Outcomes) {
+    if (!outcome.Renamed)
+      lines << ToDisplay(outcome.OldName + " -> " + outcome.NewName + ": " +
+                         FailureText(outcome.Failure));
+    else if (outcome.TagSaveFailed)
+      lines << ToDisplay(outcome.NewName + ": tag not saved");
+  }
+  if (!journalError.empty()) lines << ToDisplay("This run cannot be undone: " + journalError);
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
 
 TfrmProgress::TfrmProgress(TfrmMain* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -79,9 +99,16 @@ void TfrmProgress::Run() {
   hooks.RefreshListing = [&window] { window.RefreshListing(); };
   hooks.RebuildPreview = [&window] { window.Memo1Change(); };
   hooks.SetStatusText = [&window](const std::string& text) { window.SetStatusText(text); };
-  hooks.ShowSummary = [this](const RenameSummary& summary) {
+  // Every run is journaled for undo; without a journal the run still goes on.
+  std::string journalError;
+  std::optional<UndoJournal> journal =
+      UndoJournal::Begin(UndoJournalFolderOfProcess(), window.DirectoryText(), journalError);
+  if (journal) hooks.Observer = &*journal;
+  hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"),
                     ToDisplay(SummaryText(summary)), QMessageBox::Ok, this);
+    const QString details = RunDetails(summary, journalError);
+    if (!details.isEmpty()) box.setDetailedText(details);
     box.exec();
   };
   RunRenamePlan(window.BuildPlan(), window.DirectoryText(), window.ID3v1(), *this, hooks);

@@ -1,0 +1,362 @@
+// The window's warning preview, run details, undo, titles files, drops and start directory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RenameCheck.h"
+#include "core/UndoJournal.h"
+#include "support/TempDir.h"
+#include "ui/JournalFolder.h"
+#include "ui/LineListModel.h"
+#include "ui/main.h"
+#include "unit/MpegFixtures.h"
+
+namespace tlm {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// 20 frames of MPEG 1 Layer III, 128 kbit/s, 44100 Hz.
+Bytes Mp3Bytes() { return test::FrameRun(test::Header{}, 417, 20); }
+
+Bytes WithTag(Bytes bytes, std::string_view title) {
+  const Bytes tag = test::ID3v1Block(title);
+  bytes.insert(bytes.end(), tag.begin(), tag.end());
+  return bytes;
+}
+
+struct Box {
+  QString Title;
+  QString Text;
+  QString Details;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+// While it lives, records and accepts every message box that becomes the active modal widget.
+class Boxes {
+ public:
+  Boxes() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      seen_.push_back({box->windowTitle(), box->text(), box->detailedText(), box->icon()});
+      box->accept();
+    });
+    timer_.start(5);
+  }
+  const std::vector<Box>& Seen() const { return seen_; }
+
+ private:
+  QTimer timer_;
+  std::vector<Box> seen_;
+};
+
+class BeyondTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = dir_ / "Music";
+    fs::create_directory(folder_);
+    oldHome_ = qgetenv("HOME");
+    oldSettings_ = qgetenv("TALLOWMERE_SETTINGS");
+    qputenv("HOME", QByteArray::fromStdString(folder_));
+    qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(dir_ / "config/tlm.xml"));
+  }
+
+  void TearDown() override {
+    window_.reset();
+    ASSERT_EQ(::chdir("/"), 0);
+    qputenv("HOME", oldHome_);
+    qputenv("TALLOWMERE_SETTINGS", oldSettings_);
+  }
+
+  void Files(const std::vector<std::string>& names, const Bytes& bytes = Mp3Bytes()) {
+    for (const auto& name : names) dir_.Write("Music/" + name, bytes);
+  }
+
+  void Open(const std::function<void(TfrmMain&)>& beforeShow = {}) {
+    window_ = std::make_unique<TfrmMain>();
+    if (beforeShow) beforeShow(*window_);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  QAbstractItemModel* Preview() { return Child<QListView>("Memo2")->model(); }
+  QStringList PreviewLines() {
+    QStringList lines;
+    for (int i = 0; i < Preview()->rowCount(); ++i)
+      lines << Preview()->index(i, 0).data().toString();
+    return lines;
+  }
+  std::vector<PreviewStatus> Statuses() {
+    const auto* model = static_cast<const LineListModel*>(Preview());
+    return model->Statuses();
+  }
+
+  void SetTitles(const QString& text) { Child<QPlainTextEdit>("Memo1")->setPlainText(text); }
+  // The window is active again after a modal box, the target has the focus, then the key.
+  void PressCtrl(Qt::Key key, QWidget* target) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    target->setFocus();
+    QTest::keyClick(target, key, Qt::ControlModifier);
+  }
+  // Ctrl+R, then waits until the run's summary has been closed.
+  std::vector<Box> Run() {
+    Boxes boxes;
+    PressCtrl(Qt::Key_R, Child<QListView>("FileListBox1"));
+    QTest::qWait(50);
+    return boxes.Seen();
+  }
+  std::vector<Box> Undo() {
+    Boxes boxes;
+    PressCtrl(Qt::Key_Z, Child<QListView>("FileListBox1"));
+    QTest::qWait(50);
+    return boxes.Seen();
+  }
+
+  std::vector<std::string> OnDisk() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void Drop(QWidget* target, const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+  }
+
+  test::TempDir dir_;
+  std::string folder_;
+  QByteArray oldHome_;
+  QByteArray oldSettings_;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+// a..g listed; "Taken.mp3" is a folder; b and c swap names; d's title holds "/"; e and f
+// both want "dup"; g has no title.
+constexpr char kTroubleTitles[] = "Taken\nc\nb\nx/y\ndup\ndup\n";
+
+TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
+  Files({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3"});
+  fs::create_directory(folder_ + "/Taken.mp3");
+  Open();
+  SetTitles(kTroubleTitles);
+  EXPECT_EQ(PreviewLines(),
+            QStringList({"Taken.mp3", "c.mp3", "b.mp3", "x/y.mp3", "dup.mp3", "dup.mp3", "g.mp3"}));
+  const std::vector<PreviewStatus> expected = {
+      PreviewStatus::TargetExists, PreviewStatus::TargetExists, PreviewStatus::TargetExists,
+      PreviewStatus::IllegalName,  PreviewStatus::WillRename,   PreviewStatus::NameTaken,
+      PreviewStatus::NoTitle};
+  EXPECT_EQ(Statuses(), expected);
+  for (int row = 0; row < Preview()->rowCount(); ++row) {
+    SCOPED_TRACE(row);
+    const PreviewStatus status = expected[static_cast<std::size_t>(row)];
+    const QModelIndex index = Preview()->index(row, 0);
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), PreviewStatusText(status));
+    EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), IsFailure(status));
+  }
+  EXPECT_EQ(window_->CountsText(), "7 files, 6 titles, 5 will fail");
+
+  // The run does what the preview said.
+  const std::vector<Box> boxes = Run();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Title, "Done!");
+  EXPECT_EQ(boxes[0].Text, "Files processed: 6\nFiles renamed: 1");
+  EXPECT_EQ(boxes[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(boxes[0].Details,
+            "a.mp3 -> Taken.mp3: target exists\n"
+            "b.mp3 -> c.mp3: target exists\n"
+            "c.mp3 -> b.mp3: target exists\n"
+            "d.mp3 -> x/y.mp3: illegal name\n"
+            "f.mp3 -> dup.mp3: name taken by an earlier entry");
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Taken.mp3", "a.mp3", "b.mp3", "c.mp3", "d.mp3",
+                                                "dup.mp3", "f.mp3", "g.mp3"}));
+}
+
+TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
+  Files({"a.mp3", "b.mp3"});
+  Open();
+  SetTitles("Short\n" + QString(31, QLatin1Char('L')) + "\n");
+  EXPECT_EQ(window_->CountsText(), "2 files, 2 titles");
+  const struct {
+    bool tags;
+    PreviewStatus second;
+  } rows[] = {{true, PreviewStatus::TitleTooLong}, {false, PreviewStatus::WillRename}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tags);
+    auto* box = Child<QCheckBox>("CheckBox1");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    ASSERT_EQ(box->isChecked(), row.tags);
+    EXPECT_EQ(Statuses(), (std::vector<PreviewStatus>{PreviewStatus::WillRename, row.second}));
+    EXPECT_FALSE(Preview()->index(1, 0).data(Qt::ForegroundRole).isValid());
+  }
+}
+
+TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {
+  Files({"a.mp3"});
+  Open();
+  SetTitles("One\n");
+  const std::vector<Box> boxes = Run();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "Files processed: 1\nFiles renamed: 1");
+  EXPECT_TRUE(boxes[0].Details.isEmpty());
+}
+
+TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
+  const Bytes tagged = WithTag(Mp3Bytes(), "Old title");
+  const Bytes bare = Mp3Bytes();
+  dir_.Write("Music/a.mp3", tagged);
+  dir_.Write("Music/b.mp3", bare);
+  Open();
+  auto* undo = Child<QAction>("UndoLastRename1");
+  EXPECT_FALSE(undo->isEnabled());
+  SetTitles("One\nTwo\n");
+  auto* box = Child<QCheckBox>("CheckBox1");
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  Child<QLineEdit>("ArtistEdit")->setText("Someone");
+  ASSERT_EQ(Run().size(), 1u);
+  ASSERT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
+  EXPECT_NE(test::TempDir::Read(folder_ + "/One.mp3"), tagged);
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3").size(), bare.size() + 128);
+  EXPECT_TRUE(undo->isEnabled());
+
+  // Ctrl+Z in the titles box is the box's own undo.
+  auto* memo = Child<QPlainTextEdit>("Memo1");
+  QTest::keyClicks(memo, "x");
+  const QString typed = memo->toPlainText();
+  PressCtrl(Qt::Key_Z, memo);
+  EXPECT_NE(memo->toPlainText(), typed);
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
+
+  const std::vector<Box> boxes = Undo();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Title, "Done!");
+  EXPECT_EQ(boxes[0].Text, "Files processed: 2\nFiles renamed: 2");
+  EXPECT_TRUE(boxes[0].Details.isEmpty());
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/a.mp3"), tagged);
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), bare);
+  // The listing and the preview follow; the journal is spent.
+  EXPECT_EQ(Child<QListView>("FileListBox1")->model()->index(0, 0).data().toString(), "a.mp3");
+  EXPECT_EQ(PreviewLines().front(), "One.mp3");
+  EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(BeyondTest, UndoSkipsAFileChangedSinceTheRun) {
+  Files({"a.mp3", "b.mp3"});
+  Open();
+  SetTitles("One\nTwo\n");
+  ASSERT_EQ(Run().size(), 1u);
+  const Bytes changed(50, 'z');
+  dir_.Write("Music/Two.mp3", changed);
+  const std::vector<Box> boxes = Undo();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "Files processed: 2\nFiles renamed: 1");
+  EXPECT_EQ(boxes[0].Details, "Two.mp3 -> b.mp3: file changed since the rename");
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Two.mp3", "a.mp3"}));
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), changed);
+}
+
+TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
+  Files({"a.mp3"});
+  Open();
+  SetTitles("One\n");
+  ASSERT_EQ(Run().size(), 1u);
+  const std::string journal =
+      JournalPathFor(UndoJournalFolderOfProcess(), fs::canonical(folder_).string());
+  ASSERT_TRUE(fs::exists(journal));
+  std::ofstream(journal, std::ios::trunc) << "not a journal\n";
+  const std::vector<Box> boxes = Undo();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(boxes[0].Text.contains("damaged")) << boxes[0].Text.toStdString();
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
+}
+
+TEST_F(BeyondTest, LoadTitlesReadsALatin1FileThroughTheDialog) {
+  Files({"a.mp3", "b.mp3"});
+  const std::string titles = dir_.Write("titles.txt", std::string("Caf\xe9\r\nNa\xefve\r\n"));
+  Open();
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->selectFile(QString::fromStdString(titles));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  chooser.start(5);
+  Child<QAction>("LoadTitles1")->trigger();
+  EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), QString::fromUtf8("Café\nNaïve\n"));
+  EXPECT_EQ(PreviewLines(),
+            QStringList({QString::fromUtf8("Café.mp3"), QString::fromUtf8("Naïve.mp3")}));
+}
+
+TEST_F(BeyondTest, DropsSetTheTitlesOrTheDirectory) {
+  Files({"a.mp3"});
+  const std::string other = dir_ / "Other";
+  fs::create_directory(other);
+  dir_.Write("Other/x.mp3", Mp3Bytes());
+  const std::string titles = dir_.Write("titles.txt", std::string("\xef\xbb\xbf" "First\r\n"));
+  Open();
+  Drop(Child<QPlainTextEdit>("Memo1")->viewport(), QString::fromStdString(titles));
+  EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), "First\n");
+  EXPECT_EQ(PreviewLines(), QStringList({"First.mp3"}));
+
+  Drop(window_.get(), QString::fromStdString(other));
+  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(PreviewLines(), QStringList({"First.mp3"}));
+  EXPECT_EQ(Child<QListView>("FileListBox1")->model()->index(0, 0).data().toString(), "x.mp3");
+}
+
+TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
+  Files({"a.mp3"});
+  const std::string other = dir_ / "Other";
+  fs::create_directory(other);
+  dir_.Write("Other/x.mp3", Mp3Bytes());
+  Open([&other](TfrmMain& window) { window.OpenOn(QString::fromStdString(other + "/")); });
+  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(window_->Listing().Names(), std::vector<std::string>{"x.mp3"});
+  EXPECT_EQ(window_->CountsText(), "1 file, 0 titles");
+}
+
+}  // namespace
+}  // namespace tlm
