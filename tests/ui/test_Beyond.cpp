@@ -241,6 +241,21 @@ TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {
   EXPECT_TRUE(boxes[0].Details.isEmpty());
 }
 
+TEST_F(BeyondTest, RunWithoutAJournalStillRenames) {
+  Files({"a.mp3"});
+  fs::create_directory(dir_ / "config");
+  dir_.Write("config/undo", std::string("in the way"));
+  Open();
+  SetTitles("One\n");
+  const std::vector<Box> boxes = Run();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "Files processed: 1\nFiles renamed: 1");
+  EXPECT_TRUE(boxes[0].Details.startsWith("This run cannot be undone: "))
+      << boxes[0].Details.toStdString();
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
+  EXPECT_FALSE(Child<QAction>("UndoLastRename1")->isEnabled());
+}
+
 TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   const Bytes tagged = WithTag(Mp3Bytes(), "Old title");
   const Bytes bare = Mp3Bytes();
@@ -335,7 +350,8 @@ TEST_F(BeyondTest, DropsSetTheTitlesOrTheDirectory) {
   const std::string other = dir_ / "Other";
   fs::create_directory(other);
   dir_.Write("Other/x.mp3", Mp3Bytes());
-  const std::string titles = dir_.Write("titles.txt", std::string("\xef\xbb\xbf" "First\r\n"));
+  const std::string titles = dir_.Write("titles.txt", std::string("\xef\xbb\xbf"
+                                                                  "First\r\n"));
   Open();
   Drop(Child<QPlainTextEdit>("Memo1")->viewport(), QString::fromStdString(titles));
   EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), "First\n");
