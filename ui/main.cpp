@@ -113,14 +113,34 @@ ScreenRect ToScreenRect(const QRect& r) {
   return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
-// A stored rectangle as a geometry Qt can hold: positions and sizes kept within the largest
-// widget size, so no coordinate arithmetic overflows.
-QRect ToGeometry(const ScreenRect& r) {
-  const auto clamp = [](std::int64_t v, std::int64_t low) {
+// A stored rectangle as the window's geometry, brought onto the desktop as the system does with
+// a placement record: no larger than the desktop and moved inside it. The file may hold any
+// numbers; none overflows here, and none asks for a window the size of a huge image.
+QRect ToGeometry(const ScreenRect& r, const QRect& desktop) {
+  std::int64_t width = std::int64_t{r.Right} - r.Left;
+  std::int64_t height = std::int64_t{r.Bottom} - r.Top;
+  std::int64_t x = r.Left;
+  std::int64_t y = r.Top;
+  if (desktop.isValid()) {
+    width = std::min<std::int64_t>(width, desktop.width());
+    height = std::min<std::int64_t>(height, desktop.height());
+    x = std::clamp<std::int64_t>(
+        x, desktop.left(),
+        std::max<std::int64_t>(desktop.left(), desktop.left() + desktop.width() - width));
+    y = std::clamp<std::int64_t>(
+        y, desktop.top(),
+        std::max<std::int64_t>(desktop.top(), desktop.top() + desktop.height() - height));
+  }
+  const auto fit = [](std::int64_t v, std::int64_t low) {
     return static_cast<int>(std::clamp<std::int64_t>(v, low, QWIDGETSIZE_MAX));
   };
-  return QRect(clamp(r.Left, -QWIDGETSIZE_MAX), clamp(r.Top, -QWIDGETSIZE_MAX),
-               clamp(std::int64_t{r.Right} - r.Left, 0), clamp(std::int64_t{r.Bottom} - r.Top, 0));
+  return QRect(fit(x, -QWIDGETSIZE_MAX), fit(y, -QWIDGETSIZE_MAX), fit(width, 0), fit(height, 0));
+}
+
+// Where the window may lie: the desktop of all screens without panels and docks.
+QRect DesktopGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableVirtualGeometry() : QRect();
 }
 
 // The primary screen: its size in (device-independent) pixels and its logical DPI, rounded.
@@ -586,7 +606,15 @@ void TfrmMain::RestoreSettings() {
   const WindowRestore restore = RestoreWindowSettings(
       *settings_, MakePlacement(WindowState::Normal, ToScreenRect(geometry())),
       PrimaryScreenInfo());
-  if (restore.Placement) setGeometry(ToGeometry(restore.Placement->NormalRect));
+  if (restore.Placement) {
+    // The stored rectangle is the inside of the window; its frame must fit on the desktop too.
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    const QRect desktop = DesktopGeometry().adjusted(
+        inside.left() - frame.left(), inside.top() - frame.top(), inside.right() - frame.right(),
+        inside.bottom() - frame.bottom());
+    setGeometry(ToGeometry(restore.Placement->NormalRect, desktop));
+  }
   if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (restore.MinimizeApplication) QTimer::singleShot(0, this, [this] { showMinimized(); });
 

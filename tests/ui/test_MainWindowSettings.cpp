@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -133,6 +134,20 @@ TEST_F(WindowSettingsTest, ShowStateIsRestored) {
     EXPECT_EQ(window->isMaximized(), c.Maximized);
     EXPECT_EQ(window->isMinimized(), c.Minimized);
   }
+}
+
+TEST_F(WindowSettingsTest, ExtremeStoredRectangleIsBroughtOntoTheDesktop) {
+  // right - left does not fit in an int.
+  dir_.Write("config/tlm.xml",
+             "<Configuration><frmMain><NormPos>-2147483648,-2147483648,2147483647,2147483647"
+             "</NormPos></frmMain></Configuration>");
+  auto window = Start();
+  ASSERT_TRUE(window);
+  // Brought onto the desktop, as the system does with a placement record.
+  const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+  const QRect frame = window->frameGeometry();
+  EXPECT_TRUE(desktop.contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 TEST_F(WindowSettingsTest, UnreadableFileStopsStartUpAndIsLeftUntouched) {
