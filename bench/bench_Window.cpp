@@ -1,9 +1,10 @@
-// Window speed: preview rebuild after one keystroke and listing a folder, 100,000 lines each,
-// against QPlainTextEdit::setPlainText of the same lines.
+// Window speed: preview rebuild after one keystroke (plain and with warnings) and listing a
+// folder, 100,000 lines each, against QPlainTextEdit::setPlainText of the same lines.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "core/DirectoryListing.h"
+#include "core/RenameCheck.h"
 #include "ui/main.h"
 
 namespace {
@@ -44,21 +46,23 @@ class Folder {
   std::string path_;
 };
 
-QString Titles() {
+// With `pairs`, every title comes twice, so every second line of the preview will fail.
+QString Titles(bool pairs = false) {
   QString text;
-  for (int i = 0; i < kLines; ++i) text += QStringLiteral("Title number %1\n").arg(i);
+  for (int i = 0; i < kLines; ++i)
+    text += QStringLiteral("Title number %1\n").arg(pairs ? i / 2 : i);
   return text;
 }
 
 // The window pointed at the folder, with 100,000 titles typed.
 struct Window {
-  explicit Window(const Folder& folder) {
+  explicit Window(const Folder& folder, bool pairs = false) {
     qputenv("HOME", QByteArray::fromStdString(folder.Path()));
     frm = std::make_unique<tlm::TfrmMain>();
     frm->show();
     (void)QTest::qWaitForWindowExposed(frm.get());
     memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-    memo->setPlainText(Titles());
+    memo->setPlainText(Titles(pairs));
     memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
   }
@@ -86,6 +90,35 @@ void BM_PreviewRebuildAfterKeystroke(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(paintNs) / 1e6, benchmark::Counter::kAvgIterations);
   state.counters["preview_lines"] = static_cast<double>(
       w.frm->findChild<QListView*>(QStringLiteral("Memo2"))->model()->rowCount());
+}
+
+// The same keystroke with a preview that warns: every second title repeats the one before it
+// (50,000 lines will fail) and tags are asked for, so long titles are checked too.
+void BM_WarningPreviewAfterKeystroke(benchmark::State& state) {
+  Window w(*g_folder, true);
+  auto* tags = w.frm->findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+  tags->setChecked(true);
+  w.frm->CheckBox1Click();
+  w.memo->setFocus();
+  bool type = true;
+  for (auto _ : state) {
+    QTest::keyClick(w.memo, type ? Qt::Key_X : Qt::Key_Backspace);
+    type = !type;
+    QApplication::processEvents();
+  }
+  state.counters["will_fail"] = w.frm->CountsText().section(QLatin1Char(' '), 4, 4).toDouble();
+}
+
+// The check alone: the directory text inspected and the plan's outcome predicted.
+void BM_PreviewCheckOnly(benchmark::State& state) {
+  Window w(*g_folder, true);
+  const tlm::RenamePlan plan = w.frm->BuildPlan();
+  tlm::DirectoryListing& listing = w.frm->Listing();
+  for (auto _ : state) {
+    const tlm::DirectoryState directory = tlm::InspectDirectoryText(
+        w.frm->DirectoryText(), listing.Directory(), listing.EntryNames());
+    benchmark::DoNotOptimize(tlm::CheckPreview(plan, directory, true));
+  }
 }
 
 // Parts of one rebuild: the title lines taken from the titles box, and the plan built from
@@ -140,6 +173,15 @@ BENCHMARK(BM_PreviewRebuildAfterKeystroke)
     ->Repetitions(5)
     ->ReportAggregatesOnly()
     ->MinTime(1.0);
+BENCHMARK(BM_WarningPreviewAfterKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly()
+    ->MinTime(1.0);
+BENCHMARK(BM_PreviewCheckOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_TitleLinesOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_TitleLinesAndPlan)
     ->Unit(benchmark::kMillisecond)
@@ -166,6 +208,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Folder folder;
   g_folder = &folder;
+  // A settings file of its own, so no stored directory from an earlier run is restored.
+  qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(folder.Path() + "/.tlm.xml"));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
