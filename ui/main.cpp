@@ -600,6 +600,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
   });
   Guarded(this, [this] { RestoreSettings(); });
   if (!startDirectory_.isEmpty()) JvDirectoryEdit1->setText(startDirectory_);
+  // The preview stays empty until the first change; the counts and the undo command are due now.
+  if (StatusBar1Counts->text().isEmpty())
+    StatusBar1Counts->setText(Counted(listing_.Count(), "file") + QStringLiteral(", ") +
+                              Counted(TitleLines().size(), "title"));
+  Guarded(this, [this] { UpdateUndoAction(); });
 }
 
 void TfrmMain::RestoreSettings() {

@@ -311,6 +311,20 @@ TEST_F(BeyondTest, UndoSkipsAFileChangedSinceTheRun) {
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), changed);
 }
 
+TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
+  Files({"a.mp3", "b.mp3"});
+  Open();
+  SetTitles("One\nTwo\n");
+  ASSERT_EQ(Run().size(), 1u);
+  window_.reset();
+  Open();
+  EXPECT_TRUE(PreviewLines().isEmpty());
+  EXPECT_EQ(window_->CountsText(), "2 files, 0 titles");
+  EXPECT_TRUE(Child<QAction>("UndoLastRename1")->isEnabled());
+  ASSERT_EQ(Undo().size(), 1u);
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+}
+
 TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
   Files({"a.mp3"});
   Open();
