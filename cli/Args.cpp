@@ -29,11 +29,11 @@ Args::Args(const std::vector<std::string>& words, const std::vector<OptionSpec>&
       name = word.substr(0, eq);
       inlineValue = word.substr(eq + 1);
     }
-    const OptionSpec* spec = nullptr;
-    for (const auto& s : specs)
-      if (s.Name == name) spec = &s;
-    if (!spec) throw UsageError("unknown option " + name);
-    if (!spec->TakesValue) {
+    const OptionSpec* option = nullptr;
+    for (const auto& candidate : specs)
+      if (candidate.Name == name) option = &candidate;
+    if (!option) throw UsageError("unknown option " + name);
+    if (!option->TakesValue) {
       if (inlineValue) throw UsageError("option " + name + " takes no value");
       values_[name] = "";
     } else if (inlineValue) {
