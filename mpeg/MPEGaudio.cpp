@@ -123,7 +123,9 @@ bool TMPEGaudio::LoadFile(const std::string& path) noexcept {
   bool result = false;
   try {
     Reset();
-    if (id3v2_.LoadFile(path) && id3v1_.LoadFile(path)) result = ReadAudio(path);
+    // One open serves the two tag readers and the audio.
+    const auto file = File::Open(path, File::Mode::Read);
+    if (file && id3v2_.LoadFile(*file) && id3v1_.LoadFile(*file)) result = ReadAudio(*file);
   } catch (...) {
     result = false;
   }
@@ -131,10 +133,8 @@ bool TMPEGaudio::LoadFile(const std::string& path) noexcept {
   return result;
 }
 
-bool TMPEGaudio::ReadAudio(const std::string& path) {
-  const auto file = File::Open(path, File::Mode::Read);
-  if (!file) return false;
-  const auto size = file->Size();
+bool TMPEGaudio::ReadAudio(const File& file) {
+  const auto size = file.Size();
   if (!size || *size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
     return false;
   fileSize_ = static_cast<std::int64_t>(*size);
@@ -142,7 +142,7 @@ bool TMPEGaudio::ReadAudio(const std::string& path) {
   const std::int64_t tagSize = id3v2_.TagSize();
   if (tagSize < 0) return false;
   SearchWindow window{};
-  auto got = file->ReadAt(static_cast<std::uint64_t>(tagSize), window);
+  auto got = file.ReadAt(static_cast<std::uint64_t>(tagSize), window);
   if (!got) return false;
   FindFirstFrame(window, vbr_, frame_);
 
@@ -151,7 +151,7 @@ bool TMPEGaudio::ReadAudio(const std::string& path) {
     const std::int64_t middle = (fileSize_ - tagSize) / 2;
     if (middle < 0) return false;
     window.fill(0);
-    got = file->ReadAt(static_cast<std::uint64_t>(middle), window);
+    got = file.ReadAt(static_cast<std::uint64_t>(middle), window);
     if (!got) return false;
     FindFirstFrame(window, vbr_, frame_);
   }
@@ -164,7 +164,7 @@ bool TMPEGaudio::ReadAudio(const std::string& path) {
         static_cast<std::size_t>(std::min<std::int64_t>(audioEnd, kSearchWindowSize));
     window.fill(0);
     const auto tail = std::span<std::uint8_t>(window).last(count);
-    if (!file->ReadExactAt(static_cast<std::uint64_t>(audioEnd) - count, tail)) return false;
+    if (!file.ReadExactAt(static_cast<std::uint64_t>(audioEnd) - count, tail)) return false;
     tailSignature_ = FindTailSignature(window, static_cast<std::uint16_t>(frame_.Length * 5u));
   }
   return true;

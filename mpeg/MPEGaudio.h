@@ -16,6 +16,8 @@
 
 namespace tlm {
 
+class File;
+
 // Every search runs over one buffer of this many file bytes.
 inline constexpr std::size_t kSearchWindowSize = 3458;
 // Frame starts tried in a window: positions 0..1729.
@@ -84,7 +86,7 @@ class TMPEGaudio {
   std::string EncoderText() const;
 
  private:
-  bool ReadAudio(const std::string& path);
+  bool ReadAudio(const File& file);
 
   std::int64_t fileSize_ = 0;
   std::string tailSignature_;

@@ -189,14 +189,18 @@ bool IsBlank(std::uint8_t c) { return c <= 32; }
 bool HasMarker(const Block& block) { return block[0] == 'T' && block[1] == 'A' && block[2] == 'G'; }
 
 // The last 128 bytes of a file.
+std::optional<Block> ReadTagBlock(const File& file) {
+  const auto size = file.Size();
+  if (!size || *size < kBlockSize) return std::nullopt;
+  Block block{};
+  if (!file.ReadExactAt(*size - kBlockSize, block)) return std::nullopt;
+  return block;
+}
+
 std::optional<Block> ReadTagBlock(const std::string& path) {
   const auto file = File::Open(path, File::Mode::Read);
   if (!file) return std::nullopt;
-  const auto size = file->Size();
-  if (!size || *size < kBlockSize) return std::nullopt;
-  Block block{};
-  if (!file->ReadExactAt(*size - kBlockSize, block)) return std::nullopt;
-  return block;
+  return ReadTagBlock(*file);
 }
 
 // Opens a file for writing, first granting the owner write permission where it lacks it.
@@ -262,7 +266,13 @@ void TID3v1::Reset() { *this = TID3v1(); }
 
 bool TID3v1::LoadFile(const std::string& path) {
   Reset();
-  const auto block = ReadTagBlock(path);
+  const auto file = File::Open(path, File::Mode::Read);
+  return file && LoadFile(*file);
+}
+
+bool TID3v1::LoadFile(const File& file) {
+  Reset();
+  const auto block = ReadTagBlock(file);
   if (!block) return false;
   if (!HasMarker(*block)) return true;
   present_ = true;

@@ -9,6 +9,8 @@
 
 namespace tlm {
 
+class File;
+
 // Number of genres that have a name; the genre byte indexes GenreNames.
 inline constexpr std::size_t GenreCount = 148;
 
@@ -35,6 +37,8 @@ class TID3v1 {
   // Reads the tag at the end of the file. False only when the last 128 bytes cannot be
   // read (the object is then empty); a file without a tag gives true with Present() false.
   bool LoadFile(const std::string& path);
+  // The same from a file that is already open (the analyser reads all tags through one open).
+  bool LoadFile(const File& file);
 
   // Writes the held fields as the file's tag: an existing tag is overwritten in place, else
   // the block is appended. A file shorter than 128 bytes, missing or not writable is left

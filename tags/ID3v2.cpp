@@ -281,10 +281,14 @@ void TID3v2::Reset() { *this = TID3v2(); }
 bool TID3v2::LoadFile(const std::string& path) {
   Reset();
   const auto file = File::Open(path, File::Mode::Read);
-  if (!file) return false;
-  const TagBytes bytes(*file);
+  return file && LoadFile(*file);
+}
+
+bool TID3v2::LoadFile(const File& file) {
+  Reset();
+  const TagBytes bytes(file);
   TagInfo info;
-  if (!ReadTagHeader(*file, bytes, info)) return false;
+  if (!ReadTagHeader(file, bytes, info)) return false;
   if (info.Marker[0] != 'I' || info.Marker[1] != 'D' || info.Marker[2] != '3') return true;
   present_ = true;
   version_ = info.Version;

@@ -9,6 +9,8 @@
 
 namespace tlm {
 
+class File;
+
 // Number of frame kinds that are read.
 inline constexpr std::size_t kFrameSlotCount = 16;
 
@@ -36,6 +38,8 @@ class TID3v2 {
   // False only when the file cannot be opened or has fewer than 10 bytes. A readable file
   // without a tag gives true with Present() false.
   bool LoadFile(const std::string& path);
+  // The same from a file that is already open.
+  bool LoadFile(const File& file);
 
   // True when the file begins with "ID3".
   bool Present() const { return present_; }
