@@ -60,11 +60,6 @@ std::vector<OptionSpec> RenameOptionSpecs() {
   return specs;
 }
 
-void PrintSummary(std::int32_t processed, std::int32_t renamed) {
-  PrintLine("Files processed: " + std::to_string(processed));
-  PrintLine("Files renamed: " + std::to_string(renamed));
-}
-
 int DryRun(const PlanRequest& request) {
   const DirectoryState state = InspectDirectoryText(
       request.DirectoryText, request.Listing.Directory(), request.Listing.EntryNames());
@@ -121,6 +116,11 @@ int RunRename(const std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+void PrintSummary(std::int32_t processed, std::int32_t renamed) {
+  PrintLine("Files processed: " + std::to_string(processed));
+  PrintLine("Files renamed: " + std::to_string(renamed));
+}
 
 const Command kRenameCommand{
     "rename",

@@ -21,8 +21,7 @@ int RunUndo(const std::vector<std::string>& words) {
     if (!outcome.Undone)
       std::cerr << "not undone: " << outcome.NewName << " -> " << outcome.OldName << ": "
                 << outcome.Problem << "\n";
-  PrintLine("Files processed: " + std::to_string(result.Processed));
-  PrintLine("Files renamed: " + std::to_string(result.Undone));
+  PrintSummary(result.Processed, result.Undone);
   return result.Undone < result.Processed ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 // The tlm commands; each returns the process's exit status.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ extern const Command kUndoCommand;
 // Reads DIR's listing with the mask and returns to the current directory. Throws
 // FileSystemError.
 void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask);
+
+// The two summary lines of a run (or an undo) on standard output.
+void PrintSummary(std::int32_t processed, std::int32_t renamed);
 
 // The options shared by plan and rename.
 const std::vector<OptionSpec>& PlanOptionSpecs();

@@ -1,15 +1,12 @@
 // Runs `tlm info` on small files and checks its text, JSON Lines and exit status.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "MpegFixtures.h"
+#include "support/RunCommand.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -17,16 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using Outcome = test::CommandOutcome;
 
 class InfoCommandTest : public ::testing::Test {
  protected:
@@ -50,17 +38,12 @@ class InfoCommandTest : public ::testing::Test {
 
   // Runs `tlm info ARGS`, in the temp directory when inside is true.
   Outcome Tlm(const std::string& args, bool inside = false) {
-    const std::string out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command = (inside ? "cd " + dir_.Path() + " && " : std::string()) +
-                                TLM_BINARY + " info " + args + " >" + out + " 2>" + err;
-    const int raw = std::system(command.c_str());
-    Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
+    const std::string command =
+        (inside ? "cd " + dir_.Path() + " && " : std::string()) + TLM_BINARY + " info " + args;
+    return test::RunCommand(command, scratch_.Path());
   }
 
-  test::TempDir dir_;
+  test::TempDir dir_, scratch_;
 };
 
 TEST_F(InfoCommandTest, TextBlocks) {
