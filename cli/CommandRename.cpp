@@ -7,7 +7,7 @@
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "core/UndoJournal.h"
-#include "ui/JournalFolder.h"
+#include "app/JournalFolder.h"
 
 namespace tlm::cli {
 

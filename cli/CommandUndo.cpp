@@ -3,7 +3,7 @@
 
 #include "cli/Commands.h"
 #include "core/UndoJournal.h"
-#include "ui/JournalFolder.h"
+#include "app/JournalFolder.h"
 
 namespace tlm::cli {
 

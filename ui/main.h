@@ -13,7 +13,7 @@
 #include "core/RenameRun.h"
 #include "mpeg/MPEGaudio.h"
 #include "tags/ID3v1.h"
-#include "ui/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 class QAction;
 class QCheckBox;

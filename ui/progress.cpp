@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "core/UndoJournal.h"
-#include "ui/JournalFolder.h"
+#include "app/JournalFolder.h"
 #include "ui/Messages.h"
 #include "ui/main.h"
 

@@ -26,7 +26,7 @@
 #include "core/RenameCheck.h"
 #include "core/UndoJournal.h"
 #include "support/TempDir.h"
-#include "ui/JournalFolder.h"
+#include "app/JournalFolder.h"
 #include "ui/LineListModel.h"
 #include "ui/main.h"
 #include "unit/MpegFixtures.h"

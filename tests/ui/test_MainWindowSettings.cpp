@@ -20,7 +20,7 @@
 #include "UiHelpers.h"
 #include "support/TempDir.h"
 #include "ui/Docs.h"
-#include "ui/ManualPath.h"
+#include "app/ManualPath.h"
 #include "ui/about.h"
 #include "ui/main.h"
 

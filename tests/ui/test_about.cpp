@@ -19,7 +19,7 @@
 
 #include "support/TempDir.h"
 #include "ui/Docs.h"
-#include "ui/ManualPath.h"
+#include "app/ManualPath.h"
 #include "ui/about.h"
 
 namespace tlm {

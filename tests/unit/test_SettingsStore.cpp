@@ -10,8 +10,8 @@
 #include <string>
 
 #include "support/TempDir.h"
-#include "ui/SettingsStore.h"
-#include "ui/WindowSettings.h"
+#include "app/SettingsStore.h"
+#include "app/WindowSettings.h"
 
 namespace tlm {
 namespace {
