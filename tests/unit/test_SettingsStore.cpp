@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/TempDir.h"
 #include "app/SettingsStore.h"
 #include "app/WindowSettings.h"
+#include "support/TempDir.h"
 
 namespace tlm {
 namespace {
