@@ -28,7 +28,7 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   if (!titles) throw UsageError("--titles FILE is required");
   const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, 18);
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, 18);
-  request.DirectoryText = args.Positional()[0];
+  request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
   request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles)));
   ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", "*.mp3"));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,

@@ -4,6 +4,7 @@
 #include "app/JournalFolder.h"
 #include "cli/Commands.h"
 #include "core/UndoJournal.h"
+#include "platform/FileSystem.h"
 
 namespace tlm::cli {
 
@@ -12,7 +13,8 @@ namespace {
 int RunUndo(const std::vector<std::string>& words) {
   const Args args(words, {});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
-  const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(), args.Positional()[0]);
+  const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(),
+                                        AbsolutePath(CurrentDirectory(), args.Positional()[0]));
   if (!result.Error.empty()) {
     std::cerr << result.Error << "\n";
     return 1;

@@ -20,8 +20,8 @@ struct RenamePlan {
   std::vector<std::string> UnpairedNames;  // listed names without a title, in listing order
 };
 
-// The lines of a titles text: split at "\n" (a "\r" before it belongs to the break); a break
-// after the last line starts no further line, so an empty text has none.
+// The lines of a titles text: a line ends at "\n", "\r\n" or a lone "\r"; a break after the last
+// line starts no further line, so an empty text has none.
 std::vector<std::string> SplitTitleLines(std::string_view text);
 
 // Drops leading and trailing characters of code 32 or less.

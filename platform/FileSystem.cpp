@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/Text.h"
@@ -82,9 +84,23 @@ std::string CurrentDirectory() {
   return buffer.data();
 }
 
-int ChangeDirectory(const std::string& path) {
-  if (path.empty()) return ENOENT;
-  return ::chdir(path.c_str()) == 0 ? 0 : errno;
+std::string AbsolutePath(const std::string& base, const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  if (base.empty() || base.back() == '/') return base + path;
+  return base + "/" + path;
+}
+
+ResolvedDirectory ResolveDirectory(const std::string& base, const std::string& path) {
+  if (path.empty()) return {{}, ENOENT};
+  const std::string full = AbsolutePath(base, path);
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(full.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) return {{}, errno};
+  struct stat st {};
+  if (::stat(resolved.get(), &st) != 0) return {{}, errno};
+  if (!S_ISDIR(st.st_mode)) return {{}, ENOTDIR};
+  if (::access(resolved.get(), X_OK) != 0) return {{}, errno};
+  return {resolved.get(), 0};
 }
 
 bool FileExists(const std::string& path) {

@@ -1,4 +1,4 @@
-// File-system services: errors, current directory, existence tests, enumeration, renaming.
+// File-system services: errors, paths, existence tests, enumeration, renaming.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,18 @@ class FileSystemError : public std::runtime_error {
 
 // The process's current directory, absolute; empty when it cannot be read.
 std::string CurrentDirectory();
-// 0 on success, else errno.
-int ChangeDirectory(const std::string& path);
+
+// An absolute path stays as it is; a relative one is joined to base.
+std::string AbsolutePath(const std::string& base, const std::string& path);
+
+// The folder a path leads to: absolute, without links, "." or ".."; otherwise the errno that
+// entering it gives (ENOENT, ENOTDIR, EACCES, ...).
+struct ResolvedDirectory {
+  std::string Path;
+  int Error = 0;
+};
+// A relative path is taken from base.
+ResolvedDirectory ResolveDirectory(const std::string& base, const std::string& path);
 
 // A regular file (links followed) / a directory (links followed).
 bool FileExists(const std::string& path);

@@ -48,6 +48,7 @@
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
 #include "mpeg/InfoPanel.h"
+#include "platform/FileSystem.h"
 #include "ui/AppIcon.h"
 #include "ui/Docs.h"
 #include "ui/Icons.h"
@@ -575,7 +576,7 @@ void TfrmMain::FormCreate() {
   listing_.SetMask(ToBytes(Edit1->text()));
   Guarded(this, [this] {
     ListingUpdate update(*this);
-    listing_.ApplyPath(LongNameForm(DirectoryText()));
+    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
   });
   mpeg_ = std::make_unique<TMPEGaudio>();
   id3v1_ = std::make_unique<TID3v1>();
@@ -698,7 +699,7 @@ void TfrmMain::Memo1Change() {
                                     JvSpinEdit2->value(), JvExpressButton2->isChecked());
   // The listing's last read stands for the directory; nothing is read again.
   const DirectoryState state =
-      InspectDirectoryText(DirectoryText(), listing_.Directory(), listing_.EntryNames());
+      InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
   PreviewCheck check = CheckPreview(plan, state, TagRequested());
   previewModel_->SetLines(PreviewLines(std::move(plan)), std::move(check.Statuses));
   QString counts =
@@ -719,7 +720,7 @@ void TfrmMain::Edit1Change() {
 void TfrmMain::JvDirectoryEdit1Change() {
   {
     ListingUpdate update(*this);
-    listing_.ApplyPath(LongNameForm(DirectoryText()));
+    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
   }
   Memo1Change();
 }
@@ -823,6 +824,10 @@ void TfrmMain::About1Click() { ShowAboutBox(this); }
 void TfrmMain::Exit2Click() { close(); }
 
 std::string TfrmMain::DirectoryText() const { return ToBytes(JvDirectoryEdit1->text()); }
+
+std::string TfrmMain::RunDirectory() const {
+  return AbsolutePath(listing_.Directory(), DirectoryText());
+}
 
 bool TfrmMain::TagRequested() const { return CheckBox1->isChecked(); }
 

@@ -102,7 +102,7 @@ void TfrmProgress::Run() {
   // Every run is journaled for undo; without a journal the run still goes on.
   std::string journalError;
   std::optional<UndoJournal> journal =
-      UndoJournal::Begin(UndoJournalFolderOfProcess(), window.DirectoryText(), journalError);
+      UndoJournal::Begin(UndoJournalFolderOfProcess(), window.RunDirectory(), journalError);
   if (journal) hooks.Observer = &*journal;
   hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"),
@@ -111,7 +111,7 @@ void TfrmProgress::Run() {
     if (!details.isEmpty()) box.setDetailedText(details);
     box.exec();
   };
-  RunRenamePlan(window.BuildPlan(), window.DirectoryText(), window.ID3v1(), *this, hooks);
+  RunRenamePlan(window.BuildPlan(), window.RunDirectory(), window.ID3v1(), *this, hooks);
 }
 
 void TfrmProgress::reject() {
