@@ -21,8 +21,8 @@ int RunUndo(const std::vector<std::string>& words) {
   }
   for (const auto& outcome : result.Outcomes)
     if (!outcome.Undone)
-      std::cerr << "not undone: " << outcome.NewName << " -> " << outcome.OldName << ": "
-                << outcome.Problem << "\n";
+      std::cerr << "not undone: " << ReportLine(outcome.NewName, outcome.OldName, outcome.Result)
+                << "\n";
   PrintSummary(result.Processed, result.Undone);
   return result.Undone < result.Processed ? 1 : 0;
 }

@@ -374,16 +374,15 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     const bool tagWritten = entry.OldTag.has_value() && entry.AfterTag.has_value();
     const auto now = StampOf(newPath);
     if (!now) {
-      outcome.Problem = "file vanished";
+      outcome.Result = Outcome::FileVanished;
     } else if (*now != (tagWritten ? *entry.AfterTag : entry.Before)) {
-      outcome.Problem = "file changed since the rename";
+      outcome.Result = Outcome::FileChanged;
     } else if (Exists(oldPath)) {
-      outcome.Problem = "name taken";
+      outcome.Result = Outcome::OldNameTaken;
     } else if (tagWritten && !RestoreTag(newPath, *entry.OldTag)) {
-      outcome.Problem = "tag not restored";
+      outcome.Result = Outcome::TagNotRestored;
     } else if (const int err = RenameNoReplace(newPath, oldPath); err != 0) {
-      outcome.Problem = FailureText(err == EEXIST ? RenameFailure::TargetExists
-                                                  : RenameFailure::PermissionDenied);
+      outcome.Result = err == EEXIST ? Outcome::TargetExists : Outcome::PermissionDenied;
     } else {
       outcome.Undone = true;
       ++result.Undone;

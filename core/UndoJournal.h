@@ -48,7 +48,7 @@ struct UndoOutcome {
   std::string OldName;
   std::string NewName;
   bool Undone = false;
-  std::string Problem;  // why it was skipped, empty when undone
+  Outcome Result = Outcome::Renamed;  // why it was skipped, Renamed when undone
 };
 
 struct UndoResult {

@@ -173,7 +173,7 @@ QString UndoDetails(const UndoResult& result) {
   QStringList lines;
   for (const UndoOutcome& outcome : result.Outcomes)
     if (!outcome.Undone)
-      lines << ToDisplay(outcome.NewName + " -> " + outcome.OldName + ": " + outcome.Problem);
+      lines << ToDisplay(ReportLine(outcome.NewName, outcome.OldName, outcome.Result));
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -23,8 +23,7 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   QStringList lines;
   for (const EntryOutcome& outcome : summary.Outcomes) {
     if (!outcome.Renamed)
-      lines << ToDisplay(outcome.OldName + " -> " + outcome.NewName + ": " +
-                         FailureText(outcome.Failure));
+      lines << ToDisplay(ReportLine(outcome.OldName, outcome.NewName, outcome.Result));
     else if (outcome.TagSaveFailed)
       lines << ToDisplay(outcome.NewName + ": tag not saved");
   }

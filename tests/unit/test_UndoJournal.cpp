@@ -103,7 +103,8 @@ TEST_F(UndoJournalTest, SkipsWhatChangedAndNeverOverwrites) {
   EXPECT_EQ(result.Processed, 3);
   EXPECT_EQ(result.Undone, 1);
   std::map<std::string, std::string> problems;
-  for (const auto& outcome : result.Outcomes) problems[outcome.NewName] = outcome.Problem;
+  for (const auto& outcome : result.Outcomes)
+    problems[outcome.NewName] = std::string(OutcomeText(outcome.Result));
   EXPECT_EQ(problems["One.mp3"], "file changed since the rename");
   EXPECT_EQ(problems["Two.mp3"], "name taken");
   EXPECT_EQ(problems["Three.mp3"], "");
