@@ -16,13 +16,13 @@
 #include "core/DirectoryListing.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "tags/ID3v1.h"
 
 namespace tlm {
 
 namespace {
 
 constexpr const char* kHeader = "tallowmere undo journal 1";
-constexpr std::size_t kTagSize = 128;
 
 // Names are bytes: anything that is not a visible ASCII character, and "%", becomes %XX.
 std::string Escape(const std::string& bytes) {
@@ -64,7 +64,7 @@ std::optional<std::string> Unescape(const std::string& text) {
   return out;
 }
 
-std::string ToHex(const std::array<std::uint8_t, kTagSize>& bytes) {
+std::string ToHex(const ID3v1Block& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (const auto b : bytes) {
@@ -74,10 +74,10 @@ std::string ToHex(const std::array<std::uint8_t, kTagSize>& bytes) {
   return out;
 }
 
-std::optional<std::array<std::uint8_t, kTagSize>> FromHex(const std::string& text) {
-  if (text.size() != kTagSize * 2) return std::nullopt;
-  std::array<std::uint8_t, kTagSize> bytes{};
-  for (std::size_t i = 0; i < kTagSize; ++i) {
+std::optional<ID3v1Block> FromHex(const std::string& text) {
+  if (text.size() != kID3v1BlockSize * 2) return std::nullopt;
+  ID3v1Block bytes{};
+  for (std::size_t i = 0; i < kID3v1BlockSize; ++i) {
     const int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
@@ -159,12 +159,12 @@ std::optional<UndoJournal> UndoJournal::Begin(const std::string& journalFolder,
     return std::nullopt;
   }
   const std::string path = JournalPathFor(journalFolder, directory);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  auto file = File::Create(path, File::Creation::Truncate, 0600);
+  if (!file) {
     error = "cannot write " + path;
     return std::nullopt;
   }
-  UndoJournal journal(fd, path, directory);
+  UndoJournal journal(std::move(*file), path, directory);
   if (!journal.Append(std::string(kHeader) + "\ndirectory " + Escape(directory) + "\n", true)) {
     error = "cannot write " + path;
     return std::nullopt;
@@ -172,27 +172,11 @@ std::optional<UndoJournal> UndoJournal::Begin(const std::string& journalFolder,
   return journal;
 }
 
-UndoJournal::UndoJournal(int fd, std::string path, std::string directory)
-    : fd_(fd), path_(std::move(path)), directory_(std::move(directory)) {}
-
-UndoJournal::UndoJournal(UndoJournal&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), directory_(std::move(other.directory_)) {
-  other.fd_ = -1;
-}
-
-UndoJournal::~UndoJournal() {
-  if (fd_ >= 0) ::close(fd_);
-}
+UndoJournal::UndoJournal(File file, std::string path, std::string directory)
+    : file_(std::move(file)), path_(std::move(path)), directory_(std::move(directory)) {}
 
 bool UndoJournal::Append(const std::string& line, bool sync) {
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return !sync || ::fdatasync(fd_) == 0;
+  return file_.WriteAll(line) == 0 && (!sync || file_.Sync());
 }
 
 bool UndoJournal::BeforeRename(const PlannedRename& entry) {
@@ -210,13 +194,7 @@ void UndoJournal::AfterRename(const PlannedRename& entry, bool renamed) {
 
 void UndoJournal::BeforeTagSave(const PlannedRename& entry, const std::string& newPath) {
   std::string old = "none";
-  if (const auto file = File::Open(newPath, File::Mode::Read)) {
-    const auto size = file->Size();
-    std::array<std::uint8_t, kTagSize> tail{};
-    if (size && *size >= kTagSize && file->ReadExactAt(*size - kTagSize, tail) && tail[0] == 'T' &&
-        tail[1] == 'A' && tail[2] == 'G')
-      old = ToHex(tail);
-  }
+  if (const auto block = ReadID3v1Block(newPath); block && *block) old = ToHex(**block);
   Append("T " + std::to_string(entry.Index) + " " + old + "\n", true);
 }
 
@@ -301,13 +279,9 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text) {
 
 // Puts back the 128 bytes the tag write replaced, or cuts the appended tag off.
 bool RestoreTag(const std::string& path, const std::string& oldTag) {
-  auto file = File::Open(path, File::Mode::ReadWrite);
-  if (!file) return false;
-  const auto size = file->Size();
-  if (!size || *size < kTagSize) return false;
-  if (oldTag == "none") return file->Truncate(*size - kTagSize);
+  if (oldTag == "none") return RestoreID3v1Block(path, std::nullopt);
   const auto bytes = FromHex(oldTag);
-  return bytes && file->WriteAt(*size - kTagSize, *bytes);
+  return bytes && RestoreID3v1Block(path, *bytes);
 }
 
 }  // namespace

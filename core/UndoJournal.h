@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/RenameRun.h"
+#include "platform/File.h"
 
 namespace tlm {
 
@@ -22,10 +23,9 @@ class UndoJournal : public RenameObserver {
   static std::optional<UndoJournal> Begin(const std::string& journalFolder,
                                           const std::string& directoryText, std::string& error);
 
-  UndoJournal(UndoJournal&& other) noexcept;
+  UndoJournal(UndoJournal&& other) noexcept = default;
   UndoJournal& operator=(UndoJournal&&) = delete;
   UndoJournal(const UndoJournal&) = delete;
-  ~UndoJournal() override;
 
   bool BeforeRename(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
@@ -35,10 +35,10 @@ class UndoJournal : public RenameObserver {
   const std::string& Path() const { return path_; }
 
  private:
-  UndoJournal(int fd, std::string path, std::string directory);
+  UndoJournal(File file, std::string path, std::string directory);
   bool Append(const std::string& line, bool sync);
 
-  int fd_ = -1;
+  File file_;
   std::string path_;
   std::string directory_;  // absolute
 };

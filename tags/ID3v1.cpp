@@ -168,8 +168,8 @@ std::string_view GenreName(std::uint8_t index) {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 128;
-using Block = std::array<std::uint8_t, kBlockSize>;
+constexpr std::size_t kBlockSize = kID3v1BlockSize;
+using Block = ID3v1Block;
 
 // Slot offsets and sizes in the block.
 constexpr std::size_t kTitleAt = 3;
@@ -312,10 +312,20 @@ bool TID3v1::SaveFile(const std::string& path) const {
 }
 
 bool TID3v1::StripFile(const std::string& path) const {
+  return RestoreID3v1Block(path, std::nullopt);
+}
+
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path) {
   const auto block = ReadTagBlock(path);
-  if (!block) return false;
-  if (!HasMarker(*block)) return true;
-  return CutTagBlock(path);
+  if (!block) return std::nullopt;
+  return HasMarker(*block) ? std::optional(*block) : std::nullopt;
+}
+
+bool RestoreID3v1Block(const std::string& path, const std::optional<ID3v1Block>& block) {
+  const auto last = ReadTagBlock(path);
+  if (!last) return false;
+  if (block) return PutTagBlock(path, *block);
+  return !HasMarker(*last) || CutTagBlock(path);
 }
 
 void TID3v1::SetTitle(std::string_view text) { title_ = FieldText(text, kTextCapacity); }
