@@ -23,9 +23,7 @@ namespace {
 
 constexpr std::string_view kRootName = "Configuration";
 
-std::string ErrnoMessage(int err) {
-  return FileSystemError::MessageForCode(FileSystemError::CodeForErrno(err));
-}
+std::string ErrnoMessage(int err) { return FileSystemError::MessageForErrno(err); }
 
 SettingsError ReadError(const std::string& file, const std::string& what) {
   return SettingsError("Can not read the settings file \"" + file + "\": " + what);
@@ -225,12 +223,9 @@ bool SettingsStore::ValueStored(std::string_view path) const { return Find(path)
 int SettingsStore::ReadInteger(std::string_view path, int defaultValue) const {
   const XmlElement* element = Find(path);
   if (!element) return defaultValue;
-  std::string_view text = element->Value;
-  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return -1;
-  return static_cast<int>(static_cast<std::int32_t>(value));
+  const auto value = ParseInteger(element->Value);
+  if (!value) return -1;
+  return static_cast<int>(static_cast<std::int32_t>(*value));
 }
 
 std::string SettingsStore::ReadString(std::string_view path, std::string_view defaultValue) const {

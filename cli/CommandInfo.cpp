@@ -275,7 +275,8 @@ class InfoPrinter {
 int RunInfo(const std::vector<std::string>& words) {
   const Args args(words, {{"--json", false}, {"--mask", true}, {"-r", false}});
   if (args.Positional().empty()) throw UsageError("expected at least one PATH");
-  const InfoOptions options{args.Has("--json"), args.Has("-r"), args.ValueOr("--mask", "*.mp3")};
+  const InfoOptions options{args.Has("--json"), args.Has("-r"),
+                            args.ValueOr("--mask", kDefaultMask)};
   InfoPrinter printer(options);
   for (const auto& path : args.Positional()) {
     if (DirectoryExists(path)) {

@@ -26,11 +26,11 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   const auto titles = args.Value("--titles");
   if (!titles) throw UsageError("--titles FILE is required");
-  const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, 18);
-  const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, 18);
+  const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, kMaxTrim);
+  const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
   request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
   request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles)));
-  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", "*.mp3"));
+  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
                                  args.Has("--numbering"));
 }
@@ -41,7 +41,7 @@ int RunLs(const std::vector<std::string>& words) {
   const Args args(words, {{"--mask", true}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   DirectoryListing listing;
-  ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", "*.mp3"));
+  ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", kDefaultMask));
   for (const auto& name : listing.Names()) PrintLine(name);
   return 0;
 }

@@ -12,6 +12,9 @@
 
 namespace tlm {
 
+// The mask the window and tlm start with.
+inline constexpr char kDefaultMask[] = "*.mp3";
+
 // What a path text splits into before it is applied to the listing.
 struct SplitPath {
   std::string DirectoryPart;  // as written in the text

@@ -19,13 +19,6 @@ std::vector<std::string> SplitTitleLines(std::string_view text) {
   return lines;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right) {
   const auto length = static_cast<std::int64_t>(CharCount(text));
   if (length == 0) return {};

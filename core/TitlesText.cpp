@@ -8,14 +8,7 @@ namespace tlm {
 namespace {
 
 std::string FromUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string units;
-  units.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto a = static_cast<unsigned char>(bytes[i]),
-               b = static_cast<unsigned char>(bytes[i + 1]);
-    units.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
-  }
-  return Utf16ToUtf8(units);
+  return Utf16ToUtf8(Utf16Units(bytes, bigEndian));
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ int FileSystemError::CodeForErrno(int err) {
   }
 }
 
+std::string FileSystemError::MessageForErrno(int err) { return FromErrno(err).what(); }
+
 FileSystemError FileSystemError::FromErrno(int err) {
   const int code = CodeForErrno(err);
   // An errno outside the table keeps its own number, even where it equals a table code.

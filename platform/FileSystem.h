@@ -25,6 +25,8 @@ class FileSystemError : public std::runtime_error {
   // The code of the message table for a POSIX errno value, or -1 when it has none.
   static int CodeForErrno(int err);
   static FileSystemError FromErrno(int err);
+  // The message of FromErrno(err).
+  static std::string MessageForErrno(int err);
 
  private:
   int code_;

@@ -184,8 +184,6 @@ constexpr std::size_t kZeroByteAt = 125;
 constexpr std::size_t kTrackAt = 126;
 constexpr std::size_t kGenreAt = 127;
 
-bool IsBlank(std::uint8_t c) { return c <= 32; }
-
 bool HasMarker(const Block& block) { return block[0] == 'T' && block[1] == 'A' && block[2] == 'G'; }
 
 // The last 128 bytes of a file.
@@ -243,7 +241,8 @@ std::uint8_t DetectTagVersion(const Block& block) {
 // A slot's bytes without trailing blanks, as UTF-8. Inner NULs stay.
 std::string SlotText(const Block& block, std::size_t at, std::size_t size) {
   std::span<const std::uint8_t> bytes(block.data() + at, size);
-  while (!bytes.empty() && IsBlank(bytes.back())) bytes = bytes.first(bytes.size() - 1);
+  while (!bytes.empty() && IsBlank(static_cast<char>(bytes.back())))
+    bytes = bytes.first(bytes.size() - 1);
   return Latin1ToUtf8(bytes);
 }
 
@@ -256,8 +255,7 @@ void PutSlot(Block& block, std::size_t at, std::size_t size, const std::string& 
 // The setter rule: cut to 255 characters, drop trailing blanks, keep `capacity` characters.
 std::string FieldText(std::string_view text, std::size_t capacity) {
   text = LeftChars(text, TID3v1::kMaxSetterInput);
-  while (!text.empty() && IsBlank(static_cast<std::uint8_t>(text.back()))) text.remove_suffix(1);
-  return std::string(LeftChars(text, capacity));
+  return std::string(LeftChars(TrimTrailingBlanks(text), capacity));
 }
 
 }  // namespace

@@ -359,7 +359,7 @@ QWidget* TfrmMain::CreateFilesPane() {
   inputs->addWidget(JvDirectoryEdit1, 1, 0);
   inputs->addWidget(JvDirectoryEdit1Browse, 1, 1);
   inputs->addWidget(new QLabel(QStringLiteral("Mask"), MPan1), 2, 0, 1, 2);
-  Edit1 = Named(new QLineEdit(QStringLiteral("*.mp3"), MPan1), "Edit1");
+  Edit1 = Named(new QLineEdit(QString::fromUtf8(kDefaultMask), MPan1), "Edit1");
   Edit1->setToolTip(QStringLiteral("Here you can specify a mask for the files to rename"));
   inputs->addWidget(Edit1, 3, 0, 1, 2);
   layout->addLayout(inputs);
@@ -443,7 +443,7 @@ QWidget* TfrmMain::CreateTitlesPane() {
   trims->setHorizontalSpacing(3);
   auto spin = [strip](const char* name) {
     auto* box = Named(new QSpinBox(strip), name);
-    box->setRange(0, 18);
+    box->setRange(0, kMaxTrim);
     box->setSingleStep(1);
     box->setValue(0);
     box->setToolTip(QString::fromLatin1(kTrimHint));
