@@ -16,8 +16,6 @@ namespace {
 constexpr std::size_t kTailSearchStart = kSearchWindowSize - 8;
 constexpr std::int64_t kID3v1Size = 128;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 HeaderBytesView HeaderAt(const SearchWindow& window, std::size_t pos) {
   return HeaderBytesView(window.data() + pos, 4);
 }
@@ -100,12 +98,6 @@ EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignatu
   rule(sig == "LAME", 3, "tail-signature");
   rule(sig == "GOGO", 5, "tail-signature");
   return guess;
-}
-
-std::uint8_t EncoderFromVBRHeader(const VBRData& vbr) { return GuessFromVBRHeader(vbr).Code; }
-
-std::uint8_t EncoderFromFrame(const FrameInfo& frame, std::string_view tailSignature) {
-  return GuessFromFrame(frame, tailSignature).Code;
 }
 
 TMPEGaudio::TMPEGaudio() { Reset(); }
@@ -217,11 +209,9 @@ std::string TMPEGaudio::EncoderText() const {
   const std::uint8_t code = EncoderCode();
   std::string text(EncoderTexts[code]);
   const std::string& sig = tailSignature_.empty() ? vbr_.Vendor : tailSignature_;
-  if (code == 3 && sig.size() >= 8 && IsDigit(sig[4]) && sig[5] == '.' && IsDigit(sig[6]) &&
-      IsDigit(sig[7])) {
-    const bool threeDigits = sig.size() >= 9 && IsDigit(sig[8]);
+  if (const std::string_view version = LameVersion(sig); code == 3 && !version.empty()) {
     text += ' ';
-    text += sig.substr(4, threeDigits ? 5 : 4);
+    text += version;
   }
   return text;
 }
