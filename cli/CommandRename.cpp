@@ -87,13 +87,13 @@ int RunRename(const std::vector<std::string>& words) {
   hooks.Tags = {args.ValueOr("--artist", ""), args.ValueOr("--album", ""),
                 args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
   hooks.ShowTagMessage = [](const std::string& message) { std::cerr << message << "\n"; };
-  std::string journalError;
-  auto journal =
-      UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText, journalError);
-  if (journal)
+  std::optional<UndoJournal> journal;
+  try {
+    journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText));
     hooks.Observer = &*journal;
-  else
-    std::cerr << "no undo journal: " << journalError << "\n";
+  } catch (const UndoError& e) {
+    std::cerr << "no undo journal: " << e.what() << "\n";
+  }
   TID3v1 tag;
   RenameSummary summary;
   {

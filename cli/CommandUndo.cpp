@@ -15,10 +15,6 @@ int RunUndo(const std::vector<std::string>& words) {
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(),
                                         AbsolutePath(CurrentDirectory(), args.Positional()[0]));
-  if (!result.Error.empty()) {
-    std::cerr << result.Error << "\n";
-    return 1;
-  }
   for (const auto& outcome : result.Outcomes)
     if (!outcome.Undone)
       std::cerr << "not undone: " << ReportLine(outcome.NewName, outcome.OldName, outcome.Result)

@@ -220,7 +220,7 @@ void DirectoryListing::ApplyPath(const std::string& text) {
   } else if (!split.FilePart.empty()) {
     SelectName(split.FilePart);
     if (!FileExists(JoinPath(directory_, split.FilePart)))
-      throw FileSystemError(2, "Invalid file name - " + text);
+      throw FileSystemError(FileSystemError::kFileNotFound, "Invalid file name - " + text);
     if (!selected_) {
       SetMask(split.FilePart);
       SelectName(split.FilePart);

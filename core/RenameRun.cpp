@@ -102,7 +102,7 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     summary.Outcomes.push_back(std::move(outcome));
   }
 
-  if (hooks.RefreshListing) hooks.RefreshListing();
+  if (hooks.RefreshListing && !hooks.RefreshListing()) return summary;
   if (hooks.RebuildPreview) hooks.RebuildPreview();
   if (hooks.SetStatusText) hooks.SetStatusText("Done");
   progress.ShowCurrentFile("");

@@ -88,9 +88,9 @@ struct RenameRunHooks {
   TagFields Tags;
   // Shows "Can not save tag to the file: " + new name and waits until it is closed.
   std::function<void(const std::string& message)> ShowTagMessage;
-  // End sequence. RefreshListing may throw; the rest of the end sequence is then skipped and
-  // the error leaves RunRenamePlan.
-  std::function<void()> RefreshListing;
+  // End sequence. Hooks never throw. RefreshListing returns false when the listing could not
+  // be read again (the caller has reported why); the rest of the end sequence is then skipped.
+  std::function<bool()> RefreshListing;
   std::function<void()> RebuildPreview;
   std::function<void(const std::string& status)> SetStatusText;
   // Shows the summary and waits until it is closed.

@@ -146,28 +146,23 @@ std::string JournalPathFor(const std::string& journalFolder, const std::string& 
 
 // ---- writing ----
 
-std::optional<UndoJournal> UndoJournal::Begin(const std::string& journalFolder,
-                                              const std::string& directoryText,
-                                              std::string& error) {
+UndoJournal UndoJournal::Begin(const std::string& journalFolder,
+                               const std::string& directoryText) {
   const std::string directory = AbsoluteDirectory(directoryText);
   if (directory.empty()) {
-    error = "the folder " + directoryText + " does not exist";
-    return std::nullopt;
+    throw UndoError("the folder " + directoryText + " does not exist");
   }
   if (!MakeFolders(journalFolder)) {
-    error = "cannot create " + journalFolder;
-    return std::nullopt;
+    throw UndoError("cannot create " + journalFolder);
   }
   const std::string path = JournalPathFor(journalFolder, directory);
   auto file = File::Create(path, File::Creation::Truncate, 0600);
   if (!file) {
-    error = "cannot write " + path;
-    return std::nullopt;
+    throw UndoError("cannot write " + path);
   }
   UndoJournal journal(std::move(*file), path, directory);
   if (!journal.Append(std::string(kHeader) + "\ndirectory " + Escape(directory) + "\n", true)) {
-    error = "cannot write " + path;
-    return std::nullopt;
+    throw UndoError("cannot write " + path);
   }
   return journal;
 }
@@ -296,28 +291,24 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   const std::string absolute = AbsoluteDirectory(directory);
   const std::string path = absolute.empty() ? "" : JournalPathFor(journalFolder, absolute);
   if (path.empty() || !FileExists(path)) {
-    result.Error = "There is no rename to undo in " + directory;
-    return result;
+    throw UndoError("There is no rename to undo in " + directory);
   }
   std::string text;
   {
     const auto file = File::Open(path, File::Mode::Read);
     const auto size = file ? file->Size() : std::nullopt;
     if (!size || *size > (64u << 20)) {
-      result.Error = "Can not read the undo journal " + path;
-      return result;
+      throw UndoError("Can not read the undo journal " + path);
     }
     text.resize(*size);
     if (!file->ReadExactAt(0,
                            std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
-      result.Error = "Can not read the undo journal " + path;
-      return result;
+      throw UndoError("Can not read the undo journal " + path);
     }
   }
   const auto journal = ParseJournal(text);
   if (!journal || journal->Directory != absolute) {
-    result.Error = "The undo journal " + path + " is damaged; nothing was undone";
-    return result;
+    throw UndoError("The undo journal " + path + " is damaged; nothing was undone");
   }
 
   // A rename whose record was synced but whose completion was not: the disk tells.
@@ -333,8 +324,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   for (const auto* entry : done)
     anyPresent = anyPresent || Exists(JoinPath(absolute, entry->NewName));
   if (!done.empty() && !anyPresent) {
-    result.Error = "The undo journal belongs to files that no longer exist; nothing was undone";
-    return result;
+    throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone");
   }
 
   result.Processed = static_cast<std::int32_t>(done.size());

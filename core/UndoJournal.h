@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "platform/File.h"
 
 namespace tlm {
+
+// A journal that cannot be written, or a run that cannot be undone; nothing was applied.
+class UndoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The journal file of a directory's last run inside the journal folder.
 std::string JournalPathFor(const std::string& journalFolder, const std::string& directory);
@@ -19,9 +26,8 @@ std::string JournalPathFor(const std::string& journalFolder, const std::string& 
 class UndoJournal : public RenameObserver {
  public:
   // Starts a new journal for the run in directoryText, replacing that directory's old one.
-  // Empty when the journal cannot be written (the caller then runs without undo).
-  static std::optional<UndoJournal> Begin(const std::string& journalFolder,
-                                          const std::string& directoryText, std::string& error);
+  // Throws UndoError when the journal cannot be written.
+  static UndoJournal Begin(const std::string& journalFolder, const std::string& directoryText);
 
   UndoJournal(UndoJournal&& other) noexcept = default;
   UndoJournal& operator=(UndoJournal&&) = delete;
@@ -52,8 +58,6 @@ struct UndoOutcome {
 };
 
 struct UndoResult {
-  // Set when nothing was applied: no journal, a damaged one, or one whose files are all gone.
-  std::string Error;
   std::int32_t Processed = 0;
   std::int32_t Undone = 0;
   std::vector<UndoOutcome> Outcomes;  // in the order they were undone (last rename first)
@@ -61,7 +65,8 @@ struct UndoResult {
 
 // Reverses the last journaled run of the directory, last rename first: restores the tags'
 // old bytes, renames back without ever replacing a file, and skips what changed since.
-// The journal is removed once it has been applied.
+// The journal is removed once it has been applied. Throws UndoError, and applies nothing, when
+// there is no journal, it is damaged, or its files are all gone.
 UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory);
 
 // Whether the directory has a journaled run to undo.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "platform/File.h"
@@ -118,8 +119,8 @@ bool TMPEGaudio::LoadFile(const std::string& path) noexcept {
     // One open serves the two tag readers and the audio.
     const auto file = File::Open(path, File::Mode::Read);
     if (file && id3v2_.LoadFile(*file) && id3v1_.LoadFile(*file)) result = ReadAudio(*file);
-  } catch (...) {
-    result = false;
+  } catch (const std::exception&) {
+    result = false;  // no memory for a huge tag: the file cannot be analysed
   }
   if (!frame_.Found) Reset();
   return result;

@@ -28,19 +28,19 @@ FileSystemError::FileSystemError(int code, const std::string& message)
 
 std::string FileSystemError::MessageForCode(int code) {
   switch (code) {
-    case 2:
+    case kFileNotFound:
       return "File not found";
-    case 3:
+    case kInvalidFilename:
       return "Invalid filename";
-    case 4:
+    case kTooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case kAccessDenied:
       return "File access denied";
-    case 100:
+    case kReadBeyondEnd:
       return "Read beyond end of file";
-    case 101:
+    case kDiskFull:
       return "Disk full";
-    case 106:
+    case kInvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);
@@ -50,19 +50,19 @@ std::string FileSystemError::MessageForCode(int code) {
 int FileSystemError::CodeForErrno(int err) {
   switch (err) {
     case ENOENT:
-      return 2;
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-      return 3;
+      return kInvalidFilename;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-      return 5;
+      return kAccessDenied;
     case ENOSPC:
-      return 101;
+      return kDiskFull;
     default:
       return -1;
   }

@@ -16,6 +16,14 @@ namespace tlm {
 // 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", else "I/O error n".
 class FileSystemError : public std::runtime_error {
  public:
+  static constexpr int kFileNotFound = 2;
+  static constexpr int kInvalidFilename = 3;
+  static constexpr int kTooManyOpenFiles = 4;
+  static constexpr int kAccessDenied = 5;
+  static constexpr int kReadBeyondEnd = 100;
+  static constexpr int kDiskFull = 101;
+  static constexpr int kInvalidNumericInput = 106;
+
   explicit FileSystemError(int code);
   // An error with its own text (such as "Invalid file name - x").
   FileSystemError(int code, const std::string& message);

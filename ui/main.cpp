@@ -861,10 +861,12 @@ void TfrmMain::UpdateUndoAction() {
 void TfrmMain::UndoLastRename1Click() {
   UpdateUndoAction();
   if (!UndoLastRename1->isEnabled()) return;
-  const UndoResult result = UndoLastRun(journalFolder_, listing_.Directory());
-  if (!result.Error.empty()) {
+  UndoResult result;
+  try {
+    result = UndoLastRun(journalFolder_, listing_.Directory());
+  } catch (const UndoError& e) {
     UpdateUndoAction();
-    ShowErrorBox(this, result.Error);
+    ShowErrorBox(this, e.what());
     return;
   }
   RefreshListing();

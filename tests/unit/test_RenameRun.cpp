@@ -116,7 +116,10 @@ TEST_F(RenameRunTest, EndSequenceInOrder) {
   Setup({"a.mp3"}, {"A"});
   std::vector<std::string> calls;
   RenameRunHooks hooks;
-  hooks.RefreshListing = [&] { calls.push_back("refresh"); };
+  hooks.RefreshListing = [&] {
+    calls.push_back("refresh");
+    return true;
+  };
   hooks.RebuildPreview = [&] { calls.push_back("rebuild"); };
   hooks.SetStatusText = [&](const std::string& s) { calls.push_back("status " + s); };
   hooks.ShowSummary = [&](const RenameSummary& s) { calls.push_back(SummaryText(s)); };
@@ -127,8 +130,8 @@ TEST_F(RenameRunTest, EndSequenceInOrder) {
   // A failing refresh skips the rest and leaves the current file on show.
   calls.clear();
   progress_.Calls.clear();
-  hooks.RefreshListing = [] { throw FileSystemError(2); };
-  EXPECT_THROW(RunRenamePlan(plan_, dir_.Path(), tag_, progress_, hooks), FileSystemError);
+  hooks.RefreshListing = [] { return false; };
+  RunRenamePlan(plan_, dir_.Path(), tag_, progress_, hooks);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(progress_.Calls.back(), "file a.mp3");
 }
