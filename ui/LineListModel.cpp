@@ -33,6 +33,7 @@ Mark MarkOf(Outcome status) {
     case Outcome::Renamed:
       return Mark::Good;
     case Outcome::TitleTooLong:
+    case Outcome::HiddenName:
       return Mark::Warning;
     default:
       return Mark::Quiet;
