@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <QMessageBox>
+#include <cstdio>
+#include <exception>
+#include <string>
 
 namespace tlm {
 
@@ -21,6 +24,27 @@ QString ToDisplay(std::string_view text) {
 void ShowErrorBox(QWidget* parent, std::string_view message) {
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
                   ToDisplay(ErrorBoxText(message)), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept {
+  const auto unshown = [message](const char* why) {
+    std::fprintf(stderr, "%s: %.*s (no error box: %s)\n", kApplicationTitle,
+                 static_cast<int>(message.size()), message.data(), why);
+  };
+  try {
+    ShowErrorBox(parent, message);
+  } catch (const std::exception& e) {
+    unshown(e.what());
+  } catch (...) {
+    unshown("unknown error");
+  }
+}
+
+void ShowDoneBox(QWidget* parent, std::string_view counts, const QString& details) {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"), ToDisplay(counts),
+                  QMessageBox::Ok, parent);
+  if (!details.isEmpty()) box.setDetailedText(details);
   box.exec();
 }
 

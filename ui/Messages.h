@@ -26,6 +26,12 @@ void ShowErrorBox(QWidget* parent, std::string_view message);
 // The simple message box: application title, the text, OK, no icon.
 void ShowMessage(QWidget* parent, std::string_view text);
 
+// Shows the standard error box; when even that fails, writes both errors to standard error.
+void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept;
+
+// The "Done!" box of a run or an undo: its counts, and the lines that went wrong as details.
+void ShowDoneBox(QWidget* parent, std::string_view counts, const QString& details);
+
 // Runs a handler and shows any error it raises in the standard error box, so that no
 // exception reaches the event loop. Returns false when the handler failed.
 template <typename Handler>
@@ -34,15 +40,9 @@ bool Guarded(QWidget* parent, Handler&& handler) noexcept {
     std::forward<Handler>(handler)();
     return true;
   } catch (const std::exception& e) {
-    try {
-      ShowErrorBox(parent, e.what());
-    } catch (...) {
-    }
+    ShowErrorBoxNoThrow(parent, e.what());
   } catch (...) {
-    try {
-      ShowErrorBox(parent, "Unknown error");
-    } catch (...) {
-    }
+    ShowErrorBoxNoThrow(parent, "Unknown error");
   }
   return false;
 }

@@ -109,7 +109,7 @@ class BeyondTest : public ::testing::Test {
     return child;
   }
 
-  QAbstractItemModel* Preview() { return Child<QListView>("Memo2")->model(); }
+  QAbstractItemModel* Preview() { return Child<QListView>("previewView")->model(); }
   QStringList PreviewLines() {
     QStringList lines;
     for (int i = 0; i < Preview()->rowCount(); ++i)
@@ -121,7 +121,7 @@ class BeyondTest : public ::testing::Test {
     return model->Statuses();
   }
 
-  void SetTitles(const QString& text) { Child<QPlainTextEdit>("Memo1")->setPlainText(text); }
+  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
   // The window is active again after a modal box, the target has the focus, then the key.
   void PressCtrl(Qt::Key key, QWidget* target) {
     window_->activateWindow();
@@ -132,13 +132,13 @@ class BeyondTest : public ::testing::Test {
   // Ctrl+R, then waits until the run's summary has been closed.
   std::vector<Box> Run() {
     Boxes boxes;
-    PressCtrl(Qt::Key_R, Child<QListView>("FileListBox1"));
+    PressCtrl(Qt::Key_R, Child<QListView>("fileList"));
     QTest::qWait(50);
     return boxes.Seen();
   }
   std::vector<Box> Undo() {
     Boxes boxes;
-    PressCtrl(Qt::Key_Z, Child<QListView>("FileListBox1"));
+    PressCtrl(Qt::Key_Z, Child<QListView>("fileList"));
     QTest::qWait(50);
     return boxes.Seen();
   }
@@ -223,7 +223,7 @@ TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
   } rows[] = {{true, PreviewStatus::TitleTooLong}, {false, PreviewStatus::WillRename}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tags);
-    auto* box = Child<QCheckBox>("CheckBox1");
+    auto* box = Child<QCheckBox>("tagsCheck");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     ASSERT_EQ(box->isChecked(), row.tags);
     EXPECT_EQ(Statuses(), (std::vector<PreviewStatus>{PreviewStatus::WillRename, row.second}));
@@ -253,7 +253,7 @@ TEST_F(BeyondTest, RunWithoutAJournalStillRenames) {
   EXPECT_TRUE(boxes[0].Details.startsWith("This run cannot be undone: "))
       << boxes[0].Details.toStdString();
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
-  EXPECT_FALSE(Child<QAction>("UndoLastRename1")->isEnabled());
+  EXPECT_FALSE(Child<QAction>("undoAction")->isEnabled());
 }
 
 TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
@@ -262,12 +262,12 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   dir_.Write("Music/a.mp3", tagged);
   dir_.Write("Music/b.mp3", bare);
   Open();
-  auto* undo = Child<QAction>("UndoLastRename1");
+  auto* undo = Child<QAction>("undoAction");
   EXPECT_FALSE(undo->isEnabled());
   SetTitles("One\nTwo\n");
-  auto* box = Child<QCheckBox>("CheckBox1");
+  auto* box = Child<QCheckBox>("tagsCheck");
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-  Child<QLineEdit>("ArtistEdit")->setText("Someone");
+  Child<QLineEdit>("artistEdit")->setText("Someone");
   ASSERT_EQ(Run().size(), 1u);
   ASSERT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
   EXPECT_NE(test::TempDir::Read(folder_ + "/One.mp3"), tagged);
@@ -275,7 +275,7 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   EXPECT_TRUE(undo->isEnabled());
 
   // Ctrl+Z in the titles box is the box's own undo.
-  auto* memo = Child<QPlainTextEdit>("Memo1");
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
   QTest::keyClicks(memo, "x");
   const QString typed = memo->toPlainText();
   PressCtrl(Qt::Key_Z, memo);
@@ -291,7 +291,7 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   EXPECT_EQ(test::TempDir::Read(folder_ + "/a.mp3"), tagged);
   EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), bare);
   // The listing and the preview follow; the journal is spent.
-  EXPECT_EQ(Child<QListView>("FileListBox1")->model()->index(0, 0).data().toString(), "a.mp3");
+  EXPECT_EQ(Child<QListView>("fileList")->model()->index(0, 0).data().toString(), "a.mp3");
   EXPECT_EQ(PreviewLines().front(), "One.mp3");
   EXPECT_FALSE(undo->isEnabled());
 }
@@ -320,7 +320,7 @@ TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
   Open();
   EXPECT_TRUE(PreviewLines().isEmpty());
   EXPECT_EQ(window_->CountsText(), "2 files, 0 titles");
-  EXPECT_TRUE(Child<QAction>("UndoLastRename1")->isEnabled());
+  EXPECT_TRUE(Child<QAction>("undoAction")->isEnabled());
   ASSERT_EQ(Undo().size(), 1u);
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
 }
@@ -353,8 +353,8 @@ TEST_F(BeyondTest, LoadTitlesReadsALatin1FileThroughTheDialog) {
     QMetaObject::invokeMethod(dialog, "accept");
   });
   chooser.start(5);
-  Child<QAction>("LoadTitles1")->trigger();
-  EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), QString::fromUtf8("Café\nNaïve\n"));
+  Child<QAction>("loadTitlesAction")->trigger();
+  EXPECT_EQ(Child<QPlainTextEdit>("titlesEdit")->toPlainText(), QString::fromUtf8("Café\nNaïve\n"));
   EXPECT_EQ(PreviewLines(),
             QStringList({QString::fromUtf8("Café.mp3"), QString::fromUtf8("Naïve.mp3")}));
 }
@@ -367,14 +367,14 @@ TEST_F(BeyondTest, DropsSetTheTitlesOrTheDirectory) {
   const std::string titles = dir_.Write("titles.txt", std::string("\xef\xbb\xbf"
                                                                   "First\r\n"));
   Open();
-  Drop(Child<QPlainTextEdit>("Memo1")->viewport(), QString::fromStdString(titles));
-  EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), "First\n");
+  Drop(Child<QPlainTextEdit>("titlesEdit")->viewport(), QString::fromStdString(titles));
+  EXPECT_EQ(Child<QPlainTextEdit>("titlesEdit")->toPlainText(), "First\n");
   EXPECT_EQ(PreviewLines(), QStringList({"First.mp3"}));
 
   Drop(window_.get(), QString::fromStdString(other));
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(PreviewLines(), QStringList({"First.mp3"}));
-  EXPECT_EQ(Child<QListView>("FileListBox1")->model()->index(0, 0).data().toString(), "x.mp3");
+  EXPECT_EQ(Child<QListView>("fileList")->model()->index(0, 0).data().toString(), "x.mp3");
 }
 
 TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
@@ -383,7 +383,7 @@ TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
   fs::create_directory(other);
   dir_.Write("Other/x.mp3", Mp3Bytes());
   Open([&other](TfrmMain& window) { window.OpenOn(QString::fromStdString(other + "/")); });
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(window_->Listing().Names(), std::vector<std::string>{"x.mp3"});
   EXPECT_EQ(window_->CountsText(), "1 file, 0 titles");
 }

@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "UiHelpers.h"
+#include "core/RenamePlan.h"
 #include "mpeg/InfoPanel.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "tags/ID3v1.h"
 #include "ui/Messages.h"
@@ -90,8 +92,8 @@ class MainWindowTest : public ::testing::Test {
       rows << view->model()->index(i, 0).data().toString();
     return rows;
   }
-  QStringList Preview() { return Rows(Child<QListView>("Memo2")); }
-  QStringList Files() { return Rows(Child<QListView>("FileListBox1")); }
+  QStringList Preview() { return Rows(Child<QListView>("previewView")); }
+  QStringList Files() { return Rows(Child<QListView>("fileList")); }
 
   std::vector<std::string> OnDisk(const std::string& folder) const {
     std::vector<std::string> names;
@@ -102,7 +104,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void TypeTitles(const QStringList& lines) {
-    auto* memo = Child<QPlainTextEdit>("Memo1");
+    auto* memo = Child<QPlainTextEdit>("titlesEdit");
     for (const QString& line : lines) {
       QTest::keyClicks(memo, line);
       QTest::keyClick(memo, Qt::Key_Return);
@@ -117,7 +119,7 @@ class MainWindowTest : public ::testing::Test {
 
   // A click on the check box itself, not on the empty space beside its text.
   void ClickCheckBox() {
-    auto* box = Child<QCheckBox>("CheckBox1");
+    auto* box = Child<QCheckBox>("tagsCheck");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
   }
 
@@ -132,16 +134,17 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
   EXPECT_EQ(window_->windowTitle(), "Tallowmere 1.01");
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(folder_));
+  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(folder_));
   EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
   EXPECT_TRUE(Preview().isEmpty());
   EXPECT_EQ(window_->StatusText(), "Waiting..");
-  EXPECT_FALSE(Child<QWidget>("Panel5")->isEnabled());
-  EXPECT_TRUE(Child<QWidget>("Memo2")->toolTip().endsWith("Remember: This cannot be undone!"));
+  EXPECT_FALSE(Child<QWidget>("tagsPanel")->isEnabled());
+  EXPECT_TRUE(
+      Child<QWidget>("previewView")->toolTip().endsWith("Remember: This cannot be undone!"));
 }
 
 TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
-  auto* memo = Child<QPlainTextEdit>("Memo1");
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
   QTest::keyClicks(memo, "X");
   EXPECT_EQ(Preview(), QStringList({"X.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
   QTest::keyClicks(memo, "yz");
@@ -150,16 +153,16 @@ TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
   QTest::keyClicks(memo, "W");
   EXPECT_EQ(Preview(), QStringList({"Xyz.mp3", "W.mp3", "c.mp3", "notes.mp3"}));
 
-  QTest::keyClick(Child<QSpinBox>("JvSpinEdit1"), Qt::Key_Up);
+  QTest::keyClick(Child<QSpinBox>("trimLeftSpin"), Qt::Key_Up);
   EXPECT_EQ(Preview(), QStringList({"yz.mp3", ".mp3", "c.mp3", "notes.mp3"}));
-  QTest::keyClick(Child<QSpinBox>("JvSpinEdit2"), Qt::Key_Up);
+  QTest::keyClick(Child<QSpinBox>("trimRightSpin"), Qt::Key_Up);
   EXPECT_EQ(Preview().front(), "y.mp3");
 }
 
 TEST_F(MainWindowTest, PreviewLinesCanBeSelectedAndCopied) {
   TypeTitles({"One", "Two"});
-  auto* preview = Child<QListView>("Memo2");
-  ClickRow("Memo2", 0);
+  auto* preview = Child<QListView>("previewView");
+  ClickRow("previewView", 0);
   QTest::mouseClick(preview->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                     preview->visualRect(preview->model()->index(1, 0)).center());
   QTest::keyClick(preview, Qt::Key_C, Qt::ControlModifier);
@@ -168,8 +171,8 @@ TEST_F(MainWindowTest, PreviewLinesCanBeSelectedAndCopied) {
 
 TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
   TypeTitles({"One", "Two"});
-  auto* button = Child<QToolButton>("JvExpressButton2");
-  auto* item = Child<QAction>("Numbering1");
+  auto* button = Child<QToolButton>("numberingButton");
+  auto* item = Child<QAction>("numberingAction");
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_TRUE(button->isChecked());
   EXPECT_TRUE(item->isChecked());
@@ -179,7 +182,7 @@ TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
   EXPECT_FALSE(item->isChecked());
   EXPECT_EQ(Preview().front(), "One.mp3");
 
-  auto* menu = Child<QMenu>("Options1");
+  auto* menu = Child<QMenu>("optionsMenu");
   menu->popup(window_->mapToGlobal(QPoint(40, 40)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -189,8 +192,8 @@ TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
 }
 
 TEST_F(MainWindowTest, PasteInsertsAtTheCaretAndClearEmptiesTheTitles) {
-  auto* memo = Child<QPlainTextEdit>("Memo1");
-  auto* paste = Child<QPushButton>("BitBtn1");
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
+  auto* paste = Child<QPushButton>("pasteButton");
   QGuiApplication::clipboard()->setText("One\nTwo\n");
   QTest::mouseClick(paste, Qt::LeftButton);
   QTest::mouseClick(paste, Qt::LeftButton);
@@ -203,19 +206,19 @@ TEST_F(MainWindowTest, PasteInsertsAtTheCaretAndClearEmptiesTheTitles) {
   EXPECT_EQ(Preview().front(), "Zero.mp3");
   EXPECT_EQ(window_->TitleLines().size(), 5u);
 
-  QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("clearButton"), Qt::LeftButton);
   EXPECT_TRUE(memo->toPlainText().isEmpty());
   EXPECT_EQ(Preview(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
 }
 
 TEST_F(MainWindowTest, TagCheckBoxEnablesTheEditsAndMovesTheCaret) {
-  auto* artist = Child<QLineEdit>("ArtistEdit");
+  auto* artist = Child<QLineEdit>("artistEdit");
   ClickCheckBox();
-  EXPECT_TRUE(Child<QWidget>("Panel5")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>("tagsPanel")->isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), artist);
   QTest::keyClicks(artist, "Band");
   ClickCheckBox();
-  EXPECT_FALSE(Child<QWidget>("Panel5")->isEnabled());
+  EXPECT_FALSE(Child<QWidget>("tagsPanel")->isEnabled());
   EXPECT_EQ(artist->text(), "Band");
 }
 
@@ -232,7 +235,7 @@ TEST_F(MainWindowTest, RenameWithoutTitlesDoesNothing) {
 
 TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   TypeTitles({"One", "Two"});
-  QTest::mouseClick(Child<QToolButton>("JvExpressButton2"), Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("numberingButton"), Qt::LeftButton);
   BoxCloser closer;
   PressCtrlR();
   EXPECT_EQ(OnDisk(folder_), std::vector<std::string>({"01 - One.mp3", "02 - Two.mp3", "c.mp3",
@@ -244,17 +247,17 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   EXPECT_EQ(window_->StatusText(), "Done");
   EXPECT_FALSE(window_->Progress().isVisible());
   EXPECT_EQ(window_->Progress().result(), QDialog::Accepted);
-  EXPECT_EQ(window_->Progress().findChild<QLabel*>("lbPercent")->text(), "100%");
-  EXPECT_TRUE(window_->Progress().findChild<QLabel*>("StaticText1")->text().isEmpty());
+  EXPECT_EQ(window_->Progress().findChild<QLabel*>("percentLabel")->text(), "100%");
+  EXPECT_TRUE(window_->Progress().findChild<QLabel*>("currentFileLabel")->text().isEmpty());
   // The refreshed listing, paired again with the unchanged titles.
   EXPECT_EQ(Files(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
   EXPECT_EQ(Preview(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
   // Tags were not asked for: the files are as they were.
   EXPECT_EQ(test::TempDir::Read(folder_ + "/01 - One.mp3"), Mp3Bytes());
 
-  QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("clearButton"), Qt::LeftButton);
   TypeTitles({"A", "B", "C", "D", "E"});
-  Child<QAction>("Rename1")->trigger();
+  Child<QAction>("renameAction")->trigger();
   EXPECT_EQ(OnDisk(folder_), std::vector<std::string>({"01 - A.mp3", "02 - B.mp3", "03 - C.mp3",
                                                        "04 - D.mp3", "cover.jpg"}));
   ASSERT_EQ(closer.Seen().size(), 2u);
@@ -263,11 +266,11 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
 
 TEST_F(MainWindowTest, RenameFillsTheTagsWhenAsked) {
   ClickCheckBox();
-  QTest::keyClicks(Child<QLineEdit>("ArtistEdit"), "Band");
-  QTest::keyClicks(Child<QLineEdit>("AlbumEdit"), "Record");
-  QTest::keyClicks(Child<QLineEdit>("YearEdit"), "2001 ");
+  QTest::keyClicks(Child<QLineEdit>("artistEdit"), "Band");
+  QTest::keyClicks(Child<QLineEdit>("albumEdit"), "Record");
+  QTest::keyClicks(Child<QLineEdit>("yearEdit"), "2001 ");
   TypeTitles({"One", "Two"});
-  QTest::mouseClick(Child<QToolButton>("JvExpressButton2"), Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("numberingButton"), Qt::LeftButton);
   BoxCloser closer;
   PressCtrlR();
   ASSERT_EQ(closer.Seen().size(), 1u);
@@ -308,7 +311,7 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndShowsTheErrorAndLeavesTheDialogOpen)
   const std::string gone = dir_ / "Gone";
   fs::create_directory(gone);
   dir_.Write("Gone/s.mp3", std::string(50, 's'));  // too short for a tag
-  Child<QLineEdit>("JvDirectoryEdit1")->setText(QString::fromStdString(gone));
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(gone));
   ClickCheckBox();
   TypeTitles({"New"});
   TfrmProgress& progress = window_->Progress();
@@ -334,8 +337,8 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndShowsTheErrorAndLeavesTheDialogOpen)
 }
 
 TEST_F(MainWindowTest, PanelShowsTheAnalysisAndTheMessages) {
-  const QStringList names = {"ValidMPEGText", "FileSizeText",   "MPEGTypeText",
-                             "BitRateText",   "SampleRateText", "EncoderText"};
+  const QStringList names = {"validMpegField", "fileSizeField",   "mpegTypeField",
+                             "bitRateField",   "sampleRateField", "encoderField"};
   auto fields = [&] {
     QStringList texts;
     for (const QString& name : names) texts << window_->findChild<QLineEdit*>(name)->text();
@@ -344,16 +347,16 @@ TEST_F(MainWindowTest, PanelShowsTheAnalysisAndTheMessages) {
   TMPEGaudio reference;
   const InfoReport expected = InspectFile(reference, folder_ + "/a.mp3");
 
-  ClickRow("FileListBox1", 0);
+  ClickRow("fileList", 0);
   EXPECT_EQ(fields(), QStringList({"Yes", "8340 bytes", "MPEG 1 Layer III", "CBR 128 kbit/s",
                                    "44100 hz", QString::fromStdString(expected.Fields.Encoder)}));
-  ClickRow("FileListBox1", 3);  // notes.mp3: text, not audio
+  ClickRow("fileList", 3);  // notes.mp3: text, not audio
   EXPECT_EQ(fields(), QStringList({"No", "", "", "", "", ""}));
 
   fs::remove(folder_ + "/b.mp3");
   BoxCloser closer;
-  ClickRow("FileListBox1", 0);
-  QTest::keyClick(Child<QListView>("FileListBox1"), Qt::Key_Down);  // to b.mp3
+  ClickRow("fileList", 0);
+  QTest::keyClick(Child<QListView>("fileList"), Qt::Key_Down);  // to b.mp3
   ASSERT_EQ(closer.Seen().size(), 1u);
   EXPECT_EQ(closer.Seen()[0].Text,
             QString::fromStdString("The file does not exist: " + folder_ + "/b.mp3"));
@@ -367,7 +370,7 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   dir_.Write("Other/x.mp3", Mp3Bytes());
   fs::rename(folder_, dir_ / "Away");
   BoxCloser closer;
-  QTest::keyClicks(Child<QLineEdit>("Edit1"), ";");
+  QTest::keyClicks(Child<QLineEdit>("maskEdit"), ";");
   ASSERT_EQ(closer.Seen().size(), 1u);
   EXPECT_EQ(closer.Seen()[0].Text, "File not found.");
   EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
@@ -375,7 +378,7 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // Typing a folder into the box applies every intermediate text.
-  auto* box = Child<QLineEdit>("JvDirectoryEdit1");
+  auto* box = Child<QLineEdit>("directoryEdit");
   box->selectAll();
   QTest::keyClicks(box, QString::fromStdString(other));
   EXPECT_EQ(Files(), QStringList({"x.mp3"}));
@@ -398,14 +401,14 @@ TEST_F(MainWindowTest, BrowseButtonPutsTheChosenFolderIntoTheDirectoryBox) {
     QMetaObject::invokeMethod(dialog, "accept");
   });
   chooser.start(5);
-  QTest::mouseClick(Child<QToolButton>("JvDirectoryEdit1Browse"), Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("browseButton"), Qt::LeftButton);
   EXPECT_EQ(title, "Select directory");
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(Files(), QStringList({"x.mp3"}));
 }
 
 TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
-  auto* list = Child<QListView>("FileListBox1");
+  auto* list = Child<QListView>("fileList");
   const QRect rect = list->visualRect(list->model()->index(2, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -421,8 +424,8 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
     const int frame = window_->frameGeometry().width() - window_->width();
     window_->resize(row.width - frame, 500);
     ASSERT_TRUE(WaitFor([&] { return window_->frameGeometry().width() == row.width; }));
-    EXPECT_EQ(Child<QWidget>("MPan1")->width(), row.pane);
-    EXPECT_EQ(Child<QWidget>("MPan2")->width(), row.pane);
+    EXPECT_EQ(Child<QWidget>("filesPane")->width(), row.pane);
+    EXPECT_EQ(Child<QWidget>("titlesPane")->width(), row.pane);
   }
 }
 
@@ -430,7 +433,7 @@ TEST_F(MainWindowTest, BusyPointerIsPutBackAfterALongRead) {
   const std::string big = dir_ / "Big";
   fs::create_directory(big);
   for (int i = 0; i < 150; ++i) dir_.Write("Big/" + std::to_string(i) + ".mp3", "x");
-  Child<QLineEdit>("JvDirectoryEdit1")->setText(QString::fromStdString(big));
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(big));
   EXPECT_EQ(Files().size(), 150);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -446,11 +449,61 @@ TEST(MainWindowStart, ReadsTheFolderOnlyWhenFirstShown) {
     EXPECT_EQ(window.Listing().Count(), 0u);
     window.show();
     EXPECT_EQ(window.Listing().Count(), 1u);
-    EXPECT_EQ(window.findChild<QListView*>("FileListBox1")->model()->rowCount(), 1);
-    EXPECT_EQ(window.findChild<QListView*>("Memo2")->model()->rowCount(), 0);
+    EXPECT_EQ(window.findChild<QListView*>("fileList")->model()->rowCount(), 1);
+    EXPECT_EQ(window.findChild<QListView*>("previewView")->model()->rowCount(), 0);
   }
   qputenv("HOME", oldHome);
   ASSERT_EQ(::chdir("/"), 0);
+}
+
+// The dialog alone: it runs the plan it is handed, whatever lies in the folder, and reports
+// back only through its callbacks; an error in one of them ends the end sequence there.
+TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
+  const struct {
+    const char* name;
+    bool refreshFails;
+    std::vector<std::string> calls;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"refresh works", false, {"refresh", "preview", "status Done", "summary 1/1"}, {}},
+      {"refresh fails", true, {"refresh"}, {"File not found."}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    for (const char* name : {"a.mp3", "b.mp3"}) dir.Write(name, "x");
+    const RenamePlan plan = BuildRenamePlan({"b.mp3"}, {"One"}, 0, 0, false);
+    std::vector<std::string> calls;
+    RenameRunCallbacks callbacks;
+    callbacks.RefreshListing = [&] {
+      calls.push_back("refresh");
+      if (row.refreshFails) throw FileSystemError(2);
+    };
+    callbacks.RebuildPreview = [&] { calls.push_back("preview"); };
+    callbacks.SetStatusText = [&](const std::string& text) { calls.push_back("status " + text); };
+    callbacks.ShowSummary = [&](const RenameSummary& summary, const std::string&) {
+      calls.push_back("summary " + std::to_string(summary.Renamed) + "/" +
+                      std::to_string(summary.Processed));
+    };
+    TfrmProgress progress;
+    TID3v1 tag;
+    std::vector<std::string> boxes;
+    BoxCloser closer([&](const SeenBox& box) {
+      boxes.push_back(box.Text.toStdString());
+      // After the error box the dialog stays open until it is closed.
+      QTimer::singleShot(30, &progress, [&progress] { progress.close(); });
+    });
+    const int result =
+        progress.Execute({plan, dir.Path(), false, {}, dir / "journal"}, tag, std::move(callbacks));
+    EXPECT_EQ(calls, row.calls);
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(result, row.refreshFails ? QDialog::Rejected : QDialog::Accepted);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"One.mp3", "a.mp3"}));
+  }
 }
 
 TEST(ErrorBoxText, AppendsAFullStopUnlessTheTextEndsInOneOrBelow) {
