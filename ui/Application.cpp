@@ -1,10 +1,49 @@
 // The program: creates the main window, then the event loop runs until it closes.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <cerrno>
 #include <memory>
 
 #include "ui/main.h"
+
+namespace {
+
+// SIGTERM and SIGINT end the program as Exit does. The handler only writes a byte into a
+// socket pair; the event loop reads it and closes the window, so the settings are stored.
+int signalSockets[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int) {
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalSockets[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void CloseOnTerminationSignals(tlm::TfrmMain& window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0)
+    return;  // the window still closes as usual; a signal then ends the program at once
+  auto* notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char bytes[16];
+    while (::read(signalSockets[0], bytes, sizeof bytes) > 0) {
+    }
+    window.onExit();
+  });
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -14,6 +53,7 @@ int main(int argc, char* argv[]) {
   // A settings file that cannot be read ends the program before its window exists.
   const std::unique_ptr<tlm::TfrmMain> frmMain = tlm::CreateMainWindow();
   if (!frmMain) return 1;
+  CloseOnTerminationSignals(*frmMain);
   if (!start.isEmpty()) frmMain->OpenOn(start);
   frmMain->show();
   return QApplication::exec();

@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "ui/AppIcon.h"
 #include "ui/Icons.h"
@@ -113,6 +114,7 @@ void TfrmMain::CreateControls() {
   setAcceptDrops(true);
   statusBar->setSizeGripEnabled(true);
   setStatusBar(statusBar);
+  CreateFocusChain();
 }
 
 void TfrmMain::CreateMenuAndToolbar() {
@@ -124,6 +126,10 @@ void TfrmMain::CreateMenuAndToolbar() {
   renameAction_ = action("renameAction", "Rename", "&Rename", 1);
   renameAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   exitAction_ = action("exitAction", "Exit", "&Exit", 0);
+  exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  openFolderAction_ =
+      Named(new QAction(QStringLiteral("Open Folder..."), this), "openFolderAction");
+  openFolderAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   numberingAction_ = action("numberingAction", "Numbering", "&Numbering", 4);
   numberingAction_->setCheckable(true);
   numberingAction_->setToolTip(QStringLiteral("Add 01, 02, 03... before every file name"));
@@ -138,17 +144,18 @@ void TfrmMain::CreateMenuAndToolbar() {
       Named(new QAction(QStringLiteral("Load Titles..."), this), "loadTitlesAction");
 
   auto* menuBar = Named(new QMenuBar(this), "menuBar");
-  fileMenu_ = menuBar->addMenu(QStringLiteral("File"));
+  fileMenu_ = menuBar->addMenu(QStringLiteral("&File"));
   fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+  fileMenu_->addAction(openFolderAction_);
   fileMenu_->addAction(renameAction_);
   fileMenu_->addAction(undoAction_);
   fileMenu_->addAction(loadTitlesAction_);
   fileMenu_->addSeparator();
   fileMenu_->addAction(exitAction_);
-  optionsMenu_ = menuBar->addMenu(QStringLiteral("Options"));
+  optionsMenu_ = menuBar->addMenu(QStringLiteral("&Options"));
   optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
   optionsMenu_->addAction(numberingAction_);
-  QMenu* help = menuBar->addMenu(QStringLiteral("Help"));
+  QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("helpMenu"));
   help->addAction(docsAction_);
   help->addSeparator();
@@ -166,6 +173,8 @@ void TfrmMain::CreateMenuAndToolbar() {
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIconSize(QSize(24, 24));
+    // The toolbar's commands have their keys; Tab walks the panes only.
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
   };
   bar->addWidget(SeparatorLine(toolBar_));
@@ -303,6 +312,7 @@ QWidget* TfrmMain::CreateTitlesPane() {
 
   titlesEdit_ = Named(new QPlainTextEdit(titlesPane_), "titlesEdit");
   titlesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  titlesEdit_->setTabChangesFocus(true);
   titlesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   titlesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   titlesEdit_->setToolTip(QStringLiteral("Paste a list of the new names here"));
@@ -363,6 +373,15 @@ QWidget* TfrmMain::CreatePreviewPane() {
   previewView_->setContextMenuPolicy(Qt::ActionsContextMenu);
   layout->addWidget(previewView_, 1);
   return previewPane_;
+}
+
+// Tab and Shift+Tab walk the controls in reading order, pane by pane.
+void TfrmMain::CreateFocusChain() {
+  QWidget* const chain[] = {directoryEdit_, browseButton_, maskEdit_,     fileList_,
+                            pasteButton_,   clearButton_,  trimLeftSpin_, trimRightSpin_,
+                            titlesEdit_,    tagsCheck_,    artistEdit_,   albumEdit_,
+                            yearEdit_,      commentEdit_,  previewView_};
+  for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 }  // namespace tlm

@@ -211,13 +211,8 @@ std::function<void()> TfrmMain::Handler(void (TfrmMain::*handler)()) {
 
 void TfrmMain::ConnectHandlers() {
   connect(directoryEdit_, &QLineEdit::textChanged, this, Handler(&TfrmMain::onDirectoryChanged));
-  connect(browseButton_, &QToolButton::clicked, this, [this] {
-    Guarded(this, [this] {
-      const QString chosen = QFileDialog::getExistingDirectory(
-          this, QStringLiteral("Select directory"), directoryEdit_->text());
-      if (!chosen.isEmpty()) directoryEdit_->setText(chosen);
-    });
-  });
+  connect(browseButton_, &QToolButton::clicked, this, Handler(&TfrmMain::onBrowse));
+  connect(openFolderAction_, &QAction::triggered, this, Handler(&TfrmMain::onBrowse));
   connect(maskEdit_, &QLineEdit::textChanged, this, Handler(&TfrmMain::onMaskChanged));
   connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           Handler(&TfrmMain::onFileSelectionChanged));
@@ -560,6 +555,12 @@ void TfrmMain::onUndoLastRename() {
               "Files processed: " + std::to_string(result.Processed) +
                   "\r\nFiles renamed: " + std::to_string(result.Undone),
               UndoDetails(result));
+}
+
+void TfrmMain::onBrowse() {
+  const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select directory"),
+                                                           directoryEdit_->text());
+  if (!chosen.isEmpty()) directoryEdit_->setText(chosen);
 }
 
 void TfrmMain::onLoadTitles() {

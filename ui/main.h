@@ -65,6 +65,7 @@ class TfrmMain : public QMainWindow {
   void onExit();
   void onUndoLastRename();
   void onLoadTitles();
+  void onBrowse();  // the folder chooser: the browse button and Ctrl+O
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
   // once the window shows, after the stored settings.
@@ -110,6 +111,7 @@ class TfrmMain : public QMainWindow {
   QWidget* CreateTitlesPane();
   QWidget* CreatePreviewPane();
   void CreateMenuAndToolbar();
+  void CreateFocusChain();
   void ConnectHandlers();
   // What the progress dialog calls back during and at the end of a run.
   RenameRunCallbacks RunCallbacks();
@@ -140,6 +142,7 @@ class TfrmMain : public QMainWindow {
   // Controls.
   QAction* renameAction_ = nullptr;
   QAction* exitAction_ = nullptr;
+  QAction* openFolderAction_ = nullptr;
   QAction* numberingAction_ = nullptr;
   QAction* docsAction_ = nullptr;
   QAction* aboutAction_ = nullptr;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,25 +387,102 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(window_->Listing().Directory(), other);
 }
 
-TEST_F(MainWindowTest, BrowseButtonPutsTheChosenFolderIntoTheDirectoryBox) {
+TEST_F(MainWindowTest, BrowseButtonAndCtrlOPutTheChosenFolderIntoTheDirectoryBox) {
   const std::string other = dir_ / "Other";
   fs::create_directory(other);
   dir_.Write("Other/x.mp3", Mp3Bytes());
-  QString title;
-  QTimer chooser;
-  QObject::connect(&chooser, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    title = dialog->windowTitle();
-    dialog->setDirectory(QString::fromStdString(other));
-    dialog->selectFile(QString::fromStdString(other));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
-  chooser.start(5);
-  QTest::mouseClick(Child<QToolButton>("browseButton"), Qt::LeftButton);
-  EXPECT_EQ(title, "Select directory");
-  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
-  EXPECT_EQ(Files(), QStringList({"x.mp3"}));
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } rows[] = {
+      {"browse button",
+       [this] { QTest::mouseClick(Child<QToolButton>("browseButton"), Qt::LeftButton); }},
+      {"Ctrl+O",
+       [this] {
+         // The window is active again after the first row's dialog.
+         window_->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+         QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(folder_));
+    QString title;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      title = dialog->windowTitle();
+      dialog->setDirectory(QString::fromStdString(other));
+      dialog->selectFile(QString::fromStdString(other));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    chooser.start(5);
+    row.open();
+    EXPECT_EQ(title, "Select directory");
+    EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
+    EXPECT_EQ(Files(), QStringList({"x.mp3"}));
+  }
+}
+
+// Tab walks every control in reading order and comes round again; Shift+Tab walks back.
+TEST_F(MainWindowTest, TabWalksTheControlsInReadingOrder) {
+  const QStringList withoutTags = {
+      "directoryEdit", "browseButton",  "maskEdit",   "fileList",  "pasteButton", "clearButton",
+      "trimLeftSpin",  "trimRightSpin", "titlesEdit", "tagsCheck", "previewView", "directoryEdit"};
+  const QStringList withTags = {"directoryEdit", "browseButton", "maskEdit",     "fileList",
+                                "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",
+                                "titlesEdit",    "tagsCheck",    "artistEdit",   "albumEdit",
+                                "yearEdit",      "commentEdit",  "previewView",  "directoryEdit"};
+  const auto walk = [](Qt::KeyboardModifiers modifiers, qsizetype steps) {
+    QStringList seen = {QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < steps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+      // A spin box hands the focus to its line edit; name the control.
+      QWidget* focus = QApplication::focusWidget();
+      while (focus && focus->objectName().isEmpty()) focus = focus->parentWidget();
+      seen << (focus ? focus->objectName() : QString());
+    }
+    return seen;
+  };
+  Child<QLineEdit>("directoryEdit")->setFocus();
+  EXPECT_EQ(walk(Qt::NoModifier, withoutTags.size()), withoutTags);
+  QStringList backwards = withoutTags;
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(walk(Qt::ShiftModifier, backwards.size()), backwards);
+
+  ClickCheckBox();
+  Child<QLineEdit>("directoryEdit")->setFocus();
+  EXPECT_EQ(walk(Qt::NoModifier, withTags.size()), withTags);
+}
+
+TEST_F(MainWindowTest, TabLeavesTheTitlesBoxInsteadOfTypingATab) {
+  auto* titles = Child<QPlainTextEdit>("titlesEdit");
+  titles->setFocus();
+  QTest::keyClicks(titles, "A");
+  QTest::keyClick(titles, Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "B");
+  EXPECT_EQ(titles->toPlainText(), "A");
+  EXPECT_EQ(window_->TitleLines(), std::vector<std::string>({"A"}));
+  EXPECT_EQ(QApplication::focusWidget(), Child<QCheckBox>("tagsCheck"));
+}
+
+TEST_F(MainWindowTest, CtrlQClosesTheWindowAsExitDoes) {
+  Child<QLineEdit>("maskEdit")->setText("*.jpg");
+  QTest::keyClick(window_.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible());
+  window_.reset();  // writes the settings file
+  TfrmMain next;
+  next.show();
+  EXPECT_EQ(next.findChild<QLineEdit*>("maskEdit")->text(), "*.jpg");
+}
+
+TEST_F(MainWindowTest, MenusHaveMnemonics) {
+  for (const char* name : {"fileMenu", "optionsMenu", "helpMenu"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Child<QMenu>(name)->title().startsWith("&"));
+  }
 }
 
 TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
