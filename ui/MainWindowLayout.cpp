@@ -82,9 +82,11 @@ W* Named(W* widget, const char* name) {
 void TfrmMain::CreateControls() {
   setWindowIcon(ApplicationIcon());
   setMinimumSize(600, 400);
-  resize(800, 599);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(400, 300));
+    setGeometry(FirstStartGeometry(QSize(800, 599), minimumSize(), FrameMargins(),
+                                   screen->availableGeometry()));
+  else
+    resize(800, 599);
 
   CreateMenuAndToolbar();
 

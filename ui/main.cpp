@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -53,6 +54,8 @@ namespace tlm {
 namespace {
 
 constexpr int kHintPauseMs = 10000;
+constexpr int kFrameBorder = 4;
+constexpr int kFrameSettleMs = 200;
 constexpr char kPreviewHint[] =
     "Here is a list of files after renaming. \r\nIf it satisfies you, you can press 'Rename' "
     "button.\r\nRemember: This cannot be undone!";
@@ -94,6 +97,26 @@ QRect ToGeometry(const ScreenRect& r, const QRect& desktop) {
   };
   return QRect(fit(x, -QWIDGETSIZE_MAX), fit(y, -QWIDGETSIZE_MAX), fit(width, 0), fit(height, 0));
 }
+
+}  // namespace
+
+QRect FirstStartGeometry(const QSize& design, const QSize& minimum, const QMargins& frame,
+                         const QRect& available) {
+  const int frameWidth = frame.left() + frame.right();
+  const int frameHeight = frame.top() + frame.bottom();
+  const int width =
+      std::max(std::min(design.width(), available.width() - frameWidth), minimum.width());
+  const int height =
+      std::max(std::min(design.height(), available.height() - frameHeight), minimum.height());
+  // Centred; a window larger than the area keeps its title bar and left edge on it.
+  const int x =
+      available.left() + std::max(0, (available.width() - width - frameWidth) / 2) + frame.left();
+  const int y =
+      available.top() + std::max(0, (available.height() - height - frameHeight) / 2) + frame.top();
+  return QRect(x, y, width, height);
+}
+
+namespace {
 
 // Where the window may lie: the desktop of all screens without panels and docks.
 QRect DesktopGeometry() {
@@ -267,6 +290,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
     listing_.CreateView();
   });
   Guarded(this, [this] { RestoreSettings(); });
+  // The window system frames the window only now; a first start that guessed the frame too
+  // small is fitted again.
+  if (!placementRestored_) QTimer::singleShot(kFrameSettleMs, this, [this] { FitOnScreen(); });
   if (!startDirectory_.isEmpty()) directoryEdit_->setText(startDirectory_);
   // The preview stays empty until the first change; the counts and the undo command are due now.
   if (countsLabel_->text().isEmpty())
@@ -275,17 +301,34 @@ void TfrmMain::showEvent(QShowEvent* event) {
   Guarded(this, [this] { UpdateUndoAction(); });
 }
 
+QMargins TfrmMain::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect inside = geometry();
+  if (frame != inside)
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                    frame.right() - inside.right(), frame.bottom() - inside.bottom());
+  // Not framed yet: a title bar and thin borders.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return QMargins(kFrameBorder, title + kFrameBorder, kFrameBorder, kFrameBorder);
+}
+
+void TfrmMain::FitOnScreen() {
+  const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen || windowState() != Qt::WindowNoState) return;
+  const QRect available = screen->availableGeometry();
+  if (available.contains(frameGeometry())) return;
+  setGeometry(FirstStartGeometry(size(), minimumSize(), FrameMargins(), available));
+}
+
 void TfrmMain::RestoreSettings() {
   const WindowRestore restore = RestoreWindowSettings(
       *settings_, MakePlacement(WindowState::Normal, ToScreenRect(geometry())),
       PrimaryScreenInfo());
+  placementRestored_ = restore.Placement.has_value();
   if (restore.Placement) {
     // The stored rectangle is the inside of the window; its frame must fit on the desktop too.
-    const QRect frame = frameGeometry();
-    const QRect inside = geometry();
-    const QRect desktop = DesktopGeometry().adjusted(
-        inside.left() - frame.left(), inside.top() - frame.top(), inside.right() - frame.right(),
-        inside.bottom() - frame.bottom());
+    const QRect desktop = DesktopGeometry() - FrameMargins();
     setGeometry(ToGeometry(restore.Placement->NormalRect, desktop));
   }
   if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);

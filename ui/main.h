@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -118,6 +121,10 @@ class TfrmMain : public QMainWindow {
   // Wraps a handler so that its errors end in the error box.
   std::function<void()> Handler(void (TfrmMain::*handler)());
 
+  // The frame that the window system puts around the window, or a guess before it has.
+  QMargins FrameMargins() const;
+  // Brings a window whose frame reaches past its screen's free area back onto it.
+  void FitOnScreen();
   void RestoreSettings();
   void StoreSettings();
   void FlushSettings() noexcept;
@@ -134,6 +141,7 @@ class TfrmMain : public QMainWindow {
   TfrmProgress* frmProgress_ = nullptr;
   bool firstShown_ = false;
   bool settingsStored_ = false;
+  bool placementRestored_ = false;
   bool inListingUpdate_ = false;
   bool listingNotified_ = false;
 
@@ -191,6 +199,12 @@ class TfrmMain : public QMainWindow {
   QString startDirectory_;
   std::string journalFolder_;
 };
+
+// The window's inside at first start: the design size, shrunk until the window and its frame
+// fit the available area, never below the minimum unless the area is smaller; centred, and
+// kept at the area's top left corner when it does not fit.
+QRect FirstStartGeometry(const QSize& design, const QSize& minimum, const QMargins& frame,
+                         const QRect& available);
 
 // Creates the main window. When that fails (the settings file cannot be read or parsed), shows
 // the error box and gives none: the program then ends without its window.

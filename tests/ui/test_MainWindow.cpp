@@ -584,6 +584,50 @@ TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
   }
 }
 
+// The first start without a stored placement, on screens as the window sees them: a 2x scale
+// halves the screen, a panel takes a strip off it.
+TEST(FirstStartGeometry, FitsTheWindowAndItsFrameIntoTheAvailableArea) {
+  const QSize design(800, 599);
+  const QSize minimum(600, 400);
+  const QMargins frame(2, 30, 2, 2);
+  const struct {
+    const char* name;
+    QRect available;
+    QRect expected;  // the inside of the window
+  } rows[] = {
+      {"1920x1080 with a panel", {0, 0, 1920, 1040}, {560, 234, 800, 599}},
+      {"1920x1080 at 2x", {0, 0, 960, 540}, {80, 30, 800, 508}},
+      {"1280x1024 at 2x", {0, 0, 640, 512}, {2, 30, 636, 480}},
+      {"smaller than the minimum", {0, 0, 500, 300}, {2, 30, 600, 400}},
+      {"second screen below a top panel", {1920, 32, 1280, 992}, {2160, 242, 800, 599}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QRect inside = FirstStartGeometry(design, minimum, frame, row.available);
+    EXPECT_EQ(inside, row.expected);
+    const QRect framed = inside + frame;
+    // On the area whenever it can be, and the title bar is on it in every case.
+    if (row.available.width() >= minimum.width() + 4 &&
+        row.available.height() >= minimum.height() + 32) {
+      EXPECT_TRUE(row.available.contains(framed));
+    }
+    EXPECT_GE(framed.top(), row.available.top());
+    EXPECT_GE(framed.left(), row.available.left());
+  }
+}
+
+TEST(MainWindowStart, FirstStartLiesOnTheScreenWithItsFrame) {
+  TfrmMain window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QRect available = window.screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(window.frameGeometry()));
+  // Room is left above for the title bar, even before the window system has framed it.
+  EXPECT_GT(window.geometry().top(), available.top());
+  EXPECT_GE(window.width(), window.minimumWidth());
+  EXPECT_GE(window.height(), window.minimumHeight());
+}
+
 TEST(ErrorBoxText, AppendsAFullStopUnlessTheTextEndsInOneOrBelow) {
   const struct {
     const char* in;
