@@ -202,8 +202,7 @@ QWidget* TfrmMain::CreateFilesPane() {
   inputs->addWidget(new QLabel(QStringLiteral("Directory"), filesPane_), 0, 0, 1, 2);
   directoryEdit_ = Named(new QLineEdit(filesPane_), "directoryEdit");
   directoryEdit_->setText(QDir::homePath());
-  directoryEdit_->setToolTip(
-      QStringLiteral("Here you can specify a directory with the files to rename"));
+  directoryEdit_->setToolTip(QString::fromLatin1(kDirectoryHint));
   browseButton_ = Named(new QToolButton(filesPane_), "browseButton");
   browseButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   browseButton_->setToolTip(directoryEdit_->toolTip());

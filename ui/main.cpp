@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -55,6 +56,7 @@ namespace {
 
 constexpr int kHintPauseMs = 10000;
 constexpr int kFrameBorder = 4;
+constexpr char kMarkedProperty[] = "marked";
 constexpr int kFrameSettleMs = 200;
 constexpr char kPreviewHint[] =
     "Here is a list of files after renaming. \r\nIf it satisfies you, you can press 'Rename' "
@@ -293,7 +295,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   // The window system frames the window only now; a first start that guessed the frame too
   // small is fitted again.
   if (!placementRestored_) QTimer::singleShot(kFrameSettleMs, this, [this] { FitOnScreen(); });
-  if (!startDirectory_.isEmpty()) directoryEdit_->setText(startDirectory_);
+  if (!startDirectory_.isEmpty()) Guarded(this, [this] { SetDirectoryText(startDirectory_); });
   // The preview stays empty until the first change; the counts and the undo command are due now.
   if (countsLabel_->text().isEmpty())
     countsLabel_->setText(Counted(listing_.Count(), "file") + QStringLiteral(", ") +
@@ -415,6 +417,7 @@ void TfrmMain::RebuildPreview() {
   const DirectoryState state =
       InspectDirectoryText(DirectoryText(), listing_.Directory(), listing_.EntryNames());
   PreviewCheck check = CheckPreview(previewPlan_, state, TagRequested());
+  MarkDirectoryBox(state.TextMatchesListing);
   previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
   QString counts =
       Counted(listing_.Count(), "file") + QStringLiteral(", ") + Counted(titles.size(), "title");
@@ -431,12 +434,50 @@ void TfrmMain::onMaskChanged() {
   RebuildPreview();
 }
 
-void TfrmMain::onDirectoryChanged() {
+// Typing: a failure marks the box instead of showing a box at every keystroke.
+void TfrmMain::onDirectoryChanged() { ApplyDirectoryText(false); }
+
+void TfrmMain::SetDirectoryText(const QString& text) {
   {
+    const QSignalBlocker blocker(directoryEdit_);
+    directoryEdit_->setText(text);
+  }
+  ApplyDirectoryText(true);
+}
+
+void TfrmMain::ApplyDirectoryText(bool explicitAction) {
+  try {
     ListingUpdate update(*this);
     listing_.ApplyPath(LongNameForm(DirectoryText()));
+  } catch (const std::exception& e) {
+    directoryError_ = ErrorBoxText(e.what());
+    MarkDirectoryBox(false);
+    if (explicitAction) throw;
+    return;
   }
+  directoryError_.clear();
   RebuildPreview();
+}
+
+void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
+  QString problem;
+  if (!directoryError_.empty())
+    problem = ToDisplay(directoryError_);
+  else if (!textMatchesListing)
+    problem =
+        QStringLiteral("No such folder; the list shows %1").arg(ToDisplay(listing_.Directory()));
+  const bool marked = !problem.isEmpty();
+  if (marked == directoryEdit_->property(kMarkedProperty).toBool() &&
+      (!marked || problem == directoryEdit_->toolTip()))
+    return;
+  directoryEdit_->setProperty(kMarkedProperty, marked);
+  directoryEdit_->setStyleSheet(marked ? QStringLiteral("QLineEdit { border: 2px solid #d00000; }")
+                                       : QString());
+  directoryEdit_->setToolTip(marked ? problem : QString::fromLatin1(kDirectoryHint));
+  if (marked)
+    statusBar()->showMessage(problem);
+  else
+    statusBar()->clearMessage();
 }
 
 void TfrmMain::RefreshListing() {
@@ -603,7 +644,7 @@ void TfrmMain::onUndoLastRename() {
 void TfrmMain::onBrowse() {
   const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select directory"),
                                                            directoryEdit_->text());
-  if (!chosen.isEmpty()) directoryEdit_->setText(chosen);
+  if (!chosen.isEmpty()) SetDirectoryText(chosen);
 }
 
 void TfrmMain::onLoadTitles() {
@@ -633,7 +674,7 @@ void TfrmMain::LoadTitlesFile(const QString& path) {
 void TfrmMain::OpenOn(const QString& directory) {
   const QString absolute = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
   if (firstShown_)
-    directoryEdit_->setText(absolute);
+    Guarded(this, [this, &absolute] { SetDirectoryText(absolute); });
   else
     startDirectory_ = absolute;
 }
@@ -648,7 +689,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   const QString path = DroppedPath(event->mimeData());
   if (!QFileInfo(path).isDir()) return;
   event->acceptProposedAction();
-  Guarded(this, [this, &path] { directoryEdit_->setText(path); });
+  Guarded(this, [this, &path] { SetDirectoryText(path); });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -666,7 +707,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::Drop)
     Guarded(this, [this, &info, &path] {
       if (info.isDir())
-        directoryEdit_->setText(path);
+        SetDirectoryText(path);
       else
         LoadTitlesFile(path);
     });

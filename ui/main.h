@@ -37,6 +37,9 @@ namespace tlm {
 
 class LineListModel;
 
+inline constexpr char kDirectoryHint[] =
+    "Here you can specify a directory with the files to rename";
+
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
@@ -126,6 +129,13 @@ class TfrmMain : public QMainWindow {
   // Brings a window whose frame reaches past its screen's free area back onto it.
   void FitOnScreen();
   void RestoreSettings();
+  // Puts a folder into the directory box as an explicit action: a failure throws, so that it
+  // ends in the error box.
+  void SetDirectoryText(const QString& text);
+  void ApplyDirectoryText(bool explicitAction);
+  // A red frame, a tooltip and a status bar message while the listing failed or shows another
+  // folder than the box names.
+  void MarkDirectoryBox(bool textMatchesListing);
   void StoreSettings();
   void FlushSettings() noexcept;
 
@@ -142,6 +152,7 @@ class TfrmMain : public QMainWindow {
   bool firstShown_ = false;
   bool settingsStored_ = false;
   bool placementRestored_ = false;
+  std::string directoryError_;  // the last failure to apply the directory text
   bool inListingUpdate_ = false;
   bool listingNotified_ = false;
 

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -385,6 +386,42 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(Files(), QStringList({"x.mp3"}));
   EXPECT_EQ(Preview(), QStringList({"x.mp3"}));
   EXPECT_EQ(window_->Listing().Directory(), other);
+}
+
+// Typing shows a failure or a fallback to a parent folder on the box itself, never in a box.
+TEST_F(MainWindowTest, DirectoryBoxMarksProblemsWhileTyping) {
+  auto* box = Child<QLineEdit>("directoryEdit");
+  const QString hint = box->toolTip();
+  const auto marked = [box] { return box->property("marked").toBool(); };
+  const auto statusMessage = [this] { return window_->statusBar()->currentMessage(); };
+  BoxCloser closer;
+
+  // A mistyped absolute path: the list falls back to the parent, and the box says so.
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(folder_ + "/Nope"));
+  EXPECT_TRUE(marked());
+  EXPECT_EQ(box->toolTip(), QString::fromStdString("No such folder; the list shows " + folder_));
+  EXPECT_EQ(statusMessage(), box->toolTip());
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
+
+  // Back to the folder itself: the mark goes, the hint and the status text come back.
+  QTest::keyClick(box, Qt::Key_Backspace);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->text(), QString::fromStdString(folder_));
+  EXPECT_FALSE(marked());
+  EXPECT_EQ(box->toolTip(), hint);
+  EXPECT_TRUE(statusMessage().isEmpty());
+  EXPECT_EQ(window_->StatusText(), "Waiting..");
+
+  // A listing error while typing a relative name: inline, no error box per keystroke.
+  fs::rename(folder_, dir_ / "Away");
+  box->selectAll();
+  QTest::keyClicks(box, "Sub");
+  QTest::qWait(20);
+  EXPECT_TRUE(closer.Seen().empty());
+  EXPECT_TRUE(marked());
+  EXPECT_EQ(box->toolTip(), "File not found.");
+  EXPECT_EQ(statusMessage(), "File not found.");
 }
 
 TEST_F(MainWindowTest, BrowseButtonAndCtrlOPutTheChosenFolderIntoTheDirectoryBox) {
