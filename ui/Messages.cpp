@@ -41,9 +41,9 @@ void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept {
   }
 }
 
-void ShowDoneBox(QWidget* parent, std::string_view counts, const QString& details) {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"), ToDisplay(counts),
-                  QMessageBox::Ok, parent);
+void ShowResultBox(QWidget* parent, const QString& caption, std::string_view counts,
+                   const QString& details) {
+  QMessageBox box(QMessageBox::Information, caption, ToDisplay(counts), QMessageBox::Ok, parent);
   if (!details.isEmpty()) box.setDetailedText(details);
   box.exec();
 }

@@ -29,8 +29,10 @@ void ShowMessage(QWidget* parent, std::string_view text);
 // Shows the standard error box; when even that fails, writes both errors to standard error.
 void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept;
 
-// The "Done!" box of a run or an undo: its counts, and the lines that went wrong as details.
-void ShowDoneBox(QWidget* parent, std::string_view counts, const QString& details);
+// The result box of a run ("Done!") or an undo ("Undone"): its counts, and the lines that went
+// wrong as details.
+void ShowResultBox(QWidget* parent, const QString& caption, std::string_view counts,
+                   const QString& details);
 
 // Runs a handler and shows any error it raises in the standard error box, so that no
 // exception reaches the event loop. Returns false when the handler failed.

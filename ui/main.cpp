@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -164,6 +166,35 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   return lines.join(QLatin1Char('\n'));
 }
 
+// What the window tells of the last journaled run of a folder: how many files it renamed and
+// when. This is the one place in the window that reads the journal file itself.
+struct LastRun {
+  std::size_t Renamed = 0;
+  QDateTime When;
+};
+
+LastRun ReadLastRun(const std::string& journalFolder, const std::string& directory) {
+  LastRun last;
+  QFile journal(
+      QFile::decodeName(QByteArray::fromStdString(JournalPathFor(journalFolder, directory))));
+  last.When = QFileInfo(journal).lastModified();
+  if (!journal.open(QIODevice::ReadOnly)) return last;
+  while (!journal.atEnd())
+    if (journal.readLine().startsWith("D ")) ++last.Renamed;  // a rename that was done
+  return last;
+}
+
+QString WhenText(const LastRun& last) {
+  return last.When.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString UndoQuestion(const LastRun& last, const QString& folder) {
+  if (last.Renamed == 0)
+    return QStringLiteral("Undo the last rename in %1 made on %2?").arg(folder, WhenText(last));
+  return QStringLiteral("Undo the rename of %1 in %2 made on %3?")
+      .arg(Counted(last.Renamed, "file"), folder, WhenText(last));
+}
+
 // The undo's summary details: each entry that was not undone, with the reason.
 QString UndoDetails(const UndoResult& result) {
   QStringList lines;
@@ -260,7 +291,7 @@ void TfrmMain::ConnectHandlers() {
   connect(exitAction_, &QAction::triggered, this, Handler(&TfrmMain::onExit));
   connect(undoAction_, &QAction::triggered, this, Handler(&TfrmMain::onUndoLastRename));
   connect(loadTitlesAction_, &QAction::triggered, this, Handler(&TfrmMain::onLoadTitles));
-  connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&TfrmMain::UpdateUndoAction));
+  connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&TfrmMain::NameUndoAction));
   connect(copyPreviewAction_, &QAction::triggered, this, Handler(&TfrmMain::CopyPreviewSelection));
 }
 
@@ -555,7 +586,8 @@ RenameRunCallbacks TfrmMain::RunCallbacks() {
   callbacks.RebuildPreview = [this] { RebuildPreview(); };
   callbacks.SetStatusText = [this](const std::string& text) { SetStatusText(text); };
   callbacks.ShowSummary = [this](const RenameSummary& summary, const std::string& journalError) {
-    ShowDoneBox(frmProgress_, SummaryText(summary), RunDetails(summary, journalError));
+    ShowResultBox(frmProgress_, QStringLiteral("Done!"), SummaryText(summary),
+                  RunDetails(summary, journalError));
   };
   return callbacks;
 }
@@ -627,6 +659,15 @@ void TfrmMain::UpdateUndoAction() {
 void TfrmMain::onUndoLastRename() {
   UpdateUndoAction();
   if (!undoAction_->isEnabled()) return;
+  const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
+  QMessageBox ask(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
+                  UndoQuestion(last, ToDisplay(listing_.Directory())), QMessageBox::NoButton, this);
+  QPushButton* undo = ask.addButton(QStringLiteral("Undo"), QMessageBox::AcceptRole);
+  ask.addButton(QMessageBox::Cancel);
+  ask.setDefaultButton(undo);
+  ask.exec();
+  if (ask.clickedButton() != undo) return;
+
   const UndoResult result = UndoLastRun(journalFolder_, listing_.Directory());
   if (!result.Error.empty()) {
     UpdateUndoAction();
@@ -635,10 +676,23 @@ void TfrmMain::onUndoLastRename() {
   }
   RefreshListing();
   RebuildPreview();
-  ShowDoneBox(this,
-              "Files processed: " + std::to_string(result.Processed) +
-                  "\r\nFiles renamed: " + std::to_string(result.Undone),
-              UndoDetails(result));
+  ShowResultBox(this, QStringLiteral("Undone"),
+                "Files restored: " + std::to_string(result.Undone) + " of " +
+                    std::to_string(result.Processed),
+                UndoDetails(result));
+}
+
+void TfrmMain::NameUndoAction() {
+  UpdateUndoAction();
+  if (!undoAction_->isEnabled()) {
+    undoAction_->setText(QStringLiteral("Undo Last Rename"));
+    return;
+  }
+  const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
+  undoAction_->setText(last.Renamed > 0
+                           ? QStringLiteral("Undo Rename of %1 (%2)")
+                                 .arg(Counted(last.Renamed, "File"), WhenText(last))
+                           : QStringLiteral("Undo Last Rename (%1)").arg(WhenText(last)));
 }
 
 void TfrmMain::onBrowse() {

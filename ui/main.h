@@ -143,6 +143,8 @@ class TfrmMain : public QMainWindow {
   void SyncFileListSelection();
   void CopyPreviewSelection();
   void UpdateUndoAction();
+  // Enables the undo command and names the run it would undo.
+  void NameUndoAction();
 
   std::unique_ptr<SettingsStore> settings_;
   DirectoryListing listing_;

@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -53,15 +56,20 @@ struct Box {
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
 };
 
-// While it lives, records and accepts every message box that becomes the active modal widget.
+// While it lives, records every message box that becomes the active modal widget and presses
+// its default button (Undo in the undo's question), or Cancel when told to.
 class Boxes {
  public:
-  Boxes() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
+  explicit Boxes(bool cancel = false) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, cancel] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
       seen_.push_back({box->windowTitle(), box->text(), box->detailedText(), box->icon()});
-      box->accept();
+      if (QAbstractButton* button =
+              cancel ? box->button(QMessageBox::Cancel) : box->defaultButton())
+        button->click();
+      else
+        box->accept();
     });
     timer_.start(5);
   }
@@ -109,6 +117,7 @@ class BeyondTest : public ::testing::Test {
     return child;
   }
 
+  QString PreviewFolder() const { return QString::fromStdString(fs::canonical(folder_).string()); }
   QAbstractItemModel* Preview() { return Child<QListView>("previewView")->model(); }
   QStringList PreviewLines() {
     QStringList lines;
@@ -136,8 +145,9 @@ class BeyondTest : public ::testing::Test {
     QTest::qWait(50);
     return boxes.Seen();
   }
-  std::vector<Box> Undo() {
-    Boxes boxes;
+  // Ctrl+Z, answering the question with Undo (or Cancel); gives the question and the result.
+  std::vector<Box> Undo(bool cancel = false) {
+    Boxes boxes(cancel);
     PressCtrl(Qt::Key_Z, Child<QListView>("fileList"));
     QTest::qWait(50);
     return boxes.Seen();
@@ -283,10 +293,10 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
 
   const std::vector<Box> boxes = Undo();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Title, "Done!");
-  EXPECT_EQ(boxes[0].Text, "Files processed: 2\nFiles renamed: 2");
-  EXPECT_TRUE(boxes[0].Details.isEmpty());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].Title, "Undone");
+  EXPECT_EQ(boxes[1].Text, "Files restored: 2 of 2");
+  EXPECT_TRUE(boxes[1].Details.isEmpty());
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/a.mp3"), tagged);
   EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), bare);
@@ -304,9 +314,9 @@ TEST_F(BeyondTest, UndoSkipsAFileChangedSinceTheRun) {
   const Bytes changed(50, 'z');
   dir_.Write("Music/Two.mp3", changed);
   const std::vector<Box> boxes = Undo();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Text, "Files processed: 2\nFiles renamed: 1");
-  EXPECT_EQ(boxes[0].Details, "Two.mp3 -> b.mp3: file changed since the rename");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].Text, "Files restored: 1 of 2");
+  EXPECT_EQ(boxes[1].Details, "Two.mp3 -> b.mp3: file changed since the rename");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Two.mp3", "a.mp3"}));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), changed);
 }
@@ -321,8 +331,46 @@ TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
   EXPECT_TRUE(PreviewLines().isEmpty());
   EXPECT_EQ(window_->CountsText(), "2 files, 0 titles");
   EXPECT_TRUE(Child<QAction>("undoAction")->isEnabled());
-  ASSERT_EQ(Undo().size(), 1u);
+  ASSERT_EQ(Undo().size(), 2u);
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+}
+
+// Undo asks first, naming what it will undo; Cancel leaves everything as it is.
+TEST_F(BeyondTest, UndoAsksFirstAndTheMenuNamesTheRun) {
+  Files({"a.mp3", "b.mp3", "c.mp3"});
+  Open();
+  SetTitles("One\nTwo\n");
+  ASSERT_EQ(Run().size(), 1u);
+  auto* undo = Child<QAction>("undoAction");
+  Child<QMenu>("fileMenu")->aboutToShow();
+  const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^Undo Rename of 2 Files \\(") + when.pattern() + "\\)$")
+          .match(undo->text())
+          .hasMatch())
+      << undo->text().toStdString();
+
+  const std::vector<Box> asked = Undo(true);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Title, "Tallowmere 1.01");
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Undo the rename of 2 files in ") +
+                                 QRegularExpression::escape(PreviewFolder()) + " made on " +
+                                 when.pattern() + "\\?$")
+                  .match(asked[0].Text)
+                  .hasMatch())
+      << asked[0].Text.toStdString();
+  EXPECT_EQ(asked[0].Icon, QMessageBox::Question);
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3", "c.mp3"}));
+  EXPECT_TRUE(undo->isEnabled());
+
+  const std::vector<Box> undone = Undo();
+  ASSERT_EQ(undone.size(), 2u);
+  EXPECT_EQ(undone[1].Title, "Undone");
+  EXPECT_EQ(undone[1].Text, "Files restored: 2 of 2");
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
+  Child<QMenu>("fileMenu")->aboutToShow();
+  EXPECT_EQ(undo->text(), "Undo Last Rename");
+  EXPECT_FALSE(undo->isEnabled());
 }
 
 TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
@@ -335,9 +383,10 @@ TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
   ASSERT_TRUE(fs::exists(journal));
   std::ofstream(journal, std::ios::trunc) << "not a journal\n";
   const std::vector<Box> boxes = Undo();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Icon, QMessageBox::Critical);
-  EXPECT_TRUE(boxes[0].Text.contains("damaged")) << boxes[0].Text.toStdString();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].Text.startsWith("Undo the last rename in ")) << boxes[0].Text.toStdString();
+  EXPECT_EQ(boxes[1].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(boxes[1].Text.contains("damaged")) << boxes[1].Text.toStdString();
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
 }
 
