@@ -62,7 +62,11 @@ constexpr char kMarkedProperty[] = "marked";
 constexpr int kFrameSettleMs = 200;
 constexpr char kPreviewHint[] =
     "Here is a list of files after renaming. \r\nIf it satisfies you, you can press 'Rename' "
-    "button.\r\nRemember: This cannot be undone!";
+    "button.\r\nUndo Last Rename in the File menu (Ctrl+Z) puts the old names back.";
+constexpr char kLatin1Warning[] = "characters an ID3v1 tag cannot hold will be written as ?";
+// How many characters of each text an ID3v1 tag keeps.
+constexpr qsizetype kTagTextLength = 30;
+constexpr qsizetype kTagYearLength = 4;
 
 std::string ToBytes(const QString& text) {
   const QByteArray bytes = QFile::encodeName(text);
@@ -164,6 +168,26 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   }
   if (!journalError.empty()) lines << ToDisplay("This run cannot be undone: " + journalError);
   return lines.join(QLatin1Char('\n'));
+}
+
+// Whether the characters of a UTF-8 text that a tag keeps all fit into ISO-8859-1.
+bool FitsLatin1(const std::string& text, qsizetype kept) {
+  const QList<uint> characters =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+  return std::all_of(characters.begin(), characters.begin() + std::min(kept, characters.size()),
+                     [](uint c) { return c <= 0xff; });
+}
+
+// The one reason why the run refuses a new name, or nothing when it is none of these.
+QString IllegalNameReason(const PlannedRename& entry, std::size_t maxNameLength) {
+  if (entry.NewName.find('/') != std::string::npos)
+    return QStringLiteral("Will fail: the name holds \"/\"");
+  if (entry.NewName.find('\0') != std::string::npos)
+    return QStringLiteral("Will fail: the name holds a NUL character");
+  if (TrimBlanks(entry.NewBase).empty()) return QStringLiteral("Will fail: the title is empty");
+  if (entry.NewName.size() > maxNameLength)
+    return QStringLiteral("Will fail: the name is too long for the file system");
+  return {};
 }
 
 // What the window tells of the last journaled run of a folder: how many files it renamed and
@@ -286,6 +310,11 @@ void TfrmMain::ConnectHandlers() {
   connect(pasteButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onPaste));
   connect(clearButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onClear));
   connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onTagsClicked));
+  for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
+    connect(field, &QLineEdit::textChanged, this, Handler(&TfrmMain::onTagFieldChanged));
+  previewModel_->NoteFor = [this](std::size_t row, PreviewStatus status) {
+    return PreviewNote(row, status);
+  };
   connect(docsAction_, &QAction::triggered, this, Handler(&TfrmMain::onDocs));
   connect(aboutAction_, &QAction::triggered, this, Handler(&TfrmMain::onAbout));
   connect(exitAction_, &QAction::triggered, this, Handler(&TfrmMain::onExit));
@@ -449,12 +478,41 @@ void TfrmMain::RebuildPreview() {
       InspectDirectoryText(DirectoryText(), listing_.Directory(), listing_.EntryNames());
   PreviewCheck check = CheckPreview(previewPlan_, state, TagRequested());
   MarkDirectoryBox(state.TextMatchesListing);
+  previewMaxNameLength_ = state.MaxNameLength;
+  tagFieldsFitLatin1_ = TagFieldsFitLatin1();
   previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
   QString counts =
       Counted(listing_.Count(), "file") + QStringLiteral(", ") + Counted(titles.size(), "title");
   if (check.WillFail > 0) counts += QStringLiteral(", %1 will fail").arg(check.WillFail);
   countsLabel_->setText(counts);
   UpdateUndoAction();
+}
+
+bool TfrmMain::TagFieldsFitLatin1() const {
+  const TagFields fields = Tags();
+  return FitsLatin1(fields.Artist, kTagTextLength) && FitsLatin1(fields.Album, kTagTextLength) &&
+         FitsLatin1(fields.Year, kTagYearLength) && FitsLatin1(fields.Comment, kTagTextLength);
+}
+
+void TfrmMain::onTagFieldChanged() {
+  const bool fit = TagFieldsFitLatin1();
+  if (fit == tagFieldsFitLatin1_) return;
+  tagFieldsFitLatin1_ = fit;
+  previewModel_->NotesChanged();
+}
+
+std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row,
+                                                         PreviewStatus status) const {
+  if (row >= previewPlan_.Entries.size()) return std::nullopt;
+  const PlannedRename& entry = previewPlan_.Entries[row];
+  if (status == PreviewStatus::IllegalName) {
+    QString reason = IllegalNameReason(entry, previewMaxNameLength_);
+    if (reason.isEmpty()) return std::nullopt;
+    return LineListModel::Note{std::move(reason), false};
+  }
+  if (IsFailure(status) || !TagRequested()) return std::nullopt;
+  if (tagFieldsFitLatin1_ && FitsLatin1(entry.NewBase, kTagTextLength)) return std::nullopt;
+  return LineListModel::Note{QString::fromLatin1(kLatin1Warning), true};
 }
 
 void TfrmMain::onMaskChanged() {

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/RenameRun.h"
 #include "mpeg/MPEGaudio.h"
 #include "tags/ID3v1.h"
+#include "ui/LineListModel.h"
 #include "ui/SettingsStore.h"
 #include "ui/progress.h"
 
@@ -34,8 +36,6 @@ class QToolButton;
 class QWidget;
 
 namespace tlm {
-
-class LineListModel;
 
 inline constexpr char kDirectoryHint[] =
     "Here you can specify a directory with the files to rename";
@@ -71,7 +71,8 @@ class TfrmMain : public QMainWindow {
   void onExit();
   void onUndoLastRename();
   void onLoadTitles();
-  void onBrowse();  // the folder chooser: the browse button and Ctrl+O
+  void onBrowse();
+  void onTagFieldChanged();  // the folder chooser: the browse button and Ctrl+O
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
   // once the window shows, after the stored settings.
@@ -143,6 +144,10 @@ class TfrmMain : public QMainWindow {
   void SyncFileListSelection();
   void CopyPreviewSelection();
   void UpdateUndoAction();
+  bool TagFieldsFitLatin1() const;
+  // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
+  // reason of an illegal name.
+  std::optional<LineListModel::Note> PreviewNote(std::size_t row, PreviewStatus status) const;
   // Enables the undo command and names the run it would undo.
   void NameUndoAction();
 
@@ -159,6 +164,8 @@ class TfrmMain : public QMainWindow {
   bool listingNotified_ = false;
 
   RenamePlan previewPlan_;  // the plan the preview shows
+  std::size_t previewMaxNameLength_ = 255;
+  bool tagFieldsFitLatin1_ = true;
 
   // Controls.
   QAction* renameAction_ = nullptr;

@@ -200,7 +200,10 @@ TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
     SCOPED_TRACE(row);
     const PreviewStatus status = expected[static_cast<std::size_t>(row)];
     const QModelIndex index = Preview()->index(row, 0);
-    EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), PreviewStatusText(status));
+    // An illegal name's tooltip names its one reason.
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(),
+              status == PreviewStatus::IllegalName ? "Will fail: the name holds \"/\""
+                                                   : PreviewStatusText(status));
     EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), IsFailure(status));
   }
@@ -239,6 +242,35 @@ TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
     EXPECT_EQ(Statuses(), (std::vector<PreviewStatus>{PreviewStatus::WillRename, row.second}));
     EXPECT_FALSE(Preview()->index(1, 0).data(Qt::ForegroundRole).isValid());
   }
+}
+
+// With tags on, a title or a tag text that ISO-8859-1 cannot hold warns on the line.
+TEST_F(BeyondTest, TextsATagCannotHoldWarnWhileTagsAreAsked) {
+  Files({"a.mp3", "b.mp3", "c.mp3"});
+  Open();
+  SetTitles(QString::fromUtf8("Café\n日本\n") + QString(30, QLatin1Char('x')) +
+            QString::fromUtf8("日\n"));
+  auto* box = Child<QCheckBox>("tagsCheck");
+  const QString warning = "characters an ID3v1 tag cannot hold will be written as ?";
+  const auto tooltips = [this] {
+    QStringList texts;
+    for (int row = 0; row < Preview()->rowCount(); ++row)
+      texts << Preview()->index(row, 0).data(Qt::ToolTipRole).toString();
+    return texts;
+  };
+  const QString renamed = QString::fromStdString(PreviewStatusText(PreviewStatus::WillRename));
+  const QString tooLong = QString::fromStdString(PreviewStatusText(PreviewStatus::TitleTooLong));
+  EXPECT_EQ(tooltips(), QStringList({renamed, renamed, renamed}));
+
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  ASSERT_TRUE(box->isChecked());
+  // Latin-1 fits; the third title's CJK character lies past the 30 the tag keeps.
+  EXPECT_EQ(tooltips(), QStringList({renamed, warning, tooLong}));
+
+  Child<QLineEdit>("artistEdit")->setText(QString::fromUtf8("Zoë 🎵"));
+  EXPECT_EQ(tooltips(), QStringList({warning, warning, tooLong + "\n" + warning}));
+  Child<QLineEdit>("artistEdit")->setText(QString::fromUtf8("Zoë"));
+  EXPECT_EQ(tooltips(), QStringList({renamed, warning, tooLong}));
 }
 
 TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {

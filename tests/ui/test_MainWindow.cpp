@@ -141,8 +141,11 @@ TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
   EXPECT_TRUE(Preview().isEmpty());
   EXPECT_EQ(window_->StatusText(), "Waiting..");
   EXPECT_FALSE(Child<QWidget>("tagsPanel")->isEnabled());
-  EXPECT_TRUE(
-      Child<QWidget>("previewView")->toolTip().endsWith("Remember: This cannot be undone!"));
+  // The hint tells the truth about undo.
+  const QString hint = Child<QWidget>("previewView")->toolTip();
+  EXPECT_TRUE(hint.endsWith("Undo Last Rename in the File menu (Ctrl+Z) puts the old names back."))
+      << hint.toStdString();
+  EXPECT_FALSE(hint.contains("cannot be undone"));
 }
 
 TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
