@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "ui/about.h"
 
 #include "ui/main.h"
 
@@ -43,9 +47,26 @@ void CloseOnTerminationSignals(tlm::TfrmMain& window) {
   ::sigaction(SIGINT, &action, nullptr);
 }
 
+constexpr char kUsage[] =
+    "Usage: tallowmere [DIR]\n"
+    "Renames the MP3 files of a folder from a pasted list of titles.\n"
+    "\n"
+    "  DIR        open the window on this folder\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before any window exists, so they work without a display too.
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("tallowmere %s\n", tlm::kVersionText);
+    return 0;
+  }
   QApplication app(argc, argv);
   // `tallowmere DIR` opens the window on DIR, relative to where the program was started.
   const QString start =

@@ -33,6 +33,7 @@ namespace tlm {
 namespace {
 
 constexpr int kSplitterWidth = 10;
+constexpr int kButtonPadding = 14;
 constexpr char kTrimHint[] = "Specify here a count of symbols you want to trim";
 
 QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
@@ -45,6 +46,16 @@ QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
                      "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }")
           .arg(from.name(), to.name()));
   return strip;
+}
+
+// A label that names its field: the field's buddy, and the field's name for screen readers.
+QLabel* Caption(const QString& text, QWidget* field, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(field);
+  QString name = text;
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  field->setAccessibleName(name);
+  return label;
 }
 
 // A pane of the splitter: its header strip on top, the pane's controls below.
@@ -199,22 +210,24 @@ QWidget* TfrmMain::CreateFilesPane() {
 
   auto* inputs = new QGridLayout;
   inputs->setContentsMargins(4, 0, 4, 0);
-  inputs->addWidget(new QLabel(QStringLiteral("Directory"), filesPane_), 0, 0, 1, 2);
   directoryEdit_ = Named(new QLineEdit(filesPane_), "directoryEdit");
+  inputs->addWidget(Caption(QStringLiteral("Directory"), directoryEdit_, filesPane_), 0, 0, 1, 2);
   directoryEdit_->setText(QDir::homePath());
   directoryEdit_->setToolTip(QString::fromLatin1(kDirectoryHint));
   browseButton_ = Named(new QToolButton(filesPane_), "browseButton");
   browseButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   browseButton_->setToolTip(directoryEdit_->toolTip());
+  browseButton_->setAccessibleName(QStringLiteral("Select directory"));
   inputs->addWidget(directoryEdit_, 1, 0);
   inputs->addWidget(browseButton_, 1, 1);
-  inputs->addWidget(new QLabel(QStringLiteral("Mask"), filesPane_), 2, 0, 1, 2);
   maskEdit_ = Named(new QLineEdit(QStringLiteral("*.mp3"), filesPane_), "maskEdit");
+  inputs->addWidget(Caption(QStringLiteral("Mask"), maskEdit_, filesPane_), 2, 0, 1, 2);
   maskEdit_->setToolTip(QStringLiteral("Here you can specify a mask for the files to rename"));
   inputs->addWidget(maskEdit_, 3, 0, 1, 2);
   layout->addLayout(inputs);
 
   fileList_ = Named(new QListView(filesPane_), "fileList");
+  fileList_->setAccessibleName(QStringLiteral("Files List"));
   fileListModel_ = new LineListModel(fileList_);
   fileListModel_->Attach(&listing_.Names());
   fileList_->setModel(fileListModel_);
@@ -248,10 +261,10 @@ QWidget* TfrmMain::CreateFilesPane() {
   };
   int row = 0;
   for (const auto& f : fields) {
-    auto* caption = new QLabel(QString::fromLatin1(f.caption), infoPanel_);
+    auto* edit = Named(new QLineEdit(infoPanel_), f.field);
+    QLabel* caption = Caption(QString::fromLatin1(f.caption), edit, infoPanel_);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caption->setFixedWidth(89);
-    auto* edit = Named(new QLineEdit(infoPanel_), f.field);
     edit->setReadOnly(true);
     edit->setFrame(false);
     edit->setFocusPolicy(Qt::ClickFocus);
@@ -274,19 +287,25 @@ QWidget* TfrmMain::CreateTitlesPane() {
   auto* strip = new QWidget(titlesPane_);
   strip->setFixedHeight(61);
   auto* stripLayout = new QHBoxLayout(strip);
-  stripLayout->setContentsMargins(4, 0, 4, 0);
+  stripLayout->setContentsMargins(2, 0, 2, 0);
   auto* buttons = new QVBoxLayout;
   pasteButton_ = Named(new QPushButton(QStringLiteral("Paste"), strip), "pasteButton");
-  pasteButton_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   pasteButton_->setToolTip(QStringLiteral("Paste from clipboard"));
   clearButton_ = Named(new QPushButton(QStringLiteral("Clear"), strip), "clearButton");
   clearButton_->setToolTip(QStringLiteral("Clear titles list"));
-  buttons->addWidget(pasteButton_);
-  buttons->addWidget(clearButton_);
+  // As wide as their captions, not the style's least button width: at the window's least
+  // width the pane has no room to spare beside the trim boxes.
+  for (QPushButton* button : {pasteButton_, clearButton_}) {
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) +
+                            kButtonPadding);
+    buttons->addWidget(button);
+  }
+  stripLayout->setSpacing(4);
   stripLayout->addLayout(buttons);
   stripLayout->addStretch(1);
   auto* trims = new QGridLayout;
-  trims->setHorizontalSpacing(3);
+  trims->setHorizontalSpacing(2);
   auto spin = [strip](const char* name) {
     auto* box = Named(new QSpinBox(strip), name);
     box->setRange(0, 18);
@@ -295,25 +314,32 @@ QWidget* TfrmMain::CreateTitlesPane() {
     box->setToolTip(QString::fromLatin1(kTrimHint));
     return box;
   };
-  auto label = [strip](const char* text) {
-    auto* l = new QLabel(QString::fromLatin1(text), strip);
+  auto label = [strip](const char* text, QSpinBox* box) {
+    auto* l = Caption(QString::fromLatin1(text), box, strip);
     l->setToolTip(QString::fromLatin1(kTrimHint));
+    return l;
+  };
+  auto unit = [strip](QSpinBox* box) {
+    auto* l = new QLabel(QStringLiteral("chars"), strip);
+    l->setToolTip(QString::fromLatin1(kTrimHint));
+    box->setAccessibleDescription(l->text());
     return l;
   };
   trimLeftSpin_ = spin("trimLeftSpin");
   trimRightSpin_ = spin("trimRightSpin");
-  trims->addWidget(label("Trim Left"), 0, 0);
+  trims->addWidget(label("Trim Left", trimLeftSpin_), 0, 0);
   trims->addWidget(trimLeftSpin_, 0, 1);
-  trims->addWidget(label("chars"), 0, 2);
-  trims->addWidget(label("Trim Right"), 1, 0);
+  trims->addWidget(unit(trimLeftSpin_), 0, 2);
+  trims->addWidget(label("Trim Right", trimRightSpin_), 1, 0);
   trims->addWidget(trimRightSpin_, 1, 1);
-  trims->addWidget(label("chars"), 1, 2);
+  trims->addWidget(unit(trimRightSpin_), 1, 2);
   stripLayout->addLayout(trims);
   layout->addWidget(strip);
 
   titlesEdit_ = Named(new QPlainTextEdit(titlesPane_), "titlesEdit");
   titlesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   titlesEdit_->setTabChangesFocus(true);
+  titlesEdit_->setAccessibleName(QStringLiteral("Titles"));
   titlesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   titlesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   titlesEdit_->setToolTip(QStringLiteral("Paste a list of the new names here"));
@@ -334,18 +360,19 @@ QWidget* TfrmMain::CreateTitlesPane() {
   auto* tags = new QGridLayout(tagsPanel_);
   tags->setContentsMargins(4, 4, 4, 4);
   tags->setVerticalSpacing(2);
+  tags->setHorizontalSpacing(3);
   artistEdit_ = Named(new QLineEdit(tagsPanel_), "artistEdit");
   albumEdit_ = Named(new QLineEdit(tagsPanel_), "albumEdit");
   yearEdit_ = Named(new QLineEdit(tagsPanel_), "yearEdit");
   yearEdit_->setFixedWidth(41);
   commentEdit_ = Named(new QLineEdit(tagsPanel_), "commentEdit");
-  tags->addWidget(new QLabel(QStringLiteral("Artist"), tagsPanel_), 0, 0);
+  tags->addWidget(Caption(QStringLiteral("Artist"), artistEdit_, tagsPanel_), 0, 0);
   tags->addWidget(artistEdit_, 0, 1, 1, 3);
-  tags->addWidget(new QLabel(QStringLiteral("Album"), tagsPanel_), 1, 0);
+  tags->addWidget(Caption(QStringLiteral("Album"), albumEdit_, tagsPanel_), 1, 0);
   tags->addWidget(albumEdit_, 1, 1, 1, 3);
-  tags->addWidget(new QLabel(QStringLiteral("Year"), tagsPanel_), 2, 0);
+  tags->addWidget(Caption(QStringLiteral("Year"), yearEdit_, tagsPanel_), 2, 0);
   tags->addWidget(yearEdit_, 2, 1);
-  tags->addWidget(new QLabel(QStringLiteral("Comment"), tagsPanel_), 2, 2);
+  tags->addWidget(Caption(QStringLiteral("Comment"), commentEdit_, tagsPanel_), 2, 2);
   tags->addWidget(commentEdit_, 2, 3);
   tags->setColumnStretch(3, 1);
   tagsPanel_->setEnabled(false);
@@ -358,6 +385,7 @@ QWidget* TfrmMain::CreatePreviewPane() {
   previewPane_ = Named(new QWidget, "previewPane");
   QVBoxLayout* layout = PaneLayout(previewPane_, QStringLiteral("Preview"));
   previewView_ = Named(new QListView(previewPane_), "previewView");
+  previewView_->setAccessibleName(QStringLiteral("Preview"));
   previewModel_ = new LineListModel(previewView_);
   previewView_->setModel(previewModel_);
   previewView_->setItemDelegate(new LongestLineDelegate(previewModel_, previewView_));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+class QMessageBox;
 class QWidget;
 
 namespace tlm {
@@ -19,6 +20,11 @@ std::string ErrorBoxText(std::string_view message);
 
 // UTF-8 (or raw file-name bytes) to display text; "\r\n" line breaks become "\n".
 QString ToDisplay(std::string_view text);
+
+// Makes a message box the program's own: no minimize or maximize button, wide enough for its
+// caption, and a details pane wide enough for its lines, which do not wrap. Call it once the
+// box has its texts.
+void FitBox(QMessageBox& box);
 
 // The standard error box: the error's text, application title, critical icon, OK.
 void ShowErrorBox(QWidget* parent, std::string_view message);

@@ -723,6 +723,7 @@ void TfrmMain::onUndoLastRename() {
   QPushButton* undo = ask.addButton(QStringLiteral("Undo"), QMessageBox::AcceptRole);
   ask.addButton(QMessageBox::Cancel);
   ask.setDefaultButton(undo);
+  FitBox(ask);
   ask.exec();
   if (ask.clickedButton() != undo) return;
 

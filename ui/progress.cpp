@@ -151,7 +151,12 @@ void TfrmProgress::SetPercentText(const std::string& text) {
 }
 
 void TfrmProgress::ShowCurrentFile(const std::string& name) {
-  currentFileLabel_->setText(ToDisplay(name));
+  // A long name is shortened in the middle, with an ellipsis; the tooltip holds it whole.
+  const QString whole = ToDisplay(name);
+  const int room = currentFileLabel_->contentsRect().width() - 2 * currentFileLabel_->margin();
+  currentFileLabel_->setText(
+      currentFileLabel_->fontMetrics().elidedText(whole, Qt::ElideMiddle, room));
+  currentFileLabel_->setToolTip(whole);
 }
 
 void TfrmProgress::PumpEvents() { QCoreApplication::processEvents(); }

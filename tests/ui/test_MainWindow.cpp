@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,12 +13,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
@@ -518,6 +522,33 @@ TEST_F(MainWindowTest, CtrlQClosesTheWindowAsExitDoes) {
   EXPECT_EQ(next.findChild<QLineEdit*>("maskEdit")->text(), "*.jpg");
 }
 
+// Screen readers name every control the keyboard reaches, and each label leads to its field.
+TEST_F(MainWindowTest, EveryControlHasAnAccessibleNameAndLabelsAreBuddies) {
+  ClickCheckBox();
+  for (QWidget* widget : window_->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus ||
+        qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
+      continue;
+    SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+  }
+  const QStringList captions = {
+      "Directory", "Mask",         "Valid MPEG:", "File size:", "MPEG type:",
+      "Bit rate:", "Sample rate:", "Encoder:",    "Trim Left",  "Trim Right",
+      "Artist",    "Album",        "Year",        "Comment"};
+  for (const QString& caption : captions) {
+    SCOPED_TRACE(caption.toStdString());
+    const auto labels = window_->findChildren<QLabel*>();
+    const auto found = std::find_if(labels.begin(), labels.end(),
+                                    [&](QLabel* label) { return label->text() == caption; });
+    ASSERT_NE(found, labels.end());
+    ASSERT_NE((*found)->buddy(), nullptr);
+    EXPECT_EQ((*found)->buddy()->accessibleName(), QString(caption).remove(QLatin1Char(':')));
+  }
+}
+
 TEST_F(MainWindowTest, MenusHaveMnemonics) {
   for (const char* name : {"fileMenu", "optionsMenu", "helpMenu"}) {
     SCOPED_TRACE(name);
@@ -544,6 +575,19 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
     ASSERT_TRUE(WaitFor([&] { return window_->frameGeometry().width() == row.width; }));
     EXPECT_EQ(Child<QWidget>("filesPane")->width(), row.pane);
     EXPECT_EQ(Child<QWidget>("titlesPane")->width(), row.pane);
+  }
+}
+
+TEST_F(MainWindowTest, LabelsAreWholeAtTheLeastWindowSize) {
+  ClickCheckBox();
+  window_->resize(window_->minimumSize());
+  ASSERT_TRUE(WaitFor([&] { return window_->size() == QSize(600, 400); }));
+  QTest::qWait(20);
+  for (QLabel* label : window_->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+              label->contentsRect().width() - label->indent() - 2 * label->margin());
   }
 }
 
@@ -666,6 +710,39 @@ TEST(MainWindowStart, FirstStartLiesOnTheScreenWithItsFrame) {
   EXPECT_GT(window.geometry().top(), available.top());
   EXPECT_GE(window.width(), window.minimumWidth());
   EXPECT_GE(window.height(), window.minimumHeight());
+}
+
+// The boxes: wide enough for their caption, no minimize or maximize button, details one line
+// each; the progress dialog shortens a long name with an ellipsis.
+TEST(Boxes, FitTheirCaptionAndDetails) {
+  const QString longLine = QString(90, QLatin1Char('n')) + ".mp3 -> x.mp3: target exists";
+  bool checked = false;
+  BoxCloser closer([&](const SeenBox&) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()));
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+    auto* details = box->findChild<QTextEdit*>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_GE(details->minimumWidth(),
+              std::min(details->fontMetrics().horizontalAdvance(longLine), 700));
+    checked = true;
+  });
+  ShowResultBox(nullptr, "Done!", "Files processed: 1\r\nFiles renamed: 0", longLine);
+  EXPECT_TRUE(checked);
+
+  TfrmProgress progress;
+  progress.show();
+  const std::string name = std::string(200, 'a') + " - the end.mp3";
+  progress.ShowCurrentFile(name);
+  auto* current = progress.findChild<QLabel*>("currentFileLabel");
+  EXPECT_TRUE(current->text().contains(QChar(0x2026))) << current->text().toStdString();
+  EXPECT_TRUE(current->text().endsWith("the end.mp3"));
+  EXPECT_LE(current->fontMetrics().horizontalAdvance(current->text()),
+            current->contentsRect().width());
+  EXPECT_EQ(current->toolTip().toStdString(), name);
 }
 
 TEST(ErrorBoxText, AppendsAFullStopUnlessTheTextEndsInOneOrBelow) {
