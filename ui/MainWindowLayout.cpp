@@ -94,7 +94,7 @@ void TfrmMain::CreateControls() {
   setWindowIcon(ApplicationIcon());
   setMinimumSize(600, 400);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    setGeometry(FirstStartGeometry(QSize(800, 599), minimumSize(), FrameMargins(),
+    PlaceInside(FirstStartGeometry(QSize(800, 599), minimumSize(), FrameMargins(),
                                    screen->availableGeometry()));
   else
     resize(800, 599);

@@ -380,7 +380,15 @@ void TfrmMain::FitOnScreen() {
   if (!screen || windowState() != Qt::WindowNoState) return;
   const QRect available = screen->availableGeometry();
   if (available.contains(frameGeometry())) return;
-  setGeometry(FirstStartGeometry(size(), minimumSize(), FrameMargins(), available));
+  PlaceInside(FirstStartGeometry(size(), minimumSize(), FrameMargins(), available));
+}
+
+void TfrmMain::PlaceInside(const QRect& inside) {
+  // Moving places the frame, which window managers honour before they have framed the window;
+  // a position for the inside would be taken for the frame's by some.
+  const QMargins frame = FrameMargins();
+  resize(inside.size());
+  move(inside.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void TfrmMain::RestoreSettings() {

@@ -129,6 +129,8 @@ class TfrmMain : public QMainWindow {
   QMargins FrameMargins() const;
   // Brings a window whose frame reaches past its screen's free area back onto it.
   void FitOnScreen();
+  // Gives the window this inside rectangle, its frame around it.
+  void PlaceInside(const QRect& inside);
   void RestoreSettings();
   // Puts a folder into the directory box as an explicit action: a failure throws, so that it
   // ends in the error box.
