@@ -71,8 +71,8 @@ class TfrmMain : public QMainWindow {
   void onExit();
   void onUndoLastRename();
   void onLoadTitles();
-  void onBrowse();
-  void onTagFieldChanged();  // the folder chooser: the browse button and Ctrl+O
+  void onBrowse();  // the folder chooser: the browse button and Ctrl+O
+  void onTagFieldChanged();
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
   // once the window shows, after the stored settings.
