@@ -83,7 +83,7 @@ void TfrmProgress::onActivated() {
   // A failed callback (the listing's refresh at the end) leaves the dialog open until the
   // user closes it.
   if (callbackError_) {
-    ShowErrorBox(this, *callbackError_);
+    ShowErrorBoxNoThrow(this, *callbackError_);
     return;
   }
   if (ran) accept();
