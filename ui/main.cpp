@@ -280,6 +280,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+  // The preview's notes read this window's members, which go before the view does.
+  previewModel_->NoteFor = nullptr;
   if (!settingsStored_) Guarded(nullptr, [this] { StoreSettings(); });
   onDestroyed();
   FlushSettings();
