@@ -195,7 +195,7 @@ struct LastRun {
 LastRun ReadLastRun(const std::string& journalFolder, const std::string& directory) {
   LastRun last;
   if (const auto record = LastRunRecord(journalFolder, directory)) {
-    last.Renamed = static_cast<std::size_t>(record->Renamed);
+    last.Renamed = static_cast<std::size_t>(record->Renames);
     last.When = QDateTime::fromSecsSinceEpoch(record->Time);
   }
   return last;

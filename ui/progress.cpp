@@ -121,7 +121,8 @@ void TfrmProgress::Run() {
   std::string journalError;
   std::optional<UndoJournal> journal;
   try {
-    journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText));
+    journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText, request.Plan,
+                                       request.TagRequested));
     hooks.Observer = &*journal;
   } catch (const UndoError& e) {
     journalError = e.what();

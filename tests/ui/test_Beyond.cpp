@@ -408,9 +408,10 @@ TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
   Open();
   SetTitles("One\n");
   ASSERT_EQ(Run().size(), 1u);
-  const std::string journal =
-      JournalPathFor(UndoJournalFolderOfProcess(), fs::canonical(folder_).string());
-  ASSERT_TRUE(fs::exists(journal));
+  std::string journal;
+  for (const auto& entry : fs::directory_iterator(UndoJournalFolderOfProcess()))
+    if (entry.path().extension() == ".journal") journal = entry.path().string();
+  ASSERT_FALSE(journal.empty());
   std::ofstream(journal, std::ios::trunc) << "not a journal\n";
   const std::vector<Box> boxes = Undo();
   ASSERT_EQ(boxes.size(), 2u);
