@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -117,7 +118,8 @@ void TfrmProgress::Run() {
   hooks.SetStatusText = [this](const std::string& text) {
     AtCallbackEdge([this, &text] { callbacks_.SetStatusText(text); });
   };
-  // Every run is journaled for undo; without a journal the run still goes on.
+  // Every run is recorded for undo before its first rename; without the record the user
+  // decides whether to rename anyway.
   std::string journalError;
   std::optional<UndoJournal> journal;
   try {
@@ -126,6 +128,13 @@ void TfrmProgress::Run() {
     hooks.Observer = &*journal;
   } catch (const UndoError& e) {
     journalError = e.what();
+    const auto answer = QMessageBox::question(
+        this, QString::fromUtf8(kApplicationTitle),
+        ToDisplay("This run cannot be undone: " + journalError + ". Rename anyway?"));
+    if (answer != QMessageBox::Yes) {
+      AtCallbackEdge([this] { callbacks_.SetStatusText("Nothing was renamed"); });
+      return;
+    }
   }
   hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
     AtCallbackEdge(
