@@ -130,7 +130,8 @@ void TfrmProgress::Run() {
     journalError = e.what();
     const auto answer = QMessageBox::question(
         this, QString::fromUtf8(kApplicationTitle),
-        ToDisplay("This run cannot be undone: " + journalError + ". Rename anyway?"));
+        ToDisplay("This run cannot be undone: " + journalError + ". Rename anyway?"),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer != QMessageBox::Yes) {
       AtCallbackEdge([this] { callbacks_.SetStatusText("Nothing was renamed"); });
       return;
