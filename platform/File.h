@@ -35,6 +35,7 @@ class File {
 
   std::optional<std::uint64_t> Size() const;
   bool Stat(struct stat& out) const;
+  int Descriptor() const { return fd_; }
   // An exclusive lock on the whole file, taken at once or not at all; released at close.
   bool TryLock();
 

@@ -59,6 +59,15 @@ TEST_F(CommandLineTest, GeneralOptions) {
     EXPECT_FALSE(run.err.empty());
   }
   EXPECT_EQ(Tlm("ls ./missing").err, "tlm ls: File not found\n");
+
+  // Output that cannot be written is an error, whatever the command.
+  for (const char* args : {"ls . >/dev/full", "plan --titles - . </dev/null >/dev/full"}) {
+    SCOPED_TRACE(args);
+    const auto full = test::RunCommand(
+        "(cd '" + music_.Path() + "' && " TLM_BINARY " " + args + ")", scratch_.Path());
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "tlm: write error: Disk full\n");
+  }
 }
 
 TEST_F(CommandLineTest, LsAndPlan) {
