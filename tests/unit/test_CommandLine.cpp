@@ -50,6 +50,8 @@ TEST_F(CommandLineTest, GeneralOptions) {
       {"plan .", 2},
       {"ls ./missing", 1},
       {"plan --titles ./missing.txt .", 1},
+      {"plan --titles /dev/zero .", 1},
+      {"plan --titles / .", 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args);
