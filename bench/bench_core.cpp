@@ -1,9 +1,11 @@
 // Listing, plan, prediction and rename-run benchmarks at library scale.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "core/RenameCheck.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
+#include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -151,26 +154,40 @@ void BM_RunRenamePlan(benchmark::State& state) {
       fs::resize_file(path, 4096);
     }
   }
+  // As users run it: every run recorded for undo first.
+  const std::string journals = setup.dir.Path() + "-undo";
   SilentProgress progress;
   TID3v1 tag;
   RenameRunHooks hooks;
   hooks.TagRequested = [tags] { return tags; };
   hooks.Tags = {"Artist", "Album", "2024", "Comment"};
+  const auto run = [&](const RenamePlan& plan) {
+    UndoJournal journal = UndoJournal::Begin(journals, setup.dir.Path(), plan, tags);
+    hooks.Observer = &journal;
+    return RunRenamePlan(plan, setup.dir.Path(), tag, progress, hooks);
+  };
   bool forth = true;
   for (auto _ : state) {
-    const auto summary =
-        RunRenamePlan(forth ? setup.forth : setup.back, setup.dir.Path(), tag, progress, hooks);
+    const auto summary = run(forth ? setup.forth : setup.back);
     if (summary.Renamed != kRenameFiles) state.SkipWithError("renames failed");
     forth = !forth;
   }
-  if (!forth) RunRenamePlan(setup.back, setup.dir.Path(), tag, progress, hooks);
+  if (!forth) run(setup.back);
+  std::error_code ec;
+  fs::remove_all(journals, ec);
   state.SetItemsProcessed(state.iterations() * kRenameFiles);
 }
 BENCHMARK(BM_RunRenamePlan)->Arg(0)->Arg(1)->ArgName("tags")->Unit(benchmark::kMillisecond);
 
-// The floor: the same no-replace rename system call in a plain loop.
+// The floor: the same no-replace rename system call in a plain loop; with tags, each file is
+// opened first and 128 bytes are written at its end after the rename.
 void BM_RenameFloor(benchmark::State& state) {
   auto& setup = Renames();
+  const bool tags = state.range(0) != 0;
+  std::array<char, 128> block{};
+  block[0] = 'T';
+  block[1] = 'A';
+  block[2] = 'G';
   std::vector<std::pair<std::string, std::string>> forth, back;
   for (const auto& entry : setup.forth.Entries)
     forth.emplace_back(setup.dir.Path() + "/" + entry.OldName,
@@ -178,9 +195,17 @@ void BM_RenameFloor(benchmark::State& state) {
   for (const auto& [from, to] : forth) back.emplace_back(to, from);
   bool isForth = true;
   for (auto _ : state) {
-    for (const auto& [from, to] : isForth ? forth : back)
+    for (const auto& [from, to] : isForth ? forth : back) {
+      const int fd = tags ? ::open(from.c_str(), O_RDWR | O_CLOEXEC) : -1;
       if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u) != 0)
         state.SkipWithError("rename failed");
+      if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || ::pwrite(fd, block.data(), block.size(), st.st_size - 128) != 128)
+          state.SkipWithError("tag write failed");
+        ::close(fd);
+      }
+    }
     isForth = !isForth;
   }
   if (!isForth)
@@ -188,7 +213,7 @@ void BM_RenameFloor(benchmark::State& state) {
       ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u);
   state.SetItemsProcessed(state.iterations() * kRenameFiles);
 }
-BENCHMARK(BM_RenameFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenameFloor)->Arg(0)->Arg(1)->ArgName("tags")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Times `tlm rename` of 10,000 files, as users run it (the undo record included), against a
+# bare no-replace rename loop as a whole process, without and with tags, in one hyperfine run
+# each. Every timed run starts from a fresh folder.
+#   bench/rename_vs_loop.sh [COUNT]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+count=${1:-10000}
+scripts/deps.sh --with-peers
+cmake --preset release >/dev/null
+cmake --build --preset release --target tlm bench_RenameFloor >/dev/null
+work=$(realpath -m build/bench-rename)
+mkdir -p "$work"
+export TALLOWMERE_SETTINGS="$work/state/tlm.xml"
+cat >"$work/reset.sh" <<SH
+#!/usr/bin/env bash
+rm -rf "$work/music" && mkdir -p "$work/music" && cd "$work/music"
+python3 -c 'import sys
+for i in range(int(sys.argv[1])): open("t%05d.mp3" % i, "wb").write(b"\0" * 4096)' $count
+sync
+SH
+chmod +x "$work/reset.sh"
+python3 -c 'import sys
+print("".join("Song %d\n" % i for i in range(int(sys.argv[1]))), end="")' "$count" >"$work/titles.txt"
+for tags in "" "--tags"; do
+  hyperfine -N --runs 10 --prepare "$work/reset.sh" \
+    -n "tlm rename $tags" "build/release/cli/tlm rename $tags --titles $work/titles.txt $work/music" \
+    -n "renameat2 loop $tags" "build/release/bench/bench_RenameFloor $tags $work/music $count"
+done
