@@ -201,7 +201,8 @@ void BM_RenameFloor(benchmark::State& state) {
         state.SkipWithError("rename failed");
       if (fd >= 0) {
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || ::pwrite(fd, block.data(), block.size(), st.st_size - 128) != 128)
+        if (::fstat(fd, &st) != 0 ||
+            ::pwrite(fd, block.data(), block.size(), st.st_size - 128) != 128)
           state.SkipWithError("tag write failed");
         ::close(fd);
       }

@@ -102,6 +102,10 @@ std::string ReadTextSource(const std::string& path, std::size_t limit) {
   }
 }
 
+void Write(std::string_view text) {
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 void PrintLine(const std::string& line) {
   std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
   std::cout.put('\n');

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tlm::cli {
@@ -43,7 +44,8 @@ class Args {
 // std::runtime_error with the reason.
 std::string ReadTextSource(const std::string& path, std::size_t limit);
 
-// Writes raw bytes to standard output followed by "\n".
+// Writes raw bytes to standard output followed by "\n" / as they are.
 void PrintLine(const std::string& line);
+void Write(std::string_view text);
 
 }  // namespace tlm::cli

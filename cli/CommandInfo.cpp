@@ -119,7 +119,7 @@ class InfoPrinter {
     } catch (const FileSystemError& e) {
       failed_ = true;
       std::cout.flush();
-      std::cerr << "tlm info: " << shown << ": " << e.what() << "\n";
+      std::cerr << "tlm info: " << e.what() << "\n";
       return;
     }
     for (const auto& name : listing.Names())

@@ -1,7 +1,10 @@
 // tlm ls and tlm plan: the listing and the preview lines.
+#include <cerrno>
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Json.h"
+#include "core/RenameCheck.h"
 #include "core/TitlesText.h"
 #include "platform/FileSystem.h"
 
@@ -9,17 +12,54 @@ namespace tlm::cli {
 
 void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask) {
   listing.SetMask(mask);
-  listing.ChangeDirectory(directory);
-  if (!listing.ViewCreated()) listing.CreateView();
+  try {
+    listing.ChangeDirectory(directory);
+    if (!listing.ViewCreated()) listing.CreateView();
+  } catch (const FileSystemError& e) {
+    // The message names the folder, and says plainly when it is a file.
+    const bool file = ResolveDirectory(listing.Directory(), directory).Error == ENOTDIR;
+    throw FileSystemError(e.Code(), directory + ": " + (file ? "not a directory" : e.what()));
+  }
 }
 
 const std::vector<OptionSpec>& PlanOptionSpecs() {
-  static const std::vector<OptionSpec> specs = {{"--mask", true},
-                                                {"--trim-left", true},
-                                                {"--trim-right", true},
-                                                {"--numbering", false},
-                                                {"--titles", true}};
+  static const std::vector<OptionSpec> specs = {{"--mask", true},       {"--trim-left", true},
+                                                {"--trim-right", true}, {"--numbering", false},
+                                                {"--titles", true},     {"--json", false}};
   return specs;
+}
+
+std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
+                      const std::vector<std::string_view>& warnings,
+                      const std::optional<std::string_view>& tag) {
+  Json o;
+  o["index"] = entry.Index;
+  PutName(o, "old", entry.OldName);
+  PutName(o, "new", entry.NewName);
+  o["status"] = status;
+  o["reason"] = IsFailure(outcome) ? Json(OutcomeText(outcome)) : Json(nullptr);
+  o["warnings"] = Json::array();
+  for (const auto warning : warnings) o["warnings"].push_back(warning);
+  if (tag) o["tag"] = tag->empty() ? Json(nullptr) : Json(*tag);
+  return JsonLine(o);
+}
+
+std::string SummaryJson(std::int32_t processed, std::int32_t renamed) {
+  return JsonLine(Json{{"summary", Json{{"processed", processed}, {"renamed", renamed}}}});
+}
+
+Prediction Predict(const PlanRequest& request) {
+  const DirectoryState state = InspectDirectoryText(
+      request.DirectoryText, request.Listing.Directory(), request.Listing.EntryNames());
+  Prediction prediction{PredictRenameRun(request.Plan, state), 0};
+  for (const Outcome outcome : prediction.Outcomes)
+    if (!IsFailure(outcome)) ++prediction.Renamed;
+  return prediction;
+}
+
+std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome) {
+  if (IsFailure(outcome)) return "fail";
+  return entry.NewName == entry.OldName ? "unchanged" : "rename";
 }
 
 void BuildPlanRequest(const Args& args, PlanRequest& request) {
@@ -50,6 +90,17 @@ int RunPlan(const std::vector<std::string>& words) {
   const Args args(words, PlanOptionSpecs());
   PlanRequest request;
   BuildPlanRequest(args, request);
+  if (args.Has("--json")) {
+    const Prediction prediction = Predict(request);
+    for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
+      const PlannedRename& entry = request.Plan.Entries[i];
+      const Outcome outcome = prediction.Outcomes[i];
+      const auto warnings =
+          IsFailure(outcome) ? std::vector<std::string_view>{} : EntryWarnings(entry, nullptr);
+      Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
+    }
+    return 0;
+  }
   for (const auto& line : PreviewLines(request.Plan)) PrintLine(line);
   return 0;
 }
@@ -58,7 +109,8 @@ int RunPlan(const std::vector<std::string>& words) {
 
 const Command kLsCommand{"ls", "ls [--mask MASK] DIR", RunLs};
 const Command kPlanCommand{
-    "plan", "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] --titles FILE DIR",
+    "plan",
+    "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--json] --titles FILE DIR",
     RunPlan};
 
 }  // namespace tlm::cli

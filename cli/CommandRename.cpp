@@ -5,6 +5,7 @@
 
 #include "app/JournalFolder.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "core/UndoJournal.h"
@@ -57,43 +58,70 @@ std::vector<OptionSpec> RenameOptionSpecs() {
                              {"--album", true},
                              {"--year", true},
                              {"--comment", true},
-                             {"--no-undo", false}});
+                             {"--no-undo", false},
+                             {"--json", false}});
   return specs;
 }
 
-int DryRun(const PlanRequest& request) {
-  const DirectoryState state = InspectDirectoryText(
-      request.DirectoryText, request.Listing.Directory(), request.Listing.EntryNames());
-  const auto failures = PredictRenameRun(request.Plan, state);
-  std::int32_t renamed = 0;
-  for (std::size_t i = 0; i < failures.size(); ++i) {
-    const auto& entry = request.Plan.Entries[i];
-    if (!IsFailure(failures[i])) ++renamed;
-    PrintLine(PredictionLine(entry.OldName, entry.NewName, failures[i]));
+// The texts for the tags, when --tags asks for them; the tag options alone are a usage error.
+std::optional<TagFields> TagsAsked(const Args& args) {
+  if (!args.Has("--tags")) {
+    for (const char* option : {"--artist", "--album", "--year", "--comment"})
+      if (args.Has(option)) throw UsageError(std::string(option) + " needs --tags");
+    return std::nullopt;
   }
-  const auto processed = static_cast<std::int32_t>(failures.size());
-  PrintSummary(processed, renamed);
-  return renamed < processed ? 1 : 0;
+  return TagFields{args.ValueOr("--artist", ""), args.ValueOr("--album", ""),
+                   args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
+}
+
+std::vector<std::string_view> WarningsOf(const PlannedRename& entry, Outcome outcome,
+                                         const std::optional<TagFields>& tags) {
+  if (IsFailure(outcome)) return {};
+  return EntryWarnings(entry, tags ? &*tags : nullptr);
+}
+
+int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, bool json) {
+  const Prediction prediction = Predict(request);
+  for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
+    const PlannedRename& entry = request.Plan.Entries[i];
+    const Outcome outcome = prediction.Outcomes[i];
+    const auto warnings = WarningsOf(entry, outcome, tags);
+    if (json) {
+      Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
+      continue;
+    }
+    PrintLine(PredictionLine(entry.OldName, entry.NewName, outcome));
+    for (const auto warning : warnings)
+      std::cerr << "tlm rename: warning: " << entry.NewName << ": " << warning << "\n";
+  }
+  const auto processed = static_cast<std::int32_t>(prediction.Outcomes.size());
+  if (json)
+    Write(SummaryJson(processed, prediction.Renamed));
+  else
+    PrintSummary(processed, prediction.Renamed);
+  return prediction.Renamed < processed ? 1 : 0;
 }
 
 int RunRename(const std::vector<std::string>& words) {
   const Args args(words, RenameOptionSpecs());
+  const std::optional<TagFields> tags = TagsAsked(args);
+  const bool json = args.Has("--json");
   PlanRequest request;
   BuildPlanRequest(args, request);
-  if (args.Has("--dry-run")) return DryRun(request);
+  if (args.Has("--dry-run")) return DryRun(request, tags, json);
 
   RenameRunHooks hooks;
-  const bool tags = args.Has("--tags");
-  hooks.TagRequested = [tags] { return tags; };
-  hooks.Tags = {args.ValueOr("--artist", ""), args.ValueOr("--album", ""),
-                args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
-  hooks.ShowTagMessage = [](const std::string& message) { std::cerr << message << "\n"; };
+  hooks.TagRequested = [asked = tags.has_value()] { return asked; };
+  if (tags) hooks.Tags = *tags;
+  hooks.ShowTagMessage = [](const std::string& message) {
+    std::cerr << "tlm rename: " << message << "\n";
+  };
   // Nothing is renamed before the run is recorded for undo, unless undo is declined.
   std::optional<UndoJournal> journal;
   if (!args.Has("--no-undo")) {
     try {
       journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText,
-                                         request.Plan, tags));
+                                         request.Plan, tags.has_value()));
       hooks.Observer = &*journal;
     } catch (const UndoError& e) {
       std::cerr << "tlm rename: this run cannot be undone: " << e.what()
@@ -108,13 +136,26 @@ int RunRename(const std::vector<std::string>& words) {
     summary = RunRenamePlan(request.Plan, request.DirectoryText, tag, progress, hooks);
   }
   bool tagFailed = false;
-  for (const auto& outcome : summary.Outcomes) {
+  for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
+    const EntryOutcome& outcome = summary.Outcomes[i];
+    const PlannedRename& entry = request.Plan.Entries[i];
     if (!outcome.Renamed)
-      std::cerr << "not renamed: " << ReportLine(outcome.OldName, outcome.NewName, outcome.Result)
-                << "\n";
+      std::cerr << "tlm rename: not renamed: "
+                << ReportLine(outcome.OldName, outcome.NewName, outcome.Result) << "\n";
     tagFailed = tagFailed || outcome.TagSaveFailed;
+    if (json) {
+      const std::string_view status = !outcome.Renamed                 ? "failed"
+                                      : entry.NewName == entry.OldName ? "unchanged"
+                                                                       : "renamed";
+      const std::string_view tagState = !tags ? "" : outcome.TagSaved ? "saved" : "failed";
+      Write(EntryJson(entry, status, outcome.Result, WarningsOf(entry, outcome.Result, tags),
+                      tagState));
+    }
   }
-  PrintSummary(summary.Processed, summary.Renamed);
+  if (json)
+    Write(SummaryJson(summary.Processed, summary.Renamed));
+  else
+    PrintSummary(summary.Processed, summary.Renamed);
   return summary.Renamed < summary.Processed || tagFailed ? 1 : 0;
 }
 
@@ -126,8 +167,9 @@ void PrintSummary(std::int32_t processed, std::int32_t renamed) {
 
 const Command kRenameCommand{
     "rename",
-    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--dry-run] [--no-undo]\n"
-    "           [--tags [--artist A] [--album B] [--year Y] [--comment C]] --titles FILE DIR",
+    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--dry-run] [--json]\n"
+    "           [--no-undo] [--tags [--artist A] [--album B] [--year Y] [--comment C]]\n"
+    "           --titles FILE DIR",
     RunRename};
 
 }  // namespace tlm::cli

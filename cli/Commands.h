@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "core/DirectoryListing.h"
+#include "core/Outcome.h"
 #include "core/RenamePlan.h"
 
 namespace tlm::cli {
@@ -33,6 +36,13 @@ void PrintSummary(std::int32_t processed, std::int32_t renamed);
 // The options shared by plan and rename.
 const std::vector<OptionSpec>& PlanOptionSpecs();
 
+// One JSON Lines object of an entry: index, old, new, status, reason (null for none), warnings.
+std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
+                      const std::vector<std::string_view>& warnings,
+                      const std::optional<std::string_view>& tag = std::nullopt);
+// {"summary": {"processed": N, "renamed": M}}
+std::string SummaryJson(std::int32_t processed, std::int32_t renamed);
+
 // The listing of the single positional DIR and the plan built from the plan options.
 struct PlanRequest {
   std::string DirectoryText;
@@ -43,5 +53,14 @@ struct PlanRequest {
 // Throws UsageError for bad options, FileSystemError for an unreadable directory and
 // std::runtime_error for an unreadable titles file.
 void BuildPlanRequest(const Args& args, PlanRequest& request);
+
+// The prediction of every entry, as `tlm plan --json` and the dry run print it.
+struct Prediction {
+  std::vector<Outcome> Outcomes;
+  std::int32_t Renamed = 0;
+};
+Prediction Predict(const PlanRequest& request);
+// "rename", "unchanged" or "fail".
+std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome);
 
 }  // namespace tlm::cli

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -86,6 +88,25 @@ PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, b
   }
   check.Statuses.insert(check.Statuses.end(), plan.UnpairedNames.size(), Outcome::NoTitle);
   return check;
+}
+
+bool TagKeepsEveryCharacter(std::string_view text, std::size_t kept) {
+  const std::string_view part = LeftChars(text, kept);
+  const auto marks = [](std::string_view s) { return std::count(s.begin(), s.end(), '?'); };
+  return marks(Utf8ToLatin1(part)) == marks(part);
+}
+
+std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags) {
+  std::vector<std::string_view> warnings;
+  if (!entry.NewName.empty() && entry.NewName.front() == '.') warnings.push_back(kHiddenWarning);
+  if (!tags) return warnings;
+  if (CharCount(entry.NewBase) > TID3v1::kTextCapacity) warnings.push_back(kTitleCutWarning);
+  const std::size_t text = TID3v1::kTextCapacity, year = TID3v1::kYearCapacity;
+  if (!TagKeepsEveryCharacter(entry.NewBase, text) || !TagKeepsEveryCharacter(tags->Artist, text) ||
+      !TagKeepsEveryCharacter(tags->Album, text) || !TagKeepsEveryCharacter(tags->Year, year) ||
+      !TagKeepsEveryCharacter(tags->Comment, text))
+    warnings.push_back(kLatin1Warning);
+  return warnings;
 }
 
 }  // namespace tlm

@@ -43,4 +43,15 @@ struct PreviewCheck {
 // are asked for.
 PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, bool tagsOn);
 
+// What the preview warns of beside an entry that renames: the new name hides the file; with
+// tags, the title is cut to 30 characters, or a text holds characters an ID3v1 tag cannot hold.
+inline constexpr std::string_view kHiddenWarning = "will be hidden";
+inline constexpr std::string_view kTitleCutWarning = "ID3 title cut to 30 characters";
+inline constexpr std::string_view kLatin1Warning =
+    "characters an ID3v1 tag cannot hold will be written as ?";
+std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags);
+
+// Whether the characters of a text that a tag keeps (its first `kept`) fit ISO-8859-1.
+bool TagKeepsEveryCharacter(std::string_view text, std::size_t kept);
+
 }  // namespace tlm

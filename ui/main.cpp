@@ -63,10 +63,6 @@ constexpr int kFrameSettleMs = 200;
 constexpr char kPreviewHint[] =
     "Here is a list of files after renaming. \r\nIf it satisfies you, you can press 'Rename' "
     "button.\r\nUndo Last Rename in the File menu (Ctrl+Z) puts the old names back.";
-constexpr char kLatin1Warning[] = "characters an ID3v1 tag cannot hold will be written as ?";
-// How many characters of each text an ID3v1 tag keeps.
-constexpr qsizetype kTagTextLength = 30;
-constexpr qsizetype kTagYearLength = 4;
 
 std::string ToBytes(const QString& text) {
   const QByteArray bytes = QFile::encodeName(text);
@@ -167,14 +163,6 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   }
   if (!journalError.empty()) lines << ToDisplay("This run cannot be undone: " + journalError);
   return lines.join(QLatin1Char('\n'));
-}
-
-// Whether the characters of a UTF-8 text that a tag keeps all fit into ISO-8859-1.
-bool FitsLatin1(const std::string& text, qsizetype kept) {
-  const QList<uint> characters =
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
-  return std::all_of(characters.begin(), characters.begin() + std::min(kept, characters.size()),
-                     [](uint c) { return c <= 0xff; });
 }
 
 // The one reason why the run refuses a new name, or nothing when it is none of these.
@@ -493,8 +481,10 @@ void TfrmMain::RebuildPreview() {
 
 bool TfrmMain::TagFieldsFitLatin1() const {
   const TagFields fields = Tags();
-  return FitsLatin1(fields.Artist, kTagTextLength) && FitsLatin1(fields.Album, kTagTextLength) &&
-         FitsLatin1(fields.Year, kTagYearLength) && FitsLatin1(fields.Comment, kTagTextLength);
+  constexpr std::size_t text = TID3v1::kTextCapacity, year = TID3v1::kYearCapacity;
+  return TagKeepsEveryCharacter(fields.Artist, text) &&
+         TagKeepsEveryCharacter(fields.Album, text) && TagKeepsEveryCharacter(fields.Year, year) &&
+         TagKeepsEveryCharacter(fields.Comment, text);
 }
 
 void TfrmMain::onTagFieldChanged() {
@@ -513,8 +503,11 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
     return LineListModel::Note{std::move(reason), false};
   }
   if (IsFailure(status) || !TagRequested()) return std::nullopt;
-  if (tagFieldsFitLatin1_ && FitsLatin1(entry.NewBase, kTagTextLength)) return std::nullopt;
-  return LineListModel::Note{QString::fromLatin1(kLatin1Warning), true};
+  if (tagFieldsFitLatin1_ && TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
+    return std::nullopt;
+  return LineListModel::Note{
+      QString::fromUtf8(kLatin1Warning.data(), static_cast<qsizetype>(kLatin1Warning.size())),
+      true};
 }
 
 void TfrmMain::onMaskChanged() {

@@ -1,5 +1,6 @@
 // tlm ls, plan, rename and undo as scripts use them: output, exit codes, dry-run truth.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -60,7 +61,7 @@ TEST_F(CommandLineTest, GeneralOptions) {
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.err.empty());
   }
-  EXPECT_EQ(Tlm("ls ./missing").err, "tlm ls: File not found\n");
+  EXPECT_EQ(Tlm("ls ./missing").err, "tlm ls: ./missing: File not found\n");
 
   // Output that cannot be written is an error, whatever the command.
   for (const char* args : {"ls . >/dev/full", "plan --titles - . </dev/null >/dev/full"}) {
@@ -79,6 +80,64 @@ TEST_F(CommandLineTest, LsAndPlan) {
   EXPECT_EQ(Tlm("plan --trim-left 4 --numbering --titles titles.txt .").out,
             "01 - Intro.mp3\n02 - .mp3\n03 - d.mp3\nTrack 10.mp3\n");
   EXPECT_EQ(Tlm("plan --titles - . < /dev/null").out, "A.mp3\nb.mp3\nTrack 2.mp3\nTrack 10.mp3\n");
+}
+
+// Bad input: each gives its own message, naming what it is about, and its exit status.
+TEST_F(CommandLineTest, BadInputs) {
+  music_.Write("titles.txt", std::string("One\n"));
+  fs::create_directory(music_ / "folder");
+  music_.Write("locked.txt", std::string("One\n"));
+  fs::permissions(music_ / "locked.txt", fs::perms::none);
+  const bool root = ::geteuid() == 0;
+  const struct Row {
+    const char* name;
+    std::string args;
+    int status;
+    std::string err;  // the first line of standard error
+  } rows[] = {
+      {"missing DIR", "rename --titles titles.txt", 2, "tlm rename: expected one directory"},
+      {"a file as DIR", "ls titles.txt", 1, "tlm ls: titles.txt: not a directory"},
+      {"a missing DIR", "ls /nonexistent", 1, "tlm ls: /nonexistent: File not found"},
+      {"a folder as titles", "plan --titles folder .", 1,
+       "tlm plan: can not read folder: it is a folder"},
+      {"an unreadable titles file", "plan --titles locked.txt .", root ? 0 : 1,
+       root ? "" : "tlm plan: can not read locked.txt: File access denied"},
+      {"tag option without --tags", "rename --artist X --titles titles.txt .", 2,
+       "tlm rename: --artist needs --tags"},
+      {"a trim of 19", "plan --trim-left 19 --titles titles.txt .", 2,
+       "tlm plan: --trim-left must be a whole number 0..18"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto run = Tlm(row.args);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), row.err);
+  }
+}
+
+// Machine-readable plan and runs: one valid JSON object per entry, then the summary.
+TEST_F(CommandLineTest, JsonPlanAndRename) {
+  music_.Write("titles.txt", std::string(".Hidden\nb\n\xE6\x97\xA5\xE6\x9C\xAC\n"));
+  const auto plan = Tlm("plan --json --titles titles.txt .");
+  EXPECT_EQ(plan.status, 0);
+  EXPECT_EQ(plan.out,
+            "{\"index\":0,\"old\":\"A.mp3\",\"new\":\".Hidden.mp3\",\"status\":\"rename\","
+            "\"reason\":null,\"warnings\":[\"will be hidden\"]}\n"
+            "{\"index\":1,\"old\":\"b.mp3\",\"new\":\"b.mp3\",\"status\":\"unchanged\","
+            "\"reason\":null,\"warnings\":[]}\n"
+            "{\"index\":2,\"old\":\"Track 2.mp3\",\"new\":\"\xE6\x97\xA5\xE6\x9C\xAC.mp3\","
+            "\"status\":\"rename\",\"reason\":null,\"warnings\":[]}\n");
+  const auto dry = Tlm("rename --dry-run --json --tags --titles titles.txt .");
+  EXPECT_NE(dry.out.find("\"warnings\":[\"characters an ID3v1 tag cannot hold will be written "
+                         "as ?\"]"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("{\"summary\":{\"processed\":3,\"renamed\":3}}\n"), std::string::npos);
+  const auto run = Tlm("rename --json --titles titles.txt .");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"status\":\"renamed\""), std::string::npos);
+  EXPECT_NE(run.out.find("\"status\":\"unchanged\""), std::string::npos);
+  EXPECT_NE(run.out.find("{\"summary\":{\"processed\":3,\"renamed\":3}}\n"), std::string::npos);
 }
 
 // Collisions, a cycle and an illegal name: the dry run predicts what the run then does.

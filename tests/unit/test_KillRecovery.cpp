@@ -1,7 +1,7 @@
 // A rename run or an undo killed at any moment can still be undone completely: every name and
 // every byte comes back.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
