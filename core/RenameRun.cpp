@@ -40,13 +40,23 @@ namespace {
 // The file a tag will go into, opened before its rename so that the tag reaches this file
 // whatever bears its name afterwards. A file too short for a tag is left alone, permissions
 // included.
-std::optional<File> OpenForTag(const std::string& path) {
-  if (!FileExists(path)) return std::nullopt;
-  if (const auto file = File::Open(path, File::Mode::Read);
-      !file || file->Size().value_or(0) < kID3v1BlockSize)
-    return std::nullopt;
-  MakeOwnerWritable(path);
-  return File::Open(path, File::Mode::ReadWrite);
+std::optional<File> OpenForTag(const std::optional<Folder>& folder, const std::string& name,
+                               const std::string& path) {
+  const auto open = [&] {
+    return folder ? File::OpenIn(*folder, name, File::Mode::ReadWrite)
+                  : File::Open(path, File::Mode::ReadWrite);
+  };
+  auto file = open();
+  if (!file && errno == EACCES) {
+    // Granting the owner write permission is for files a tag can go into at all.
+    if (const auto readable = File::Open(path, File::Mode::Read);
+        !readable || readable->Size().value_or(0) < kID3v1BlockSize)
+      return std::nullopt;
+    MakeOwnerWritable(path);
+    file = open();
+  }
+  if (!file || file->Size().value_or(0) < kID3v1BlockSize) return std::nullopt;
+  return file;
 }
 
 // Paths are the directory text, "/" and the name, joined as they are.
@@ -68,6 +78,9 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
   summary.Processed = total;
   summary.Outcomes.reserve(plan.Entries.size());
   std::unordered_set<std::string_view> createdNames;  // names this run has given
+  // Names are reached through the open folder; a folder that cannot be opened leaves every
+  // rename to fail on its own.
+  const std::optional<Folder> folder = Folder::Open(directoryText);
   for (const PlannedRename& entry : plan.Entries) {
     progress.ShowCurrentFile(entry.OldName);
     const std::string oldPath = EntryPath(directoryText, entry.OldName);
@@ -79,12 +92,14 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
       refused = Outcome::NotRecorded;
     const bool tagRequested = hooks.TagRequested && hooks.TagRequested();
     std::optional<File> tagFile;
-    if (tagRequested && refused == Outcome::Renamed) tagFile = OpenForTag(oldPath);
+    if (tagRequested && refused == Outcome::Renamed)
+      tagFile = OpenForTag(folder, entry.OldName, oldPath);
     if (refused != Outcome::Renamed) {
       outcome.Errno = EINVAL;
       outcome.Result = refused;
     } else {
-      outcome.Errno = RenameNoReplace(oldPath, newPath);
+      outcome.Errno = folder ? RenameNoReplace(*folder, entry.OldName, entry.NewName)
+                             : RenameNoReplace(oldPath, newPath);
       if (hooks.Observer) hooks.Observer->AfterRename(entry, outcome.Errno == 0);
     }
     outcome.Renamed = outcome.Errno == 0;

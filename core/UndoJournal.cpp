@@ -330,18 +330,19 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
 
   std::string text = std::string(kHeader) + "\ndirectory " + Escape(absolute) + "\ntime " +
                      std::to_string(static_cast<std::int64_t>(std::time(nullptr))) + "\n";
+  const std::optional<Folder> folder = Folder::Open(absolute);
+  if (!folder) throw UndoError("the folder " + directory + " cannot be read");
   std::vector<bool> recorded;
   for (const PlannedRename& entry : plan.Entries) {
     if (CheckNewName(entry.NewName) != Outcome::Renamed) continue;
-    const std::string path = JoinPath(absolute, entry.OldName);
-    const auto id = EntryIdentity(path);
-    if (!id) continue;  // nothing there: the rename fails by itself
+    struct stat entryStat {};
+    if (!folder->StatEntry(entry.OldName, entryStat)) continue;  // the rename fails by itself
     text += "R " + std::to_string(entry.Index) + " " + Escape(entry.OldName) + " " +
-            Escape(entry.NewName) + " " + IdentityText(*id);
+            Escape(entry.NewName) + " " + IdentityText(IdentityOf(entryStat));
     std::string tag = "-";
     if (tags) {
       // The tag goes into the file behind the name; what it will replace is kept.
-      if (const auto file = File::Open(path, File::Mode::Read)) {
+      if (const auto file = File::OpenIn(*folder, entry.OldName, File::Mode::Read)) {
         struct stat st {};
         const auto block = ReadID3v1Block(*file);
         if (block && file->Stat(st))

@@ -12,6 +12,8 @@ struct stat;
 
 namespace tlm {
 
+class Folder;
+
 // An open file. Opening never creates; the descriptor is closed when the object dies.
 class File {
  public:
@@ -26,6 +28,8 @@ class File {
   // it is. Links are never followed. Empty on failure; errno tells why.
   static std::optional<File> Create(const std::string& path, Creation creation,
                                     unsigned permissions);
+  // A file of an open folder, by its name there.
+  static std::optional<File> OpenIn(const Folder& folder, const std::string& name, Mode mode);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
@@ -57,6 +61,28 @@ class File {
  private:
   explicit File(int fd) : fd_(fd) {}
 
+  int fd_ = -1;
+};
+
+// An open folder: names inside it are reached without walking its path again. The descriptor
+// is closed when the object dies.
+class Folder {
+ public:
+  // Empty when the path cannot be opened as a folder; errno tells why.
+  static std::optional<Folder> Open(const std::string& path);
+
+  Folder(Folder&& other) noexcept;
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+
+  int Descriptor() const { return fd_; }
+  // The entry of the name itself, links not followed.
+  bool StatEntry(const std::string& name, struct stat& out) const;
+
+ private:
+  explicit Folder(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/File.h"
 #include "platform/Text.h"
 
 #ifndef RENAME_NOREPLACE
@@ -228,40 +229,54 @@ namespace {
 
 // Two names of one directory entry, as on a case-insensitive file system. Two hard links of
 // one file are two entries: renaming one onto the other would do nothing at all.
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(int dirFd, const std::string& a, const std::string& b) {
   struct stat sa {
   }, sb{};
-  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+  return ::fstatat(dirFd, a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(dirFd, b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino && sa.st_nlink == 1;
 }
 
 }  // namespace
 
-int RenameNoReplace(const std::string& from, const std::string& to) {
+namespace {
+
+int RenameNoReplaceAt(int dirFd, const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return ENOENT;
+  const char* f = from.c_str();
+  const char* t = to.c_str();
   // Onto itself (the same name, or a case change on a case-insensitive file system): a plain
   // rename, so that the new spelling takes effect.
-  const auto ontoItself = [&] { return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; };
-  if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return 0;
+  const auto ontoItself = [&] { return ::renameat(dirFd, f, dirFd, t) == 0 ? 0 : errno; };
+  const auto sameFile = [&] { return from == to || SameFile(dirFd, from, to); };
+  if (::syscall(SYS_renameat2, dirFd, f, dirFd, t, RENAME_NOREPLACE) == 0) return 0;
   const int err = errno;
-  if (err == EEXIST) return from == to || SameFile(from, to) ? ontoItself() : EEXIST;
+  if (err == EEXIST) return sameFile() ? ontoItself() : EEXIST;
   if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return err;
   // The file system refuses the flag: link + unlink never replaces either.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) == 0) return 0;
+  if (::linkat(dirFd, f, dirFd, t, 0) == 0) {
+    if (::unlinkat(dirFd, f, 0) == 0) return 0;
     const int unlinkErr = errno;
-    ::unlink(to.c_str());
+    ::unlinkat(dirFd, t, 0);
     return unlinkErr;
   }
   const int linkErr = errno;
-  if (linkErr == EEXIST) return from == to || SameFile(from, to) ? ontoItself() : EEXIST;
+  if (linkErr == EEXIST) return sameFile() ? ontoItself() : EEXIST;
   if (linkErr != EPERM && linkErr != EOPNOTSUPP && linkErr != ENOSYS) return linkErr;
   // Neither is supported (FAT and the like): test, then rename.
   struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0)
-    return from == to || SameFile(from, to) ? ontoItself() : EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (::fstatat(dirFd, t, &st, AT_SYMLINK_NOFOLLOW) == 0) return sameFile() ? ontoItself() : EEXIST;
+  return ::renameat(dirFd, f, dirFd, t) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  return RenameNoReplaceAt(AT_FDCWD, from, to);
+}
+
+int RenameNoReplace(const Folder& folder, const std::string& from, const std::string& to) {
+  return RenameNoReplaceAt(folder.Descriptor(), from, to);
 }
 
 void MakeOwnerWritable(const std::string& path) {

@@ -11,6 +11,8 @@
 
 namespace tlm {
 
+class Folder;
+
 // An input/output error with the program's own code and message:
 // 2 "File not found", 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
 // 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", else "I/O error n".
@@ -89,6 +91,8 @@ bool MatchesMask(std::string_view name, std::string_view pattern);
 // Renames without ever replacing an existing file. Returns 0 or errno (EEXIST when taken).
 // Renaming a file onto itself (the same name, or another name of the same file) succeeds.
 int RenameNoReplace(const std::string& from, const std::string& to);
+// The same for two names of one open folder.
+int RenameNoReplace(const Folder& folder, const std::string& from, const std::string& to);
 
 // When the owner lacks write permission on a file the user owns, adds the owner's write bit.
 void MakeOwnerWritable(const std::string& path);
