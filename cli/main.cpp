@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Help.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   for (const auto& word : rest) {
     if (word == "--") break;
     if (word == "--help" || word == "-h") {
-      std::cout << "usage: tlm " << command->Usage << "\n";
+      std::cout << "usage: tlm " << command->Usage << "\n" << tlm::cli::CommandHelp(command->Name);
       return 0;
     }
   }
