@@ -3,11 +3,11 @@
 
 #include <iostream>
 
+#include "app/JournalFolder.h"
 #include "cli/Commands.h"
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "core/UndoJournal.h"
-#include "ui/JournalFolder.h"
 
 namespace tlm::cli {
 

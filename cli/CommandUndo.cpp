@@ -1,9 +1,9 @@
 // tlm undo: reverses the last rename run of a directory.
 #include <iostream>
 
+#include "app/JournalFolder.h"
 #include "cli/Commands.h"
 #include "core/UndoJournal.h"
-#include "ui/JournalFolder.h"
 
 namespace tlm::cli {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Version.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
 #include "platform/FileSystem.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (words[0] == "--version") {
-    std::cout << "tlm 1.01\n";
+    std::cout << "tlm " << tlm::kVersionText << "\n";
     return 0;
   }
   const Command* command = FindCommand(words[0]);

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "FuzzCommon.h"
-#include "ui/SettingsStore.h"
-#include "ui/SettingsXml.h"
-#include "ui/WindowSettings.h"
+#include "app/SettingsStore.h"
+#include "app/SettingsXml.h"
+#include "app/WindowSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -123,7 +123,8 @@ if [ -f "$completion" ]; then
 fi
 
 version=$("$prefix/bin/tlm" --version) || fail "installed tlm --version failed"
-[ "$version" = "tlm 1.01" ] || fail "installed tlm --version printed '$version'"
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ "$version" = "tlm $project_version" ] || fail "installed tlm --version printed '$version'"
 
 if [ "$gui" = 1 ] && [ -x "$prefix/bin/tallowmere" ]; then
   # Started from an unrelated folder with its own settings file; it must still be running when

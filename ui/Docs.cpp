@@ -4,7 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 
-#include "ui/ManualPath.h"
+#include "app/ManualPath.h"
 
 namespace tlm {
 

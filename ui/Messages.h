@@ -7,11 +7,11 @@
 #include <string_view>
 #include <utility>
 
+#include "app/Version.h"
+
 class QWidget;
 
 namespace tlm {
-
-inline constexpr char kApplicationTitle[] = "Tallowmere 1.01";
 
 // Text of the standard error box: "." appended unless the text ends in a character that sorts
 // at or before ".".

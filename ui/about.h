@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "app/Version.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -11,7 +13,6 @@ namespace tlm {
 
 inline constexpr char kMakerWebAddress[] = "https://example.org/tlm";
 inline constexpr char kMakerMailLink[] = "mailto:tlm@example.org";
-inline constexpr char kVersionText[] = "1.01";
 
 class TfrmAbout : public QDialog {
   Q_OBJECT

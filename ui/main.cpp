@@ -41,6 +41,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/JournalFolder.h"
+#include "app/ManualPath.h"
+#include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
@@ -48,11 +51,8 @@
 #include "ui/AppIcon.h"
 #include "ui/Docs.h"
 #include "ui/Icons.h"
-#include "ui/JournalFolder.h"
 #include "ui/LineListModel.h"
-#include "ui/ManualPath.h"
 #include "ui/Messages.h"
-#include "ui/WindowSettings.h"
 #include "ui/about.h"
 #include "ui/progress.h"
 

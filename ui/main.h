@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/SettingsStore.h"
 #include "core/DirectoryListing.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 #include "mpeg/MPEGaudio.h"
 #include "tags/ID3v1.h"
-#include "ui/SettingsStore.h"
 
 class QAction;
 class QCheckBox;

@@ -9,8 +9,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "app/JournalFolder.h"
 #include "core/UndoJournal.h"
-#include "ui/JournalFolder.h"
 #include "ui/Messages.h"
 #include "ui/main.h"
 

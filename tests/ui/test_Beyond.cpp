@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "app/JournalFolder.h"
 #include "core/RenameCheck.h"
 #include "core/UndoJournal.h"
 #include "support/TempDir.h"
-#include "ui/JournalFolder.h"
 #include "ui/LineListModel.h"
 #include "ui/main.h"
 #include "unit/MpegFixtures.h"

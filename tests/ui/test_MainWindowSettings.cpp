@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "UiHelpers.h"
+#include "app/ManualPath.h"
 #include "support/TempDir.h"
 #include "ui/Docs.h"
-#include "ui/ManualPath.h"
 #include "ui/about.h"
 #include "ui/main.h"
 

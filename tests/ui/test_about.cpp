@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ManualPath.h"
 #include "support/TempDir.h"
 #include "ui/Docs.h"
-#include "ui/ManualPath.h"
 #include "ui/about.h"
 
 namespace tlm {

@@ -1,5 +1,5 @@
 // Where the program finds its manual: beside the program file, else the installed layout.
-#include "ui/ManualPath.h"
+#include "app/ManualPath.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/SettingsStore.h"
+#include "app/WindowSettings.h"
 #include "support/TempDir.h"
-#include "ui/SettingsStore.h"
-#include "ui/WindowSettings.h"
 
 namespace tlm {
 namespace {

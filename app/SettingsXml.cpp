@@ -1,5 +1,5 @@
 // Reader and writer of the settings file's XML subset.
-#include "ui/SettingsXml.h"
+#include "app/SettingsXml.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Finds the program file's folder and the manual beside it or in the installed layout.
-#include "ui/ManualPath.h"
+#include "app/ManualPath.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 namespace tlm {
 

@@ -1,5 +1,5 @@
 // The settings store: path lookup, typed values, loading and the atomic write.
-#include "ui/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <fcntl.h>
 #include <pwd.h>

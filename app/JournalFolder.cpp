@@ -1,8 +1,8 @@
 // Where the undo journals live.
-#include "ui/JournalFolder.h"
+#include "app/JournalFolder.h"
 
-#include "ui/ManualPath.h"
-#include "ui/SettingsStore.h"
+#include "app/ManualPath.h"
+#include "app/SettingsStore.h"
 
 namespace tlm {
 

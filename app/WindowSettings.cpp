@@ -1,5 +1,5 @@
 // Saving the main window's placement and texts, and deciding what of them to restore.
-#include "ui/WindowSettings.h"
+#include "app/WindowSettings.h"
 
 #include <array>
 #include <charconv>

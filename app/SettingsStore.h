@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/SettingsXml.h"
+#include "app/SettingsXml.h"
 
 namespace tlm {
 
