@@ -8,6 +8,13 @@
 namespace tlm::cli {
 
 void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask) {
+  // The listing enters the directory; a relative DIR given later must still mean the same one.
+  struct ReturnToStart {
+    std::string start = CurrentDirectory();
+    ~ReturnToStart() {
+      if (!start.empty()) (void)ChangeDirectory(start);
+    }
+  } returnToStart;
   listing.SetMask(mask);
   listing.ChangeDirectory(directory);
   if (!listing.ViewCreated()) listing.CreateView();

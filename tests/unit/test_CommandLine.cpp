@@ -91,6 +91,31 @@ TEST_F(CommandLineTest, DryRunPredictsTheRun) {
   EXPECT_EQ(Names(), names);
 }
 
+// DIR relative to where tlm starts, in any spelling, names the same folder for the dry run, the
+// run and the undo.
+TEST_F(CommandLineTest, EverySpellingOfTheFolderNamesTheSameFolder) {
+  fs::create_directory(music_ / "album");
+  for (const char* name : {"album/a.mp3", "album/b.mp3"}) music_.Write(name, std::string("x"));
+  music_.Write("titles.txt", std::string("One\nTwo\n"));
+  const std::string self = fs::path(music_.Path()).filename().string();
+  const std::string predicted =
+      "a.mp3 -> One.mp3\nb.mp3 -> Two.mp3\n"
+      "Files processed: 2\nFiles renamed: 2\n";
+  for (const std::string& dir :
+       {std::string("album"), std::string("album/"), std::string("./album"),
+        "../" + self + "/album", music_ / "album"}) {
+    SCOPED_TRACE(dir);
+    const auto dry = Tlm("rename --dry-run --titles titles.txt '" + dir + "'");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, predicted);
+  }
+  const auto run = Tlm("rename --titles titles.txt album");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(music_ / "album/One.mp3"));
+  EXPECT_EQ(Tlm("undo ./album/").status, 0);
+  EXPECT_TRUE(fs::exists(music_ / "album/a.mp3"));
+}
+
 TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
   for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, std::string(500, 'x'));
   music_.Write("titles.txt", std::string("One\nTwo\n"));
