@@ -87,13 +87,16 @@ done
 [ ! -e "$prefix/bin/doc.htm" ] || fail "bin/doc.htm installed beside the program"
 
 # The validators come with scripts/deps.sh; a missing one is a failure, not a skip.
-need() { command -v "$1" >/dev/null || fail "$1 is not installed (scripts/deps.sh installs it)"; }
+need() {
+  command -v "$1" >/dev/null && return 0
+  fail "$1 is not installed (scripts/deps.sh installs it)"
+  return 1
+}
 desktop="$prefix/share/applications/$app_id.desktop"
 if [ -f "$desktop" ]; then
   grep -qx 'Exec=tallowmere %f' "$desktop" || fail "desktop entry does not start tallowmere %f"
   grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the $app_id icon"
-  need desktop-file-validate
-  if command -v desktop-file-validate >/dev/null; then
+  if need desktop-file-validate; then
     if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
       fail "desktop entry: $report"
     fi
@@ -101,16 +104,14 @@ if [ -f "$desktop" ]; then
 fi
 metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
 if [ -f "$metainfo" ]; then
-  need appstreamcli
-  if command -v appstreamcli >/dev/null; then
+  if need appstreamcli; then
     appstreamcli validate --no-net "$metainfo" || fail "metainfo is not valid"
     appstreamcli validate-tree --no-net "$prefix" || fail "metainfo, desktop entry and icons disagree"
   fi
 fi
 
-need groff
 for page in "$prefix"/share/man/man1/*.1; do
-  [ -f "$page" ] || continue
+  [ -f "$page" ] && need groff || continue
   report=$(groff -ww -man -Tutf8 -z "$page" 2>&1) || fail "groff failed on $page"
   [ -z "$report" ] || fail "groff warns on $page: $report"
 done
