@@ -23,9 +23,7 @@ namespace {
 
 constexpr std::string_view kRootName = "Configuration";
 
-std::string ErrnoMessage(int err) {
-  return FileSystemError::MessageForCode(FileSystemError::CodeForErrno(err));
-}
+std::string ErrnoMessage(int err) { return FileSystemError::MessageForErrno(err); }
 
 SettingsError ReadError(const std::string& file, const std::string& what) {
   return SettingsError("Can not read the settings file \"" + file + "\": " + what);
@@ -73,45 +71,25 @@ Element* Child(Element& parent, const std::string& name) {
   return nullptr;
 }
 
-// Closes the descriptor, and removes the file unless it was kept.
+// A new file that is removed again unless it was kept.
 class TempFile {
  public:
-  TempFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  TempFile(std::string path, File file) : path_(std::move(path)), file_(std::move(file)) {}
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
+    file_.Close();
     if (!kept_) ::unlink(path_.c_str());
   }
-  int Fd() const { return fd_; }
+  File& Written() { return file_; }
   const std::string& Path() const { return path_; }
-  // 0 or errno.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
   void Keep() { kept_ = true; }
 
  private:
   std::string path_;
-  int fd_;
+  File file_;
   bool kept_ = false;
 };
-
-// 0 or errno.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -198,17 +176,17 @@ void SettingsStore::Flush() {
   std::optional<TempFile> temp;
   for (int attempt = 0; !temp; ++attempt) {
     const std::string path = stem + std::to_string(attempt) + ".tmp";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      temp.emplace(path, fd);
+    if (auto file = File::Create(path, File::Creation::Exclusive, mode)) {
+      temp.emplace(path, std::move(*file));
     } else if (errno != EEXIST || attempt >= 100) {
       throw WriteError(fileName_, ErrnoMessage(errno));
     }
   }
-  if (exists) (void)::fchmod(temp->Fd(), mode);  // the umask may have cut bits
-  int err = WriteAll(temp->Fd(), bytes);
-  if (err == 0 && ::fsync(temp->Fd()) != 0) err = errno;
-  if (err == 0) err = temp->Close();
+  File& file = temp->Written();
+  if (exists) (void)file.SetPermissions(mode);  // the umask may have cut bits
+  int err = file.WriteAll(bytes);
+  if (err == 0 && !file.Sync()) err = errno;
+  if (err == 0) err = file.Close();
   if (err == 0 && ::rename(temp->Path().c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) throw WriteError(fileName_, ErrnoMessage(err));
   temp->Keep();
@@ -245,12 +223,9 @@ bool SettingsStore::ValueStored(std::string_view path) const { return Find(path)
 int SettingsStore::ReadInteger(std::string_view path, int defaultValue) const {
   const XmlElement* element = Find(path);
   if (!element) return defaultValue;
-  std::string_view text = element->Value;
-  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return -1;
-  return static_cast<int>(static_cast<std::int32_t>(value));
+  const auto value = ParseInteger(element->Value);
+  if (!value) return -1;
+  return static_cast<int>(static_cast<std::int32_t>(*value));
 }
 
 std::string SettingsStore::ReadString(std::string_view path, std::string_view defaultValue) const {

@@ -1,6 +1,10 @@
 // Saving the main window's placement and texts, and deciding what of them to restore.
 #include "app/WindowSettings.h"
 
+#include <cstdint>
+
+#include "platform/Text.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -24,11 +28,9 @@ std::string FourNumbers(int a, int b, int c, int d) {
 }
 
 std::optional<int> ParseInt(std::string_view text) {
-  if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  const auto value = ParseInteger(text);
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 // The first four numbers of a text whose numbers are separated by commas or blanks; a missing

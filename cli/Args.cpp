@@ -1,6 +1,8 @@
 // Command-line parsing shared by the tlm commands.
 #include "cli/Args.h"
 
+#include "platform/Text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,12 +62,11 @@ std::int32_t Args::IntegerOr(const std::string& name, std::int32_t fallback, std
   const auto text = Value(name);
   if (!text) return fallback;
   const std::string range = std::to_string(low) + ".." + std::to_string(high);
-  if (text->empty() || text->size() > 9 ||
-      text->find_first_not_of("0123456789") != std::string::npos)
+  const auto value = ParseInteger(*text);
+  if (text->find_first_not_of("0123456789") != std::string::npos || !value || *value < low ||
+      *value > high)
     throw UsageError(name + " must be a whole number " + range);
-  const long value = std::stol(*text);
-  if (value < low || value > high) throw UsageError(name + " must be a whole number " + range);
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(*value);
 }
 
 std::string ReadTextSource(const std::string& path) {

@@ -215,17 +215,13 @@ class InfoPrinter {
       ReadListing(listing, path, options_.Mask);
       absolute = listing.Directory();
     } catch (const FileSystemError& e) {
-      RestoreDirectory();
       failed_ = true;
       std::cout.flush();
       std::cerr << "tlm info: " << shown << ": " << e.what() << "\n";
       return;
     }
-    // Names open faster than full paths; the full path serves when the directory is gone.
-    const bool inside = ChangeDirectory(absolute) == 0;
     for (const auto& name : listing.Names())
-      File(JoinPath(shown, name), inside ? name : JoinPath(absolute, name), true);
-    RestoreDirectory();
+      File(JoinPath(shown, name), JoinPath(absolute, name), true);
     if (!options_.Recursive) return;
     for (const auto& sub : Subdirectories(absolute))
       Directory(JoinPath(shown, sub), JoinPath(absolute, sub));
@@ -266,18 +262,12 @@ class InfoPrinter {
     return names;
   }
 
-  // The listing moves the process into its directory; relative arguments need the old one.
-  void RestoreDirectory() {
-    if (CurrentDirectory() != start_) ChangeDirectory(start_);
-  }
-
   void Write(const std::string& text) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
 
   const InfoOptions& options_;
   TMPEGaudio audio_;
-  const std::string start_ = CurrentDirectory();
   bool printed_ = false;
   bool failed_ = false;
 };
@@ -285,7 +275,8 @@ class InfoPrinter {
 int RunInfo(const std::vector<std::string>& words) {
   const Args args(words, {{"--json", false}, {"--mask", true}, {"-r", false}});
   if (args.Positional().empty()) throw UsageError("expected at least one PATH");
-  const InfoOptions options{args.Has("--json"), args.Has("-r"), args.ValueOr("--mask", "*.mp3")};
+  const InfoOptions options{args.Has("--json"), args.Has("-r"),
+                            args.ValueOr("--mask", kDefaultMask)};
   InfoPrinter printer(options);
   for (const auto& path : args.Positional()) {
     if (DirectoryExists(path)) {

@@ -8,13 +8,6 @@
 namespace tlm::cli {
 
 void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask) {
-  // The listing enters the directory; a relative DIR given later must still mean the same one.
-  struct ReturnToStart {
-    std::string start = CurrentDirectory();
-    ~ReturnToStart() {
-      if (!start.empty()) (void)ChangeDirectory(start);
-    }
-  } returnToStart;
   listing.SetMask(mask);
   listing.ChangeDirectory(directory);
   if (!listing.ViewCreated()) listing.CreateView();
@@ -33,11 +26,11 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   const auto titles = args.Value("--titles");
   if (!titles) throw UsageError("--titles FILE is required");
-  const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, 18);
-  const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, 18);
-  request.DirectoryText = args.Positional()[0];
+  const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, kMaxTrim);
+  const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
+  request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
   request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles)));
-  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", "*.mp3"));
+  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
                                  args.Has("--numbering"));
 }
@@ -48,7 +41,7 @@ int RunLs(const std::vector<std::string>& words) {
   const Args args(words, {{"--mask", true}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   DirectoryListing listing;
-  ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", "*.mp3"));
+  ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", kDefaultMask));
   for (const auto& name : listing.Names()) PrintLine(name);
   return 0;
 }

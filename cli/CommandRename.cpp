@@ -67,12 +67,8 @@ int DryRun(const PlanRequest& request) {
   std::int32_t renamed = 0;
   for (std::size_t i = 0; i < failures.size(); ++i) {
     const auto& entry = request.Plan.Entries[i];
-    std::string line = entry.OldName + " -> " + entry.NewName;
-    if (failures[i] == RenameFailure::None)
-      ++renamed;
-    else
-      line += " (will fail: " + FailureText(failures[i]) + ")";
-    PrintLine(line);
+    if (!IsFailure(failures[i])) ++renamed;
+    PrintLine(PredictionLine(entry.OldName, entry.NewName, failures[i]));
   }
   const auto processed = static_cast<std::int32_t>(failures.size());
   PrintSummary(processed, renamed);
@@ -91,13 +87,13 @@ int RunRename(const std::vector<std::string>& words) {
   hooks.Tags = {args.ValueOr("--artist", ""), args.ValueOr("--album", ""),
                 args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
   hooks.ShowTagMessage = [](const std::string& message) { std::cerr << message << "\n"; };
-  std::string journalError;
-  auto journal =
-      UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText, journalError);
-  if (journal)
+  std::optional<UndoJournal> journal;
+  try {
+    journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText));
     hooks.Observer = &*journal;
-  else
-    std::cerr << "no undo journal: " << journalError << "\n";
+  } catch (const UndoError& e) {
+    std::cerr << "no undo journal: " << e.what() << "\n";
+  }
   TID3v1 tag;
   RenameSummary summary;
   {
@@ -107,8 +103,8 @@ int RunRename(const std::vector<std::string>& words) {
   bool tagFailed = false;
   for (const auto& outcome : summary.Outcomes) {
     if (!outcome.Renamed)
-      std::cerr << "not renamed: " << outcome.OldName << " -> " << outcome.NewName << ": "
-                << FailureText(outcome.Failure) << "\n";
+      std::cerr << "not renamed: " << ReportLine(outcome.OldName, outcome.NewName, outcome.Result)
+                << "\n";
     tagFailed = tagFailed || outcome.TagSaveFailed;
   }
   PrintSummary(summary.Processed, summary.Renamed);
@@ -118,8 +114,7 @@ int RunRename(const std::vector<std::string>& words) {
 }  // namespace
 
 void PrintSummary(std::int32_t processed, std::int32_t renamed) {
-  PrintLine("Files processed: " + std::to_string(processed));
-  PrintLine("Files renamed: " + std::to_string(renamed));
+  for (const auto& line : SummaryLines(processed, renamed)) PrintLine(line);
 }
 
 const Command kRenameCommand{

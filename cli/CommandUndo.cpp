@@ -4,6 +4,7 @@
 #include "app/JournalFolder.h"
 #include "cli/Commands.h"
 #include "core/UndoJournal.h"
+#include "platform/FileSystem.h"
 
 namespace tlm::cli {
 
@@ -12,15 +13,12 @@ namespace {
 int RunUndo(const std::vector<std::string>& words) {
   const Args args(words, {});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
-  const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(), args.Positional()[0]);
-  if (!result.Error.empty()) {
-    std::cerr << result.Error << "\n";
-    return 1;
-  }
+  const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(),
+                                        AbsolutePath(CurrentDirectory(), args.Positional()[0]));
   for (const auto& outcome : result.Outcomes)
     if (!outcome.Undone)
-      std::cerr << "not undone: " << outcome.NewName << " -> " << outcome.OldName << ": "
-                << outcome.Problem << "\n";
+      std::cerr << "not undone: " << ReportLine(outcome.NewName, outcome.OldName, outcome.Result)
+                << "\n";
   PrintSummary(result.Processed, result.Undone);
   return result.Undone < result.Processed ? 1 : 0;
 }

@@ -23,8 +23,8 @@ extern const Command kInfoCommand;
 extern const Command kRenameCommand;
 extern const Command kUndoCommand;
 
-// Reads DIR's listing with the mask and returns to the current directory. Throws
-// FileSystemError.
+// Reads DIR's listing with the mask; a relative DIR is taken from the current directory.
+// Throws FileSystemError.
 void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask);
 
 // The two summary lines of a run (or an undo) on standard output.

@@ -17,23 +17,12 @@ constexpr std::size_t kBusyFromPosition = 100;
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-void ChangeDirectoryOrThrow(const std::string& path) {
-  if (const int err = ChangeDirectory(path)) throw FileSystemError::FromErrno(err);
+// The absolute folder a path leads to, taken from base when relative; throws FileSystemError.
+std::string ResolveDirectoryOrThrow(const std::string& base, const std::string& path) {
+  ResolvedDirectory resolved = ResolveDirectory(base, path);
+  if (resolved.Error != 0) throw FileSystemError::FromErrno(resolved.Error);
+  return std::move(resolved.Path);
 }
-
-// Returns to a directory when the object dies, if it still exists.
-class DirectoryRestorer {
- public:
-  explicit DirectoryRestorer(std::string directory) : directory_(std::move(directory)) {}
-  ~DirectoryRestorer() {
-    if (!directory_.empty()) ChangeDirectory(directory_);
-  }
-  DirectoryRestorer(const DirectoryRestorer&) = delete;
-  DirectoryRestorer& operator=(const DirectoryRestorer&) = delete;
-
- private:
-  std::string directory_;
-};
 
 // Sets the busy pointer when asked and always puts it back.
 class BusyScope {
@@ -73,7 +62,11 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-DirectoryListing::DirectoryListing() : directory_(CurrentDirectory()) {}
+DirectoryListing::DirectoryListing() : DirectoryListing(CurrentDirectory()) {}
+
+DirectoryListing::DirectoryListing(std::string directory) : directory_(std::move(directory)) {
+  if (directory_.empty()) directory_ = "/";
+}
 
 void DirectoryListing::CreateView() {
   viewCreated_ = true;
@@ -82,7 +75,8 @@ void DirectoryListing::CreateView() {
 
 void DirectoryListing::Read() {
   if (!viewCreated_) return;
-  ChangeDirectoryOrThrow(directory_);
+  // A folder that cannot be entered keeps the names it had.
+  ResolveDirectoryOrThrow("/", directory_);
   std::vector<WildcardMask> parts;
   for (const auto part : SplitMask(mask_))
     if (!part.empty()) parts.emplace_back(part);
@@ -96,14 +90,14 @@ void DirectoryListing::Read() {
   // The folder's own size bounds its names: reserve once rather than copy while growing.
   // Reserved pages that stay unused cost nothing.
   struct stat folder {};
-  if (::stat(".", &folder) == 0 && folder.st_size > 0) {
+  if (::stat(directory_.c_str(), &folder) == 0 && folder.st_size > 0) {
     const auto bytes = std::min<std::size_t>(static_cast<std::size_t>(folder.st_size), 256u << 20);
     entryNameBytes.reserve(bytes);
     matches.reserve(bytes / 32);
   }
   BusyScope busy(OnBusyChanged);
 
-  const int err = EnumerateDirectory(".", [&](std::string_view name, EntryKind kind) {
+  const int err = EnumerateDirectory(directory_, [&](std::string_view name, EntryKind kind) {
     const std::size_t offset = entryNameBytes.size();
     entryNameBytes.append(name);
     entryNameBytes.push_back('\0');
@@ -187,20 +181,12 @@ void DirectoryListing::Refresh() { Read(); }
 
 void DirectoryListing::ChangeDirectory(const std::string& path) {
   if (path == directory_) return;
-  if (DirectoryExists(directory_)) tlm::ChangeDirectory(directory_);
-  if (const int err = tlm::ChangeDirectory(path)) {
-    if (DirectoryExists(directory_)) tlm::ChangeDirectory(directory_);
-    throw FileSystemError::FromErrno(err);
-  }
-  directory_ = CurrentDirectory();
+  directory_ = ResolveDirectoryOrThrow(directory_, path);
   Read();
 }
 
-SplitPath SplitPathText(const std::string& text) {
-  const std::string start = CurrentDirectory();
-  DirectoryRestorer restore(start);
-
-  SplitPath result{text, {}};
+SplitPath SplitPathText(const std::string& text, const std::string& base) {
+  SplitPath result{text, {}, {}};
   std::string& dir = result.DirectoryPart;
   std::string& file = result.FilePart;
 
@@ -211,28 +197,30 @@ SplitPath SplitPathText(const std::string& text) {
   } else if (dir.size() > file.size()) {
     dir.resize(dir.size() - file.size() - 1);
   } else {
-    dir = start.empty() ? "/" : start;
+    dir = base;
   }
 
-  if (!dir.empty()) ChangeDirectoryOrThrow(dir);
-  if (!file.empty() && !HasWildcard(file) && !FileExists(file)) {
-    ChangeDirectoryOrThrow(file);
-    if (dir.size() != 1) dir += '/';
+  std::string folder = ResolveDirectoryOrThrow(base, dir);
+  if (!file.empty() && !HasWildcard(file) && !FileExists(JoinPath(folder, file))) {
+    folder = ResolveDirectoryOrThrow(folder, file);
+    if (dir != "/") dir += '/';
     dir += file;
     file.clear();
   }
+  result.Directory = std::move(folder);
   return result;
 }
 
 void DirectoryListing::ApplyPath(const std::string& text) {
   if (text.empty() || text == SelectedPath()) return;
-  const SplitPath split = SplitPathText(text);
-  ChangeDirectory(split.DirectoryPart);
+  const SplitPath split = SplitPathText(text, directory_);
+  ChangeDirectory(split.Directory);
   if (HasWildcard(split.FilePart)) {
     SetMask(split.FilePart);
   } else if (!split.FilePart.empty()) {
     SelectName(split.FilePart);
-    if (!FileExists(split.FilePart)) throw FileSystemError(2, "Invalid file name - " + text);
+    if (!FileExists(JoinPath(directory_, split.FilePart)))
+      throw FileSystemError(FileSystemError::kFileNotFound, "Invalid file name - " + text);
     if (!selected_) {
       SetMask(split.FilePart);
       SelectName(split.FilePart);
@@ -270,7 +258,7 @@ std::string DirectoryListing::SelectedPath() const {
   return name.empty() ? name : JoinPath(directory_, name);
 }
 
-std::string LongNameForm(const std::string& text) {
+std::string LongNameForm(const std::string& text, const std::string& base) {
   const std::size_t first = text.find('/');
   if (first == std::string::npos) return text;
   std::string result = text.substr(0, first);
@@ -279,7 +267,7 @@ std::string LongNameForm(const std::string& text) {
     const std::size_t next = text.find('/', pos + 1);
     const std::string part =
         text.substr(pos + 1, next == std::string::npos ? next : next - pos - 1);
-    const std::string upTo = text.substr(0, next);
+    const std::string upTo = AbsolutePath(base, text.substr(0, next));
     result += '/';
     if (!part.empty() && (DirectoryExists(upTo) || FileExists(upTo))) result += part;
     pos = next;

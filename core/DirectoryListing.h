@@ -12,27 +12,33 @@
 
 namespace tlm {
 
+// The mask the window and tlm start with.
+inline constexpr char kDefaultMask[] = "*.mp3";
+
 // What a path text splits into before it is applied to the listing.
 struct SplitPath {
-  std::string DirectoryPart;
-  std::string FilePart;  // a file name, a mask, or empty
+  std::string DirectoryPart;  // as written in the text
+  std::string FilePart;       // a file name, a mask, or empty
+  std::string Directory;      // the folder the directory part leads to, absolute
 };
 
 // Splits a path text into directory part and file part; a last component that names a
-// directory is taken into the directory part. Changes into the directories it tests and
-// returns to the starting current directory afterwards, also on failure.
-// Throws FileSystemError when a directory cannot be entered.
-SplitPath SplitPathText(const std::string& text);
+// directory is taken into the directory part. Relative texts are taken from base, an absolute
+// folder. Throws FileSystemError when a directory cannot be entered.
+SplitPath SplitPathText(const std::string& text, const std::string& base);
 
 // The long-name form of a directory box text: each component that exists stays as typed, a
 // component that does not exist becomes empty, so a half-typed last part leaves the text ending
-// in "/" after its parent. The part before the first "/" stays unchanged.
-std::string LongNameForm(const std::string& text);
+// in "/" after its parent. The part before the first "/" stays unchanged. Relative texts are
+// taken from base.
+std::string LongNameForm(const std::string& text, const std::string& base);
 
 class DirectoryListing {
  public:
-  // Starts on the process's current directory with the mask "*.*", empty and unread.
+  // Starts on the process's current directory (or on the given absolute folder) with the mask
+  // "*.*", empty and unread.
   DirectoryListing();
+  explicit DirectoryListing(std::string directory);
 
   // Notifications for the window: the busy pointer (true on, false off; always paired) and a
   // change of the selection.
@@ -55,7 +61,7 @@ class DirectoryListing {
   const NameTable& EntryNames() const;
 
   // Every operation that may fail throws FileSystemError and leaves the listing as it was
-  // before the failing step.
+  // before the failing step. Relative paths are taken from Directory().
   void SetMask(const std::string& mask);
   void ApplyPath(const std::string& text);
   void ChangeDirectory(const std::string& path);

@@ -31,8 +31,8 @@ DirectoryState InspectDirectoryText(const std::string& directoryText,
   return state;
 }
 
-std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state) {
-  std::vector<RenameFailure> failures;
+std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state) {
+  std::vector<Outcome> failures;
   failures.reserve(plan.Entries.size());
 
   // Names whose presence the simulated run has changed.
@@ -49,20 +49,20 @@ std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const Direct
 
   const auto predict = [&](const PlannedRename& entry) {
     const std::string& newName = entry.NewName;
-    if (!IsAcceptableNewName(newName)) return RenameFailure::IllegalName;
+    if (!IsAcceptableNewName(newName)) return Outcome::IllegalName;
     bool madeByRun = false;
     const std::size_t oldHash = NameTable::Hash(entry.OldName);
     if (!state.TextMatchesListing || !present(entry.OldName, oldHash, madeByRun))
-      return RenameFailure::FileVanished;
-    if (newName.size() > state.MaxNameLength) return RenameFailure::IllegalName;
-    if (newName == entry.OldName) return RenameFailure::None;
+      return Outcome::FileVanished;
+    if (newName.size() > state.MaxNameLength) return Outcome::IllegalName;
+    if (newName == entry.OldName) return Outcome::Renamed;
     const std::size_t newHash = NameTable::Hash(newName);
     if (present(newName, newHash, madeByRun))
-      return madeByRun ? RenameFailure::NameTaken : RenameFailure::TargetExists;
-    if (!state.Writable) return RenameFailure::PermissionDenied;
+      return madeByRun ? Outcome::NameTaken : Outcome::TargetExists;
+    if (!state.Writable) return Outcome::PermissionDenied;
     changed.Set(entry.OldName, oldHash, kAbsent);
     changed.Set(newName, newHash, kMadeByRun);
-    return RenameFailure::None;
+    return Outcome::Renamed;
   };
   for (const PlannedRename& entry : plan.Entries) failures.push_back(predict(entry));
   return failures;
@@ -70,77 +70,20 @@ std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const Direct
 
 PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, bool tagsOn) {
   PreviewCheck check;
-  check.Statuses.reserve(plan.Entries.size() + plan.UnpairedNames.size());
-  const auto failures = PredictRenameRun(plan, state);
-  for (std::size_t i = 0; i < failures.size(); ++i) {
+  check.Statuses = PredictRenameRun(plan, state);
+  for (std::size_t i = 0; i < check.Statuses.size(); ++i) {
     const PlannedRename& entry = plan.Entries[i];
-    PreviewStatus status = PreviewStatus::WillRename;
-    switch (failures[i]) {
-      case RenameFailure::None:
-        if (entry.NewName == entry.OldName)
-          status = PreviewStatus::Unchanged;
-        else if (tagsOn && CharCount(entry.NewBase) > TID3v1::kTextCapacity)
-          status = PreviewStatus::TitleTooLong;
-        break;
-      case RenameFailure::TargetExists:
-        status = PreviewStatus::TargetExists;
-        break;
-      case RenameFailure::NameTaken:
-        status = PreviewStatus::NameTaken;
-        break;
-      case RenameFailure::IllegalName:
-        status = PreviewStatus::IllegalName;
-        break;
-      case RenameFailure::PermissionDenied:
-        status = PreviewStatus::PermissionDenied;
-        break;
-      case RenameFailure::FileVanished:
-      case RenameFailure::OtherError:
-        status = PreviewStatus::FileVanished;
-        break;
+    Outcome& status = check.Statuses[i];
+    if (status == Outcome::Renamed) {
+      if (entry.NewName == entry.OldName)
+        status = Outcome::Unchanged;
+      else if (tagsOn && CharCount(entry.NewBase) > TID3v1::kTextCapacity)
+        status = Outcome::TitleTooLong;
     }
     if (IsFailure(status)) ++check.WillFail;
-    check.Statuses.push_back(status);
   }
-  check.Statuses.insert(check.Statuses.end(), plan.UnpairedNames.size(), PreviewStatus::NoTitle);
+  check.Statuses.insert(check.Statuses.end(), plan.UnpairedNames.size(), Outcome::NoTitle);
   return check;
-}
-
-bool IsFailure(PreviewStatus status) {
-  switch (status) {
-    case PreviewStatus::TargetExists:
-    case PreviewStatus::NameTaken:
-    case PreviewStatus::IllegalName:
-    case PreviewStatus::FileVanished:
-    case PreviewStatus::PermissionDenied:
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string PreviewStatusText(PreviewStatus status) {
-  switch (status) {
-    case PreviewStatus::WillRename:
-      return "Will be renamed";
-    case PreviewStatus::Unchanged:
-      return "Unchanged: the new name is the old name";
-    case PreviewStatus::TargetExists:
-      return "Will fail: a file of this name exists already";
-    case PreviewStatus::NameTaken:
-      return "Will fail: an earlier line of this list takes this name";
-    case PreviewStatus::IllegalName:
-      return "Will fail: the name is empty, holds \"/\" or is too long for the file system";
-    case PreviewStatus::FileVanished:
-      return "Will fail: the file is not in the folder named in the Directory box";
-    case PreviewStatus::PermissionDenied:
-      return "Will fail: the folder cannot be written";
-    case PreviewStatus::TitleTooLong:
-      return "The ID3v1 title keeps only the first 30 characters of this title";
-    case PreviewStatus::NoTitle:
-      return "No title: the file keeps its name";
-  }
-  return "";
 }
 
 }  // namespace tlm

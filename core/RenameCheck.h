@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/NameTable.h"
+#include "core/Outcome.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 
@@ -28,33 +29,18 @@ DirectoryState InspectDirectoryText(const std::string& directoryText,
                                     const std::string& listedDirectory,
                                     const NameTable& entryNames);
 
-// The failure each entry would meet, in plan order, simulating the renames in order.
-std::vector<RenameFailure> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state);
-
-// What the preview shows beside each of its lines.
-enum class PreviewStatus {
-  WillRename,
-  Unchanged,  // the new name is the old one
-  TargetExists,
-  NameTaken,     // an earlier entry takes the name first
-  IllegalName,   // empty, "/" in it, or too long for the file system
-  FileVanished,  // the file is gone, or the directory text is not the listed folder
-  PermissionDenied,
-  TitleTooLong,  // renamed, but the tag title keeps only its first 30 characters
-  NoTitle,       // a listed file without a title keeps its name
-};
+// The outcome each entry would meet (Renamed or a failure), in plan order, simulating the renames
+// in order.
+std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state);
 
 struct PreviewCheck {
-  std::vector<PreviewStatus> Statuses;  // one per preview line
+  std::vector<Outcome> Statuses;  // one per preview line
   std::int32_t WillFail = 0;
 };
 
-// Statuses of the preview lines: the entries' predicted outcome, then NoTitle for the files
-// without a title. TitleTooLong is only reported while tags are asked for.
+// Statuses of the preview lines: the entries' predicted outcome (Unchanged for a name that
+// stays), then NoTitle for the files without a title. TitleTooLong is only reported while tags
+// are asked for.
 PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, bool tagsOn);
-
-bool IsFailure(PreviewStatus status);
-// A short reason for the tooltip ("target exists on disk", ...).
-std::string PreviewStatusText(PreviewStatus status);
 
 }  // namespace tlm

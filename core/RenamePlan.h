@@ -8,6 +8,9 @@
 
 namespace tlm {
 
+// Each trim of a title takes 0 to this many characters.
+inline constexpr std::int32_t kMaxTrim = 18;
+
 struct PlannedRename {
   std::int32_t Index = 0;
   std::string OldName;
@@ -20,12 +23,9 @@ struct RenamePlan {
   std::vector<std::string> UnpairedNames;  // listed names without a title, in listing order
 };
 
-// The lines of a titles text: split at "\n" (a "\r" before it belongs to the break); a break
-// after the last line starts no further line, so an empty text has none.
+// The lines of a titles text: a line ends at "\n", "\r\n" or a lone "\r"; a break after the last
+// line starts no further line, so an empty text has none.
 std::vector<std::string> SplitTitleLines(std::string_view text);
-
-// Drops leading and trailing characters of code 32 or less.
-std::string_view TrimBlanks(std::string_view text);
 
 // Cuts `left` characters from the left and `right` from the right; characters are code points.
 std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right);

@@ -11,33 +11,13 @@
 
 namespace tlm {
 
-std::string FailureText(RenameFailure failure) {
-  switch (failure) {
-    case RenameFailure::None:
-      return "";
-    case RenameFailure::TargetExists:
-      return "target exists";
-    case RenameFailure::NameTaken:
-      return "name taken by an earlier entry";
-    case RenameFailure::IllegalName:
-      return "illegal name";
-    case RenameFailure::PermissionDenied:
-      return "permission denied";
-    case RenameFailure::FileVanished:
-      return "file vanished";
-    case RenameFailure::OtherError:
-      return "rename failed";
-  }
-  return "";
-}
-
 bool IsAcceptableNewName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
 std::string SummaryText(const RenameSummary& summary) {
-  return "Files processed: " + std::to_string(summary.Processed) +
-         "\r\nFiles renamed: " + std::to_string(summary.Renamed);
+  const auto lines = SummaryLines(summary.Processed, summary.Renamed);
+  return lines[0] + "\r\n" + lines[1];
 }
 
 std::string PercentText(std::int32_t position, std::int32_t total) {
@@ -57,27 +37,6 @@ bool FillTag(TID3v1& tag, const PlannedRename& entry, const std::string& newPath
 }
 
 namespace {
-
-RenameFailure FailureForErrno(int err) {
-  switch (err) {
-    case EEXIST:
-    case ENOTEMPTY:
-    case EISDIR:
-      return RenameFailure::TargetExists;
-    case ENOENT:
-      return RenameFailure::FileVanished;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return RenameFailure::PermissionDenied;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-      return RenameFailure::IllegalName;
-    default:
-      return RenameFailure::OtherError;
-  }
-}
 
 // Paths are the directory text, "/" and the name, joined as they are.
 std::string EntryPath(const std::string& directoryText, const std::string& name) {
@@ -120,9 +79,9 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
       progress.PumpEvents();
       createdNames.insert(entry.NewName);
     } else {
-      outcome.Failure = FailureForErrno(outcome.Errno);
-      if (outcome.Failure == RenameFailure::TargetExists && createdNames.count(entry.NewName))
-        outcome.Failure = RenameFailure::NameTaken;
+      outcome.Result = OutcomeForRenameErrno(outcome.Errno);
+      if (outcome.Result == Outcome::TargetExists && createdNames.count(entry.NewName))
+        outcome.Result = Outcome::NameTaken;
     }
 
     if (hooks.TagRequested && hooks.TagRequested()) {
@@ -143,7 +102,7 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     summary.Outcomes.push_back(std::move(outcome));
   }
 
-  if (hooks.RefreshListing) hooks.RefreshListing();
+  if (hooks.RefreshListing && !hooks.RefreshListing()) return summary;
   if (hooks.RebuildPreview) hooks.RebuildPreview();
   if (hooks.SetStatusText) hooks.SetStatusText("Done");
   progress.ShowCurrentFile("");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Outcome.h"
 #include "core/RenamePlan.h"
 #include "tags/ID3v1.h"
 
@@ -42,25 +43,12 @@ class SilentProgress : public RenameProgress {
   void PumpEvents() override {}
 };
 
-// Why an entry was not renamed or tagged.
-enum class RenameFailure {
-  None,
-  TargetExists,  // a file of the new name exists on disk
-  NameTaken,     // an earlier entry of the same run took the name
-  IllegalName,   // empty, holds "/", or too long for the file system
-  PermissionDenied,
-  FileVanished,  // the old file is gone
-  OtherError,
-};
-
-std::string FailureText(RenameFailure failure);
-
 struct EntryOutcome {
   std::int32_t Index = 0;
   std::string OldName;
   std::string NewName;
   bool Renamed = false;
-  RenameFailure Failure = RenameFailure::None;
+  Outcome Result = Outcome::Renamed;
   int Errno = 0;               // the system's reason for a failed rename, 0 otherwise
   bool TagSaveFailed = false;  // the tag was asked for and could not be saved
 };
@@ -100,9 +88,9 @@ struct RenameRunHooks {
   TagFields Tags;
   // Shows "Can not save tag to the file: " + new name and waits until it is closed.
   std::function<void(const std::string& message)> ShowTagMessage;
-  // End sequence. RefreshListing may throw; the rest of the end sequence is then skipped and
-  // the error leaves RunRenamePlan.
-  std::function<void()> RefreshListing;
+  // End sequence. Hooks never throw. RefreshListing returns false when the listing could not
+  // be read again (the caller has reported why); the rest of the end sequence is then skipped.
+  std::function<bool()> RefreshListing;
   std::function<void()> RebuildPreview;
   std::function<void(const std::string& status)> SetStatusText;
   // Shows the summary and waits until it is closed.

@@ -6,9 +6,9 @@
 
 namespace tlm {
 
-// Text of a titles file as UTF-8 with "\n" line ends: a UTF-8 byte-order mark is dropped, a
-// UTF-16 file with its mark is converted, bytes that are not valid UTF-8 are read as
-// ISO-8859-1, and "\r\n" becomes "\n".
+// Text of a titles file as UTF-8, line ends as they are: a UTF-8 byte-order mark is dropped, a
+// UTF-16 file with its mark is converted, and bytes that are not valid UTF-8 are read as
+// ISO-8859-1.
 std::string DecodeTitlesText(std::string_view bytes);
 
 }  // namespace tlm

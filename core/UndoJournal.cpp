@@ -16,13 +16,13 @@
 #include "core/DirectoryListing.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "tags/ID3v1.h"
 
 namespace tlm {
 
 namespace {
 
 constexpr const char* kHeader = "tallowmere undo journal 1";
-constexpr std::size_t kTagSize = 128;
 
 // Names are bytes: anything that is not a visible ASCII character, and "%", becomes %XX.
 std::string Escape(const std::string& bytes) {
@@ -64,7 +64,7 @@ std::optional<std::string> Unescape(const std::string& text) {
   return out;
 }
 
-std::string ToHex(const std::array<std::uint8_t, kTagSize>& bytes) {
+std::string ToHex(const ID3v1Block& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (const auto b : bytes) {
@@ -74,10 +74,10 @@ std::string ToHex(const std::array<std::uint8_t, kTagSize>& bytes) {
   return out;
 }
 
-std::optional<std::array<std::uint8_t, kTagSize>> FromHex(const std::string& text) {
-  if (text.size() != kTagSize * 2) return std::nullopt;
-  std::array<std::uint8_t, kTagSize> bytes{};
-  for (std::size_t i = 0; i < kTagSize; ++i) {
+std::optional<ID3v1Block> FromHex(const std::string& text) {
+  if (text.size() != kID3v1BlockSize * 2) return std::nullopt;
+  ID3v1Block bytes{};
+  for (std::size_t i = 0; i < kID3v1BlockSize; ++i) {
     const int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
@@ -146,53 +146,32 @@ std::string JournalPathFor(const std::string& journalFolder, const std::string& 
 
 // ---- writing ----
 
-std::optional<UndoJournal> UndoJournal::Begin(const std::string& journalFolder,
-                                              const std::string& directoryText,
-                                              std::string& error) {
+UndoJournal UndoJournal::Begin(const std::string& journalFolder,
+                               const std::string& directoryText) {
   const std::string directory = AbsoluteDirectory(directoryText);
   if (directory.empty()) {
-    error = "the folder " + directoryText + " does not exist";
-    return std::nullopt;
+    throw UndoError("the folder " + directoryText + " does not exist");
   }
   if (!MakeFolders(journalFolder)) {
-    error = "cannot create " + journalFolder;
-    return std::nullopt;
+    throw UndoError("cannot create " + journalFolder);
   }
   const std::string path = JournalPathFor(journalFolder, directory);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = "cannot write " + path;
-    return std::nullopt;
+  auto file = File::Create(path, File::Creation::Truncate, 0600);
+  if (!file) {
+    throw UndoError("cannot write " + path);
   }
-  UndoJournal journal(fd, path, directory);
+  UndoJournal journal(std::move(*file), path, directory);
   if (!journal.Append(std::string(kHeader) + "\ndirectory " + Escape(directory) + "\n", true)) {
-    error = "cannot write " + path;
-    return std::nullopt;
+    throw UndoError("cannot write " + path);
   }
   return journal;
 }
 
-UndoJournal::UndoJournal(int fd, std::string path, std::string directory)
-    : fd_(fd), path_(std::move(path)), directory_(std::move(directory)) {}
-
-UndoJournal::UndoJournal(UndoJournal&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), directory_(std::move(other.directory_)) {
-  other.fd_ = -1;
-}
-
-UndoJournal::~UndoJournal() {
-  if (fd_ >= 0) ::close(fd_);
-}
+UndoJournal::UndoJournal(File file, std::string path, std::string directory)
+    : file_(std::move(file)), path_(std::move(path)), directory_(std::move(directory)) {}
 
 bool UndoJournal::Append(const std::string& line, bool sync) {
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return !sync || ::fdatasync(fd_) == 0;
+  return file_.WriteAll(line) == 0 && (!sync || file_.Sync());
 }
 
 bool UndoJournal::BeforeRename(const PlannedRename& entry) {
@@ -210,13 +189,7 @@ void UndoJournal::AfterRename(const PlannedRename& entry, bool renamed) {
 
 void UndoJournal::BeforeTagSave(const PlannedRename& entry, const std::string& newPath) {
   std::string old = "none";
-  if (const auto file = File::Open(newPath, File::Mode::Read)) {
-    const auto size = file->Size();
-    std::array<std::uint8_t, kTagSize> tail{};
-    if (size && *size >= kTagSize && file->ReadExactAt(*size - kTagSize, tail) && tail[0] == 'T' &&
-        tail[1] == 'A' && tail[2] == 'G')
-      old = ToHex(tail);
-  }
+  if (const auto block = ReadID3v1Block(newPath); block && *block) old = ToHex(**block);
   Append("T " + std::to_string(entry.Index) + " " + old + "\n", true);
 }
 
@@ -301,13 +274,9 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text) {
 
 // Puts back the 128 bytes the tag write replaced, or cuts the appended tag off.
 bool RestoreTag(const std::string& path, const std::string& oldTag) {
-  auto file = File::Open(path, File::Mode::ReadWrite);
-  if (!file) return false;
-  const auto size = file->Size();
-  if (!size || *size < kTagSize) return false;
-  if (oldTag == "none") return file->Truncate(*size - kTagSize);
+  if (oldTag == "none") return RestoreID3v1Block(path, std::nullopt);
   const auto bytes = FromHex(oldTag);
-  return bytes && file->WriteAt(*size - kTagSize, *bytes);
+  return bytes && RestoreID3v1Block(path, *bytes);
 }
 
 }  // namespace
@@ -322,28 +291,24 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   const std::string absolute = AbsoluteDirectory(directory);
   const std::string path = absolute.empty() ? "" : JournalPathFor(journalFolder, absolute);
   if (path.empty() || !FileExists(path)) {
-    result.Error = "There is no rename to undo in " + directory;
-    return result;
+    throw UndoError("There is no rename to undo in " + directory);
   }
   std::string text;
   {
     const auto file = File::Open(path, File::Mode::Read);
     const auto size = file ? file->Size() : std::nullopt;
     if (!size || *size > (64u << 20)) {
-      result.Error = "Can not read the undo journal " + path;
-      return result;
+      throw UndoError("Can not read the undo journal " + path);
     }
     text.resize(*size);
     if (!file->ReadExactAt(0,
                            std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
-      result.Error = "Can not read the undo journal " + path;
-      return result;
+      throw UndoError("Can not read the undo journal " + path);
     }
   }
   const auto journal = ParseJournal(text);
   if (!journal || journal->Directory != absolute) {
-    result.Error = "The undo journal " + path + " is damaged; nothing was undone";
-    return result;
+    throw UndoError("The undo journal " + path + " is damaged; nothing was undone");
   }
 
   // A rename whose record was synced but whose completion was not: the disk tells.
@@ -359,8 +324,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   for (const auto* entry : done)
     anyPresent = anyPresent || Exists(JoinPath(absolute, entry->NewName));
   if (!done.empty() && !anyPresent) {
-    result.Error = "The undo journal belongs to files that no longer exist; nothing was undone";
-    return result;
+    throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone");
   }
 
   result.Processed = static_cast<std::int32_t>(done.size());
@@ -374,16 +338,15 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     const bool tagWritten = entry.OldTag.has_value() && entry.AfterTag.has_value();
     const auto now = StampOf(newPath);
     if (!now) {
-      outcome.Problem = "file vanished";
+      outcome.Result = Outcome::FileVanished;
     } else if (*now != (tagWritten ? *entry.AfterTag : entry.Before)) {
-      outcome.Problem = "file changed since the rename";
+      outcome.Result = Outcome::FileChanged;
     } else if (Exists(oldPath)) {
-      outcome.Problem = "name taken";
+      outcome.Result = Outcome::OldNameTaken;
     } else if (tagWritten && !RestoreTag(newPath, *entry.OldTag)) {
-      outcome.Problem = "tag not restored";
+      outcome.Result = Outcome::TagNotRestored;
     } else if (const int err = RenameNoReplace(newPath, oldPath); err != 0) {
-      outcome.Problem = FailureText(err == EEXIST ? RenameFailure::TargetExists
-                                                  : RenameFailure::PermissionDenied);
+      outcome.Result = err == EEXIST ? Outcome::TargetExists : Outcome::PermissionDenied;
     } else {
       outcome.Undone = true;
       ++result.Undone;

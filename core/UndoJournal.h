@@ -3,12 +3,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/RenameRun.h"
+#include "platform/File.h"
 
 namespace tlm {
+
+// A journal that cannot be written, or a run that cannot be undone; nothing was applied.
+class UndoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The journal file of a directory's last run inside the journal folder.
 std::string JournalPathFor(const std::string& journalFolder, const std::string& directory);
@@ -18,14 +26,12 @@ std::string JournalPathFor(const std::string& journalFolder, const std::string& 
 class UndoJournal : public RenameObserver {
  public:
   // Starts a new journal for the run in directoryText, replacing that directory's old one.
-  // Empty when the journal cannot be written (the caller then runs without undo).
-  static std::optional<UndoJournal> Begin(const std::string& journalFolder,
-                                          const std::string& directoryText, std::string& error);
+  // Throws UndoError when the journal cannot be written.
+  static UndoJournal Begin(const std::string& journalFolder, const std::string& directoryText);
 
-  UndoJournal(UndoJournal&& other) noexcept;
+  UndoJournal(UndoJournal&& other) noexcept = default;
   UndoJournal& operator=(UndoJournal&&) = delete;
   UndoJournal(const UndoJournal&) = delete;
-  ~UndoJournal() override;
 
   bool BeforeRename(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
@@ -35,10 +41,10 @@ class UndoJournal : public RenameObserver {
   const std::string& Path() const { return path_; }
 
  private:
-  UndoJournal(int fd, std::string path, std::string directory);
+  UndoJournal(File file, std::string path, std::string directory);
   bool Append(const std::string& line, bool sync);
 
-  int fd_ = -1;
+  File file_;
   std::string path_;
   std::string directory_;  // absolute
 };
@@ -48,12 +54,10 @@ struct UndoOutcome {
   std::string OldName;
   std::string NewName;
   bool Undone = false;
-  std::string Problem;  // why it was skipped, empty when undone
+  Outcome Result = Outcome::Renamed;  // why it was skipped, Renamed when undone
 };
 
 struct UndoResult {
-  // Set when nothing was applied: no journal, a damaged one, or one whose files are all gone.
-  std::string Error;
   std::int32_t Processed = 0;
   std::int32_t Undone = 0;
   std::vector<UndoOutcome> Outcomes;  // in the order they were undone (last rename first)
@@ -61,7 +65,8 @@ struct UndoResult {
 
 // Reverses the last journaled run of the directory, last rename first: restores the tags'
 // old bytes, renames back without ever replacing a file, and skips what changed since.
-// The journal is removed once it has been applied.
+// The journal is removed once it has been applied. Throws UndoError, and applies nothing, when
+// there is no journal, it is damaged, or its files are all gone.
 UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory);
 
 // Whether the directory has a journaled run to undo.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "platform/File.h"
@@ -15,8 +16,6 @@ namespace {
 // First position of the tail search: the window's last eight bytes.
 constexpr std::size_t kTailSearchStart = kSearchWindowSize - 8;
 constexpr std::int64_t kID3v1Size = 128;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 HeaderBytesView HeaderAt(const SearchWindow& window, std::size_t pos) {
   return HeaderBytesView(window.data() + pos, 4);
@@ -102,12 +101,6 @@ EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignatu
   return guess;
 }
 
-std::uint8_t EncoderFromVBRHeader(const VBRData& vbr) { return GuessFromVBRHeader(vbr).Code; }
-
-std::uint8_t EncoderFromFrame(const FrameInfo& frame, std::string_view tailSignature) {
-  return GuessFromFrame(frame, tailSignature).Code;
-}
-
 TMPEGaudio::TMPEGaudio() { Reset(); }
 
 void TMPEGaudio::Reset() {
@@ -126,8 +119,8 @@ bool TMPEGaudio::LoadFile(const std::string& path) noexcept {
     // One open serves the two tag readers and the audio.
     const auto file = File::Open(path, File::Mode::Read);
     if (file && id3v2_.LoadFile(*file) && id3v1_.LoadFile(*file)) result = ReadAudio(*file);
-  } catch (...) {
-    result = false;
+  } catch (const std::exception&) {
+    result = false;  // no memory for a huge tag: the file cannot be analysed
   }
   if (!frame_.Found) Reset();
   return result;
@@ -217,11 +210,9 @@ std::string TMPEGaudio::EncoderText() const {
   const std::uint8_t code = EncoderCode();
   std::string text(EncoderTexts[code]);
   const std::string& sig = tailSignature_.empty() ? vbr_.Vendor : tailSignature_;
-  if (code == 3 && sig.size() >= 8 && IsDigit(sig[4]) && sig[5] == '.' && IsDigit(sig[6]) &&
-      IsDigit(sig[7])) {
-    const bool threeDigits = sig.size() >= 9 && IsDigit(sig[8]);
+  if (const std::string_view version = LameVersion(sig); code == 3 && !version.empty()) {
     text += ' ';
-    text += sig.substr(4, threeDigits ? 5 : 4);
+    text += version;
   }
   return text;
 }

@@ -47,11 +47,6 @@ struct EncoderGuess {
 EncoderGuess GuessFromVBRHeader(const VBRData& vbr);
 EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignature);
 
-// Encoder code from a Xing or VBRI header.
-std::uint8_t EncoderFromVBRHeader(const VBRData& vbr);
-// Encoder code guessed from the first frame's header bits and the tail signature.
-std::uint8_t EncoderFromFrame(const FrameInfo& frame, std::string_view tailSignature);
-
 // Analyses one file at a time; each LoadFile replaces what the previous one found.
 class TMPEGaudio {
  public:

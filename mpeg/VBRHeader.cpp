@@ -58,12 +58,20 @@ VBRData ReadVBRHeader(std::span<const std::uint8_t> window, std::size_t pos) {
 std::string ReadEncoderSignature(std::span<const std::uint8_t> data, std::size_t pos) {
   const auto* first = data.data() + pos;
   std::string sig(first, first + 8);
-  const bool lameVersion = sig.starts_with("LAME") && IsDigit(first[4]) && first[5] == '.' &&
-                           IsDigit(first[6]) && IsDigit(first[7]);
   // LAME 3.100 and later carry a three-digit minor version.
-  if (lameVersion && data.size() - pos > 8 && IsDigit(first[8]))
+  if (!LameVersion(sig).empty() && data.size() - pos > 8 && IsDigit(first[8]))
     sig.push_back(static_cast<char>(first[8]));
   return sig;
+}
+
+std::string_view LameVersion(std::string_view signature) {
+  const auto digit = [&](std::size_t i) {
+    return IsDigit(static_cast<std::uint8_t>(signature[i]));
+  };
+  if (signature.size() < 8 || !signature.starts_with("LAME") || !digit(4) || signature[5] != '.' ||
+      !digit(6) || !digit(7))
+    return {};
+  return signature.substr(4, signature.size() >= 9 && digit(8) ? 5 : 4);
 }
 
 }  // namespace tlm

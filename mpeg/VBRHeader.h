@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "mpeg/FrameHeader.h"
 
@@ -35,5 +36,8 @@ VBRData ReadVBRHeader(std::span<const std::uint8_t> window, std::size_t pos);
 // two digits and the byte after them (inside the data) is a digit too: "LAME3.100".
 // Requires at least eight bytes at pos.
 std::string ReadEncoderSignature(std::span<const std::uint8_t> data, std::size_t pos);
+
+// The version in a "LAMEd.dd" or "LAMEd.ddd" signature ("3.90", "3.100"); empty for any other.
+std::string_view LameVersion(std::string_view signature);
 
 }  // namespace tlm

@@ -23,6 +23,17 @@ std::optional<File> File::Open(const std::string& path, Mode mode) {
   return File(fd);
 }
 
+std::optional<File> File::Create(const std::string& path, Creation creation, unsigned permissions) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW |
+                    (creation == Creation::Exclusive ? O_EXCL : O_TRUNC);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, static_cast<mode_t>(permissions));
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  return File(fd);
+}
+
 File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 File& File::operator=(File&& other) noexcept {
@@ -36,9 +47,11 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { Close(); }
 
-void File::Close() noexcept {
-  if (fd_ >= 0) ::close(fd_);
+int File::Close() noexcept {
+  if (fd_ < 0) return 0;
+  const int result = ::close(fd_) == 0 ? 0 : errno;
   fd_ = -1;
+  return result;
 }
 
 std::optional<std::uint64_t> File::Size() const {
@@ -68,20 +81,42 @@ bool File::ReadExactAt(std::uint64_t pos, std::span<std::uint8_t> out) const {
   return got && *got == out.size();
 }
 
-bool File::WriteAt(std::uint64_t pos, std::span<const std::uint8_t> data) {
+namespace {
+
+// Calls write(done) until every one of size bytes is written: 0, or the errno of the failure.
+template <typename WriteFrom>
+int WriteEvery(std::size_t size, WriteFrom write) {
   std::size_t done = 0;
-  while (done < data.size()) {
-    if (pos > kMaxOffset - done) return false;
-    const ssize_t n =
-        ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(pos + done));
+  while (done < size) {
+    const ssize_t n = write(done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
-    if (n == 0) return false;
+    if (n == 0) return EIO;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
+}
+
+}  // namespace
+
+bool File::WriteAt(std::uint64_t pos, std::span<const std::uint8_t> data) {
+  if (data.size() > kMaxOffset || pos > kMaxOffset - data.size()) return false;
+  return WriteEvery(data.size(), [&](std::size_t done) {
+           return ::pwrite(fd_, data.data() + done, data.size() - done,
+                           static_cast<off_t>(pos + done));
+         }) == 0;
+}
+
+int File::WriteAll(std::string_view bytes) {
+  return WriteEvery(bytes.size(), [&](std::size_t done) {
+    return ::write(fd_, bytes.data() + done, bytes.size() - done);
+  });
+}
+
+bool File::SetPermissions(unsigned permissions) {
+  return ::fchmod(fd_, static_cast<mode_t>(permissions)) == 0;
 }
 
 bool File::Truncate(std::uint64_t size) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tlm {
 
@@ -16,6 +17,13 @@ class File {
 
   // Empty when the path cannot be opened; errno tells why.
   static std::optional<File> Open(const std::string& path, Mode mode);
+
+  enum class Creation { Exclusive, Truncate };
+  // Opens for writing at the start, creating the file with the permissions (less the umask).
+  // Exclusive fails when the name exists; Truncate empties an existing file. Links are never
+  // followed. Empty on failure; errno tells why.
+  static std::optional<File> Create(const std::string& path, Creation creation,
+                                    unsigned permissions);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
@@ -32,12 +40,16 @@ class File {
   bool ReadExactAt(std::uint64_t pos, std::span<std::uint8_t> out) const;
   // True only when every byte was written.
   bool WriteAt(std::uint64_t pos, std::span<const std::uint8_t> data);
+  // Writes every byte at the current position. 0, or the errno of the failure.
+  int WriteAll(std::string_view bytes);
+  bool SetPermissions(unsigned permissions);
   bool Truncate(std::uint64_t size);
   bool Sync();
+  // Closes now, so that a late write error is seen: 0, or the errno.
+  int Close() noexcept;
 
  private:
   explicit File(int fd) : fd_(fd) {}
-  void Close() noexcept;
 
   int fd_ = -1;
 };

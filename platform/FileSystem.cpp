@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/Text.h"
@@ -26,19 +28,19 @@ FileSystemError::FileSystemError(int code, const std::string& message)
 
 std::string FileSystemError::MessageForCode(int code) {
   switch (code) {
-    case 2:
+    case kFileNotFound:
       return "File not found";
-    case 3:
+    case kInvalidFilename:
       return "Invalid filename";
-    case 4:
+    case kTooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case kAccessDenied:
       return "File access denied";
-    case 100:
+    case kReadBeyondEnd:
       return "Read beyond end of file";
-    case 101:
+    case kDiskFull:
       return "Disk full";
-    case 106:
+    case kInvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);
@@ -48,23 +50,25 @@ std::string FileSystemError::MessageForCode(int code) {
 int FileSystemError::CodeForErrno(int err) {
   switch (err) {
     case ENOENT:
-      return 2;
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-      return 3;
+      return kInvalidFilename;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-      return 5;
+      return kAccessDenied;
     case ENOSPC:
-      return 101;
+      return kDiskFull;
     default:
       return -1;
   }
 }
+
+std::string FileSystemError::MessageForErrno(int err) { return FromErrno(err).what(); }
 
 FileSystemError FileSystemError::FromErrno(int err) {
   const int code = CodeForErrno(err);
@@ -82,9 +86,23 @@ std::string CurrentDirectory() {
   return buffer.data();
 }
 
-int ChangeDirectory(const std::string& path) {
-  if (path.empty()) return ENOENT;
-  return ::chdir(path.c_str()) == 0 ? 0 : errno;
+std::string AbsolutePath(const std::string& base, const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  if (base.empty() || base.back() == '/') return base + path;
+  return base + "/" + path;
+}
+
+ResolvedDirectory ResolveDirectory(const std::string& base, const std::string& path) {
+  if (path.empty()) return {{}, ENOENT};
+  const std::string full = AbsolutePath(base, path);
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(full.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) return {{}, errno};
+  struct stat st {};
+  if (::stat(resolved.get(), &st) != 0) return {{}, errno};
+  if (!S_ISDIR(st.st_mode)) return {{}, ENOTDIR};
+  if (::access(resolved.get(), X_OK) != 0) return {{}, errno};
+  return {resolved.get(), 0};
 }
 
 bool FileExists(const std::string& path) {

@@ -1,4 +1,4 @@
-// File-system services: errors, current directory, existence tests, enumeration, renaming.
+// File-system services: errors, paths, existence tests, enumeration, renaming.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,14 @@ namespace tlm {
 // 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", else "I/O error n".
 class FileSystemError : public std::runtime_error {
  public:
+  static constexpr int kFileNotFound = 2;
+  static constexpr int kInvalidFilename = 3;
+  static constexpr int kTooManyOpenFiles = 4;
+  static constexpr int kAccessDenied = 5;
+  static constexpr int kReadBeyondEnd = 100;
+  static constexpr int kDiskFull = 101;
+  static constexpr int kInvalidNumericInput = 106;
+
   explicit FileSystemError(int code);
   // An error with its own text (such as "Invalid file name - x").
   FileSystemError(int code, const std::string& message);
@@ -25,6 +33,8 @@ class FileSystemError : public std::runtime_error {
   // The code of the message table for a POSIX errno value, or -1 when it has none.
   static int CodeForErrno(int err);
   static FileSystemError FromErrno(int err);
+  // The message of FromErrno(err).
+  static std::string MessageForErrno(int err);
 
  private:
   int code_;
@@ -32,8 +42,18 @@ class FileSystemError : public std::runtime_error {
 
 // The process's current directory, absolute; empty when it cannot be read.
 std::string CurrentDirectory();
-// 0 on success, else errno.
-int ChangeDirectory(const std::string& path);
+
+// An absolute path stays as it is; a relative one is joined to base.
+std::string AbsolutePath(const std::string& base, const std::string& path);
+
+// The folder a path leads to: absolute, without links, "." or ".."; otherwise the errno that
+// entering it gives (ENOENT, ENOTDIR, EACCES, ...).
+struct ResolvedDirectory {
+  std::string Path;
+  int Error = 0;
+};
+// A relative path is taken from base.
+ResolvedDirectory ResolveDirectory(const std::string& base, const std::string& path);
 
 // A regular file (links followed) / a directory (links followed).
 bool FileExists(const std::string& path);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,5 +37,17 @@ std::string Utf16ToUtf8(std::u16string_view units);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Byte pairs as UTF-16 code units in the given byte order; an odd last byte is dropped.
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian);
+
+// A blank is a character of code 32 or less.
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+// Without leading and trailing blanks / without trailing blanks.
+std::string_view TrimBlanks(std::string_view text);
+std::string_view TrimTrailingBlanks(std::string_view text);
+
+// A whole decimal number with an optional sign ("+" too); empty for anything else.
+std::optional<std::int64_t> ParseInteger(std::string_view text);
 
 }  // namespace tlm

@@ -168,8 +168,8 @@ std::string_view GenreName(std::uint8_t index) {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 128;
-using Block = std::array<std::uint8_t, kBlockSize>;
+constexpr std::size_t kBlockSize = kID3v1BlockSize;
+using Block = ID3v1Block;
 
 // Slot offsets and sizes in the block.
 constexpr std::size_t kTitleAt = 3;
@@ -183,8 +183,6 @@ constexpr std::size_t kCommentSlotV11 = 28;
 constexpr std::size_t kZeroByteAt = 125;
 constexpr std::size_t kTrackAt = 126;
 constexpr std::size_t kGenreAt = 127;
-
-bool IsBlank(std::uint8_t c) { return c <= 32; }
 
 bool HasMarker(const Block& block) { return block[0] == 'T' && block[1] == 'A' && block[2] == 'G'; }
 
@@ -243,7 +241,8 @@ std::uint8_t DetectTagVersion(const Block& block) {
 // A slot's bytes without trailing blanks, as UTF-8. Inner NULs stay.
 std::string SlotText(const Block& block, std::size_t at, std::size_t size) {
   std::span<const std::uint8_t> bytes(block.data() + at, size);
-  while (!bytes.empty() && IsBlank(bytes.back())) bytes = bytes.first(bytes.size() - 1);
+  while (!bytes.empty() && IsBlank(static_cast<char>(bytes.back())))
+    bytes = bytes.first(bytes.size() - 1);
   return Latin1ToUtf8(bytes);
 }
 
@@ -256,8 +255,7 @@ void PutSlot(Block& block, std::size_t at, std::size_t size, const std::string& 
 // The setter rule: cut to 255 characters, drop trailing blanks, keep `capacity` characters.
 std::string FieldText(std::string_view text, std::size_t capacity) {
   text = LeftChars(text, TID3v1::kMaxSetterInput);
-  while (!text.empty() && IsBlank(static_cast<std::uint8_t>(text.back()))) text.remove_suffix(1);
-  return std::string(LeftChars(text, capacity));
+  return std::string(LeftChars(TrimTrailingBlanks(text), capacity));
 }
 
 }  // namespace
@@ -312,10 +310,20 @@ bool TID3v1::SaveFile(const std::string& path) const {
 }
 
 bool TID3v1::StripFile(const std::string& path) const {
+  return RestoreID3v1Block(path, std::nullopt);
+}
+
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path) {
   const auto block = ReadTagBlock(path);
-  if (!block) return false;
-  if (!HasMarker(*block)) return true;
-  return CutTagBlock(path);
+  if (!block) return std::nullopt;
+  return HasMarker(*block) ? std::optional(*block) : std::nullopt;
+}
+
+bool RestoreID3v1Block(const std::string& path, const std::optional<ID3v1Block>& block) {
+  const auto last = ReadTagBlock(path);
+  if (!last) return false;
+  if (block) return PutTagBlock(path, *block);
+  return !HasMarker(*last) || CutTagBlock(path);
 }
 
 void TID3v1::SetTitle(std::string_view text) { title_ = FieldText(text, kTextCapacity); }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,19 @@ extern const std::array<std::string_view, GenreCount> GenreNames;
 
 // The name of a genre byte; empty for 148..255 (255 means no genre).
 std::string_view GenreName(std::uint8_t index);
+
+// The raw tag: the last 128 bytes of a file, starting with "TAG".
+inline constexpr std::size_t kID3v1BlockSize = 128;
+using ID3v1Block = std::array<std::uint8_t, kID3v1BlockSize>;
+
+// The file's tag block; none when the file has no tag. Empty (the outer optional) when the
+// last 128 bytes cannot be read.
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path);
+
+// Makes the file end as it did with this tag block, or without a tag for none: the block goes
+// over an existing tag or is appended; none cuts an existing tag off. Bytes that are not a tag
+// are never cut.
+bool RestoreID3v1Block(const std::string& path, const std::optional<ID3v1Block>& block);
 
 // One ID3v1 tag. Texts are UTF-8; in the file each character is one ISO-8859-1 byte
 // ("?" for characters outside it). Text caps count characters.

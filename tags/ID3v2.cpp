@@ -64,14 +64,6 @@ enum Slot : std::size_t {
   kOriginalAlbum,
 };
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
 // The first bytes of the file, read at once, so that a usual tag needs a single read; reads
@@ -168,11 +160,7 @@ std::string Decode16(std::string_view raw) {
   const std::size_t units = (raw.size() - 1) / 2;
   const bool bigEndian = units > 0 && ByteAt(raw, 1) == 0xFE && ByteAt(raw, 2) == 0xFF;
   std::u16string text;
-  for (std::size_t k = 0; k < units; ++k) {
-    const std::uint8_t first = ByteAt(raw, 1 + 2 * k);
-    const std::uint8_t second = ByteAt(raw, 2 + 2 * k);
-    const auto unit =
-        static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  for (const char16_t unit : Utf16Units(raw.substr(1), bigEndian)) {
     if (unit == 0) break;
     if (unit == 0xFEFF) continue;
     text += unit;

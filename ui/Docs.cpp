@@ -1,7 +1,6 @@
 // Opens the manual found from the program file's folder, never from the current directory.
 #include "ui/Docs.h"
 
-#include <QDesktopServices>
 #include <QFile>
 
 #include "app/ManualPath.h"
@@ -13,7 +12,5 @@ QUrl ManualUrl(const std::string& programFolder) {
   // File names are bytes; a local-file address keeps blanks and "#" as part of the name.
   return QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)));
 }
-
-void OpenManual() { QDesktopServices::openUrl(ManualUrl(ProgramFolder())); }
 
 }  // namespace tlm

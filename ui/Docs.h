@@ -9,8 +9,4 @@ namespace tlm {
 // The manual of a program file in programFolder as a local-file address.
 QUrl ManualUrl(const std::string& programFolder);
 
-// Opens the manual beside the running program, or in its installed place; whether that
-// worked is not examined.
-void OpenManual();
-
 }  // namespace tlm

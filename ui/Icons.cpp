@@ -93,10 +93,4 @@ QIcon ImageListIcon(int index) {
   return icon;
 }
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64}) icon.addPixmap(Picture(1, size));
-  return icon;
-}
-
 }  // namespace tlm

@@ -8,7 +8,4 @@ namespace tlm {
 // The image list of the toolbar and the menu: 0 Exit, 1 Rename, 2 About, 3 Docs, 4 Numbering.
 QIcon ImageListIcon(int index);
 
-// The program's own picture (window icon).
-QIcon ProgramIcon();
-
 }  // namespace tlm

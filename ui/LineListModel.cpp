@@ -27,12 +27,12 @@ std::size_t LongestIndex(const std::vector<std::string>& lines) {
 
 enum class Mark { Good, Quiet, Warning, Failure };
 
-Mark MarkOf(PreviewStatus status) {
+Mark MarkOf(Outcome status) {
   if (IsFailure(status)) return Mark::Failure;
   switch (status) {
-    case PreviewStatus::WillRename:
+    case Outcome::Renamed:
       return Mark::Good;
-    case PreviewStatus::TitleTooLong:
+    case Outcome::TitleTooLong:
       return Mark::Warning;
     default:
       return Mark::Quiet;
@@ -68,7 +68,7 @@ QIcon MarkIcon(Mark mark) {
 
 }  // namespace
 
-void LineListModel::SetLines(std::vector<std::string> lines, std::vector<PreviewStatus> statuses) {
+void LineListModel::SetLines(std::vector<std::string> lines, std::vector<Outcome> statuses) {
   if (statuses.size() != lines.size()) statuses.clear();
   const std::size_t longest = LongestIndex(lines);
   // The same number of rows, no wider: the texts change in place, so the view keeps its layout,
@@ -134,7 +134,7 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (row >= lines_->size()) return {};
   if (role == Qt::DisplayRole) return ToDisplay((*lines_)[row]);
   if (row >= statuses_.size()) return {};
-  const PreviewStatus status = statuses_[row];
+  const Outcome status = statuses_[row];
   switch (role) {
     case Qt::DecorationRole: {
       if (icons_.empty())
@@ -146,7 +146,8 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
       if (IsFailure(status)) return MarkColor(Mark::Failure);
       return {};
     case Qt::ToolTipRole:
-      return QString::fromStdString(PreviewStatusText(status));
+      return QString::fromUtf8(OutcomeHint(status).data(),
+                               static_cast<qsizetype>(OutcomeHint(status).size()));
     default:
       return {};
   }

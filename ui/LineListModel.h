@@ -19,13 +19,13 @@ class LineListModel : public QAbstractListModel {
 
   // Takes over the lines and, for the preview, one status per line (shown as an icon, a
   // colour and a tooltip); the view is updated once.
-  void SetLines(std::vector<std::string> lines, std::vector<PreviewStatus> statuses = {});
+  void SetLines(std::vector<std::string> lines, std::vector<Outcome> statuses = {});
   // Shows lines owned by someone else; call Reset after they changed.
   void Attach(const std::vector<std::string>* lines);
   void Reset();
 
   const std::vector<std::string>& Lines() const { return *lines_; }
-  const std::vector<PreviewStatus>& Statuses() const { return statuses_; }
+  const std::vector<Outcome>& Statuses() const { return statuses_; }
   // The line with the most bytes, which sets the width of every row.
   QString LongestLine() const;
 
@@ -34,8 +34,8 @@ class LineListModel : public QAbstractListModel {
 
  private:
   std::vector<std::string> owned_;
-  std::vector<PreviewStatus> statuses_;  // empty, or one per owned line
-  mutable std::vector<QIcon> icons_;     // one per kind of mark, made on first use
+  std::vector<Outcome> statuses_;     // empty, or one per owned line
+  mutable std::vector<QIcon> icons_;  // one per kind of mark, made on first use
   const std::vector<std::string>* lines_ = &owned_;
   int rows_ = 0;
   std::size_t longest_ = 0;

@@ -48,6 +48,7 @@
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
 #include "mpeg/InfoPanel.h"
+#include "platform/FileSystem.h"
 #include "ui/AppIcon.h"
 #include "ui/Docs.h"
 #include "ui/Icons.h"
@@ -172,7 +173,7 @@ QString UndoDetails(const UndoResult& result) {
   QStringList lines;
   for (const UndoOutcome& outcome : result.Outcomes)
     if (!outcome.Undone)
-      lines << ToDisplay(outcome.NewName + " -> " + outcome.OldName + ": " + outcome.Problem);
+      lines << ToDisplay(ReportLine(outcome.NewName, outcome.OldName, outcome.Result));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -358,7 +359,7 @@ QWidget* TfrmMain::CreateFilesPane() {
   inputs->addWidget(JvDirectoryEdit1, 1, 0);
   inputs->addWidget(JvDirectoryEdit1Browse, 1, 1);
   inputs->addWidget(new QLabel(QStringLiteral("Mask"), MPan1), 2, 0, 1, 2);
-  Edit1 = Named(new QLineEdit(QStringLiteral("*.mp3"), MPan1), "Edit1");
+  Edit1 = Named(new QLineEdit(QString::fromUtf8(kDefaultMask), MPan1), "Edit1");
   Edit1->setToolTip(QStringLiteral("Here you can specify a mask for the files to rename"));
   inputs->addWidget(Edit1, 3, 0, 1, 2);
   layout->addLayout(inputs);
@@ -442,7 +443,7 @@ QWidget* TfrmMain::CreateTitlesPane() {
   trims->setHorizontalSpacing(3);
   auto spin = [strip](const char* name) {
     auto* box = Named(new QSpinBox(strip), name);
-    box->setRange(0, 18);
+    box->setRange(0, kMaxTrim);
     box->setSingleStep(1);
     box->setValue(0);
     box->setToolTip(QString::fromLatin1(kTrimHint));
@@ -575,7 +576,7 @@ void TfrmMain::FormCreate() {
   listing_.SetMask(ToBytes(Edit1->text()));
   Guarded(this, [this] {
     ListingUpdate update(*this);
-    listing_.ApplyPath(LongNameForm(DirectoryText()));
+    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
   });
   mpeg_ = std::make_unique<TMPEGaudio>();
   id3v1_ = std::make_unique<TID3v1>();
@@ -698,7 +699,7 @@ void TfrmMain::Memo1Change() {
                                     JvSpinEdit2->value(), JvExpressButton2->isChecked());
   // The listing's last read stands for the directory; nothing is read again.
   const DirectoryState state =
-      InspectDirectoryText(DirectoryText(), listing_.Directory(), listing_.EntryNames());
+      InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
   PreviewCheck check = CheckPreview(plan, state, TagRequested());
   previewModel_->SetLines(PreviewLines(std::move(plan)), std::move(check.Statuses));
   QString counts =
@@ -719,7 +720,7 @@ void TfrmMain::Edit1Change() {
 void TfrmMain::JvDirectoryEdit1Change() {
   {
     ListingUpdate update(*this);
-    listing_.ApplyPath(LongNameForm(DirectoryText()));
+    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
   }
   Memo1Change();
 }
@@ -824,6 +825,10 @@ void TfrmMain::Exit2Click() { close(); }
 
 std::string TfrmMain::DirectoryText() const { return ToBytes(JvDirectoryEdit1->text()); }
 
+std::string TfrmMain::RunDirectory() const {
+  return AbsolutePath(listing_.Directory(), DirectoryText());
+}
+
 bool TfrmMain::TagRequested() const { return CheckBox1->isChecked(); }
 
 TagFields TfrmMain::Tags() const {
@@ -856,10 +861,12 @@ void TfrmMain::UpdateUndoAction() {
 void TfrmMain::UndoLastRename1Click() {
   UpdateUndoAction();
   if (!UndoLastRename1->isEnabled()) return;
-  const UndoResult result = UndoLastRun(journalFolder_, listing_.Directory());
-  if (!result.Error.empty()) {
+  UndoResult result;
+  try {
+    result = UndoLastRun(journalFolder_, listing_.Directory());
+  } catch (const UndoError& e) {
     UpdateUndoAction();
-    ShowErrorBox(this, result.Error);
+    ShowErrorBox(this, e.what());
     return;
   }
   RefreshListing();

@@ -77,6 +77,8 @@ class TfrmMain : public QMainWindow {
   // What the rename run reads and calls.
   RenamePlan BuildPlan() const;
   std::string DirectoryText() const;  // the directory box's own text
+  // The directory box's text taken from the listed folder when relative: where the run renames.
+  std::string RunDirectory() const;
   bool TagRequested() const;
   TagFields Tags() const;
   TID3v1& ID3v1() { return *id3v1_; }

@@ -23,8 +23,7 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   QStringList lines;
   for (const EntryOutcome& outcome : summary.Outcomes) {
     if (!outcome.Renamed)
-      lines << ToDisplay(outcome.OldName + " -> " + outcome.NewName + ": " +
-                         FailureText(outcome.Failure));
+      lines << ToDisplay(ReportLine(outcome.OldName, outcome.NewName, outcome.Result));
     else if (outcome.TagSaveFailed)
       lines << ToDisplay(outcome.NewName + ": tag not saved");
   }
@@ -85,25 +84,34 @@ void TfrmProgress::FormActivate() {
   runPending_ = false;
   running_ = true;
   // A failure (the listing's refresh at the end) leaves the dialog open until the user closes it.
-  const bool finished = Guarded(this, [this] { Run(); });
+  bool refreshed = false;
+  const bool finished = Guarded(this, [this, &refreshed] { refreshed = Run(); }) && refreshed;
   running_ = false;
   if (finished) accept();
 }
 
-void TfrmProgress::Run() {
+bool TfrmProgress::Run() {
   TfrmMain& window = *owner_;
   RenameRunHooks hooks;
   hooks.TagRequested = [&window] { return window.TagRequested(); };
   hooks.Tags = window.Tags();
   hooks.ShowTagMessage = [this](const std::string& message) { ShowMessage(this, message); };
-  hooks.RefreshListing = [&window] { window.RefreshListing(); };
+  bool refreshed = true;
+  hooks.RefreshListing = [this, &window, &refreshed] {
+    refreshed = Guarded(this, [&window] { window.RefreshListing(); });
+    return refreshed;
+  };
   hooks.RebuildPreview = [&window] { window.Memo1Change(); };
   hooks.SetStatusText = [&window](const std::string& text) { window.SetStatusText(text); };
   // Every run is journaled for undo; without a journal the run still goes on.
   std::string journalError;
-  std::optional<UndoJournal> journal =
-      UndoJournal::Begin(UndoJournalFolderOfProcess(), window.DirectoryText(), journalError);
-  if (journal) hooks.Observer = &*journal;
+  std::optional<UndoJournal> journal;
+  try {
+    journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), window.RunDirectory()));
+    hooks.Observer = &*journal;
+  } catch (const UndoError& e) {
+    journalError = e.what();
+  }
   hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"),
                     ToDisplay(SummaryText(summary)), QMessageBox::Ok, this);
@@ -111,7 +119,8 @@ void TfrmProgress::Run() {
     if (!details.isEmpty()) box.setDetailedText(details);
     box.exec();
   };
-  RunRenamePlan(window.BuildPlan(), window.DirectoryText(), window.ID3v1(), *this, hooks);
+  RunRenamePlan(window.BuildPlan(), window.RunDirectory(), window.ID3v1(), *this, hooks);
+  return refreshed;
 }
 
 void TfrmProgress::reject() {

@@ -38,7 +38,8 @@ class TfrmProgress : public QDialog, public RenameProgress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Run();
+  // False when the listing could not be read again at the end (the error box has shown why).
+  bool Run();
 
   TfrmMain* owner_;
   bool runPending_ = false;

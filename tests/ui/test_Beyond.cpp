@@ -116,7 +116,7 @@ class BeyondTest : public ::testing::Test {
       lines << Preview()->index(i, 0).data().toString();
     return lines;
   }
-  std::vector<PreviewStatus> Statuses() {
+  std::vector<Outcome> Statuses() {
     const auto* model = static_cast<const LineListModel*>(Preview());
     return model->Statuses();
   }
@@ -181,16 +181,15 @@ TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
   SetTitles(kTroubleTitles);
   EXPECT_EQ(PreviewLines(),
             QStringList({"Taken.mp3", "c.mp3", "b.mp3", "x/y.mp3", "dup.mp3", "dup.mp3", "g.mp3"}));
-  const std::vector<PreviewStatus> expected = {
-      PreviewStatus::TargetExists, PreviewStatus::TargetExists, PreviewStatus::TargetExists,
-      PreviewStatus::IllegalName,  PreviewStatus::WillRename,   PreviewStatus::NameTaken,
-      PreviewStatus::NoTitle};
+  const std::vector<Outcome> expected = {
+      Outcome::TargetExists, Outcome::TargetExists, Outcome::TargetExists, Outcome::IllegalName,
+      Outcome::Renamed,      Outcome::NameTaken,    Outcome::NoTitle};
   EXPECT_EQ(Statuses(), expected);
   for (int row = 0; row < Preview()->rowCount(); ++row) {
     SCOPED_TRACE(row);
-    const PreviewStatus status = expected[static_cast<std::size_t>(row)];
+    const Outcome status = expected[static_cast<std::size_t>(row)];
     const QModelIndex index = Preview()->index(row, 0);
-    EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), PreviewStatusText(status));
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), OutcomeHint(status));
     EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), IsFailure(status));
   }
@@ -219,14 +218,14 @@ TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
   EXPECT_EQ(window_->CountsText(), "2 files, 2 titles");
   const struct {
     bool tags;
-    PreviewStatus second;
-  } rows[] = {{true, PreviewStatus::TitleTooLong}, {false, PreviewStatus::WillRename}};
+    Outcome second;
+  } rows[] = {{true, Outcome::TitleTooLong}, {false, Outcome::Renamed}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tags);
     auto* box = Child<QCheckBox>("CheckBox1");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     ASSERT_EQ(box->isChecked(), row.tags);
-    EXPECT_EQ(Statuses(), (std::vector<PreviewStatus>{PreviewStatus::WillRename, row.second}));
+    EXPECT_EQ(Statuses(), (std::vector<Outcome>{Outcome::Renamed, row.second}));
     EXPECT_FALSE(Preview()->index(1, 0).data(Qt::ForegroundRole).isValid());
   }
 }

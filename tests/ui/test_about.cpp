@@ -146,16 +146,14 @@ TEST(Docs, ManualAddressKeepsBlanksAndHashInOneFileName) {
   EXPECT_EQ(url.toLocalFile().toStdString(), folder + "doc.htm");
 }
 
-TEST(Docs, OpensTheManualBesideTheProgramWhateverTheCurrentDirectory) {
+TEST(Docs, TheManualIsBesideTheProgramWhateverTheCurrentDirectory) {
   test::TempDir dir;
   dir.Write("doc.htm", "not the manual");
   const std::string saved = std::filesystem::current_path().string();
   ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
-  UrlCatcher catcher({"file"});
-  OpenManual();
+  const QUrl url = ManualUrl(ProgramFolder());
   ASSERT_EQ(::chdir(saved.c_str()), 0);
-  ASSERT_EQ(catcher.Opened.size(), 1u);
-  EXPECT_EQ(catcher.Opened[0].toLocalFile().toStdString(), ProgramFolder() + "doc.htm");
+  EXPECT_EQ(url.toLocalFile().toStdString(), ProgramFolder() + "doc.htm");
 }
 
 }  // namespace

@@ -91,31 +91,6 @@ TEST_F(CommandLineTest, DryRunPredictsTheRun) {
   EXPECT_EQ(Names(), names);
 }
 
-// DIR relative to where tlm starts, in any spelling, names the same folder for the dry run, the
-// run and the undo.
-TEST_F(CommandLineTest, EverySpellingOfTheFolderNamesTheSameFolder) {
-  fs::create_directory(music_ / "album");
-  for (const char* name : {"album/a.mp3", "album/b.mp3"}) music_.Write(name, std::string("x"));
-  music_.Write("titles.txt", std::string("One\nTwo\n"));
-  const std::string self = fs::path(music_.Path()).filename().string();
-  const std::string predicted =
-      "a.mp3 -> One.mp3\nb.mp3 -> Two.mp3\n"
-      "Files processed: 2\nFiles renamed: 2\n";
-  for (const std::string& dir :
-       {std::string("album"), std::string("album/"), std::string("./album"),
-        "../" + self + "/album", music_ / "album"}) {
-    SCOPED_TRACE(dir);
-    const auto dry = Tlm("rename --dry-run --titles titles.txt '" + dir + "'");
-    EXPECT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(dry.out, predicted);
-  }
-  const auto run = Tlm("rename --titles titles.txt album");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(fs::exists(music_ / "album/One.mp3"));
-  EXPECT_EQ(Tlm("undo ./album/").status, 0);
-  EXPECT_TRUE(fs::exists(music_ / "album/a.mp3"));
-}
-
 TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
   for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, std::string(500, 'x'));
   music_.Write("titles.txt", std::string("One\nTwo\n"));
@@ -131,6 +106,90 @@ TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), std::vector<std::uint8_t>(500, 'x'));
   EXPECT_EQ(Tlm("undo .").status, 1);
+}
+
+// Every spelling of one folder gives the same result, whatever directory tlm starts in. The
+// folder holds a subfolder of the same name with the same files, which must stay untouched.
+TEST(CommandLineDirectories, EverySpellingNamesTheSameFolder) {
+  const struct Row {
+    const char* name;
+    std::string start;  // relative to the root
+    std::string dir;    // DIR as typed; "@" stands for the root
+    std::string folder;
+  } rows[] = {
+      {"plain", "x", "d", "x/d"},
+      {"trailing slash", "x", "d/", "x/d"},
+      {"dot slash", "x", "./d", "x/d"},
+      {"parent", "w", "../x/d", "x/d"},
+      {"blank in the path", "x", "a b/d", "x/a b/d"},
+      {"absolute", "w", "@/x/d", "x/d"},
+      {"dot from inside", "x/d", ".", "x/d"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir root, state, scratch;
+    for (const std::string& folder : {row.folder, row.folder + "/d", std::string("w")}) {
+      fs::create_directories(root / folder);
+      if (folder != "w")
+        for (const char* name : {"a.mp3", "b.mp3"})
+          root.Write(folder + "/" + name, std::string(500, 'x'));
+    }
+    root.Write(row.start + "/t.txt", std::string("One\nTwo\n"));
+    const std::string dir = row.dir[0] == '@' ? root.Path() + row.dir.substr(1) : row.dir;
+    const auto tlm = [&](const std::string& args) {
+      return test::RunCommand("cd '" + (root / row.start) + "' && TALLOWMERE_SETTINGS='" +
+                                  state.Path() + "/tlm.xml' " TLM_BINARY " " + args + " '" + dir +
+                                  "'",
+                              scratch.Path());
+    };
+    const auto names = [&](const std::string& folder) {
+      std::vector<std::string> found;
+      for (const auto& entry : fs::directory_iterator(root / folder))
+        if (entry.path().extension() == ".mp3") found.push_back(entry.path().filename().string());
+      std::sort(found.begin(), found.end());
+      return found;
+    };
+    const std::vector<std::string> before{"a.mp3", "b.mp3"}, after{"One.mp3", "Two.mp3"};
+    const std::string summary = "Files processed: 2\nFiles renamed: 2\n";
+
+    EXPECT_EQ(tlm("ls").out, "a.mp3\nb.mp3\n");
+    EXPECT_EQ(tlm("plan --titles t.txt").out, "One.mp3\nTwo.mp3\n");
+    const auto info = tlm("info");
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("/a.mp3\nValid MPEG: No"), std::string::npos) << info.out;
+    EXPECT_EQ(tlm("rename --dry-run --titles t.txt").out,
+              "a.mp3 -> One.mp3\nb.mp3 -> Two.mp3\n" + summary);
+    const auto run = tlm("rename --titles t.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, summary);
+    EXPECT_EQ(names(row.folder), after);
+    EXPECT_EQ(names(row.folder + "/d"), before);
+    const auto undo = tlm("undo");
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(undo.out, summary);
+    EXPECT_EQ(names(row.folder), before);
+    EXPECT_EQ(names(row.folder + "/d"), before);
+  }
+}
+
+// A titles file splits into lines the way the window's titles box does.
+TEST_F(CommandLineTest, TitleLineBreaks) {
+  const struct Row {
+    const char* name;
+    std::string titles;
+    std::string preview;
+  } rows[] = {
+      {"lf", "W\nX\nY\nZ\n", "W.mp3\nX.mp3\nY.mp3\nZ.mp3\n"},
+      {"crlf", "W\r\nX\r\nY\r\nZ\r\n", "W.mp3\nX.mp3\nY.mp3\nZ.mp3\n"},
+      {"lone cr", "W\rX\rY\rZ\r", "W.mp3\nX.mp3\nY.mp3\nZ.mp3\n"},
+      {"a mix", "W\rX\r\nY\nZ", "W.mp3\nX.mp3\nY.mp3\nZ.mp3\n"},
+      {"last line without an end", "W\nX", "W.mp3\nX.mp3\nTrack 2.mp3\nTrack 10.mp3\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    music_.Write("titles.txt", row.titles);
+    EXPECT_EQ(Tlm("plan --titles titles.txt .").out, row.preview);
+  }
 }
 
 }  // namespace

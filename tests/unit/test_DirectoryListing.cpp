@@ -32,6 +32,8 @@ class DirectoryListingTest : public ::testing::Test {
   std::string Canonical() const { return std::filesystem::canonical(dir_.Path()).string(); }
 
   test::TempDir dir_;
+  // The listing never moves the process.
+  const std::string startDirectory_ = CurrentDirectory();
 };
 
 TEST_F(DirectoryListingTest, ListsOnlyVisibleRegularFilesInOrder) {
@@ -89,7 +91,7 @@ TEST_F(DirectoryListingTest, NothingIsReadBeforeTheView) {
   EXPECT_EQ(listing.Directory(), Canonical());
   listing.CreateView();
   EXPECT_EQ(listing.Count(), 1u);
-  EXPECT_EQ(CurrentDirectory(), Canonical());
+  EXPECT_EQ(CurrentDirectory(), startDirectory_);
 }
 
 TEST_F(DirectoryListingTest, SameMaskDoesNotReread) {
@@ -130,7 +132,7 @@ TEST_F(DirectoryListingTest, FailuresKeepTheListing) {
     }
     EXPECT_EQ(listing.Directory(), Canonical());
     EXPECT_EQ(listing.Names(), Names{"a.mp3"});
-    EXPECT_EQ(CurrentDirectory(), Canonical());
+    EXPECT_EQ(CurrentDirectory(), startDirectory_);
   }
 }
 
@@ -165,6 +167,9 @@ TEST_F(DirectoryListingTest, ApplyPath) {
   Touch("a.mp3");
   Touch("b.wav");
   MakeDir("Live");
+  MakeDir("A");
+  MakeDir("A/B");
+  MakeDir("AB");
   const std::string root = Canonical();
   const struct Row {
     const char* name;
@@ -178,6 +183,10 @@ TEST_F(DirectoryListingTest, ApplyPath) {
       {"listed file", root + "/a.mp3", root, "*.mp3", "a.mp3"},
       {"file outside the mask", root + "/b.wav", root, "b.wav", "b.wav"},
       {"relative subfolder", "Live", root + "/Live", "*.mp3", ""},
+      {"relative with slash", "Live/", root + "/Live", "*.mp3", ""},
+      {"relative with dot", "./Live", root + "/Live", "*.mp3", ""},
+      {"one-letter folder then a subfolder", "A/B", root + "/A/B", "*.mp3", ""},
+      {"one-letter folder absolute", root + "/A/B", root + "/A/B", "*.mp3", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -198,7 +207,7 @@ TEST_F(DirectoryListingTest, ApplyPathFailures) {
   EXPECT_THROW(listing.ApplyPath(dir_ / "Nothing/x"), FileSystemError);
   EXPECT_THROW(listing.ApplyPath(dir_ / "Nothing"), FileSystemError);
   EXPECT_EQ(listing.Names(), Names{"a.mp3"});
-  EXPECT_EQ(CurrentDirectory(), Canonical());
+  EXPECT_EQ(CurrentDirectory(), startDirectory_);
 
   listing.SelectName("a.mp3");
   int notified = 0;
@@ -248,10 +257,12 @@ TEST_F(DirectoryListingTest, LongNameForm) {
       {root + "/Mus", root + "/"},
       {root + "/Nope/Music", root + "//"},
       {"Music", "Music"},
+      {"Music/Li", "Music/"},
+      {"Music/", "Music/"},
   };
   for (const auto& [text, form] : rows) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(LongNameForm(text), form);
+    EXPECT_EQ(LongNameForm(text, root), form);
   }
 }
 

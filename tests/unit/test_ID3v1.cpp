@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,36 @@ TEST(ID3v1Save, Layouts) {
     const std::string path = dir.Write("f.mp3", row.before);
     EXPECT_TRUE(FilledTag().SaveFile(path));
     EXPECT_EQ(TempDir::Read(path), row.after);
+  }
+}
+
+// Putting a tag block back, or cutting it off, never touches bytes that are not a tag.
+TEST(ID3v1Block, RestoreTouchesOnlyTags) {
+  const Bytes audio = Audio(1000);
+  const Bytes old = Id3v1Block({.title = "Old"});
+  ID3v1Block oldBlock{};
+  std::copy(old.begin(), old.end(), oldBlock.begin());
+  struct Row {
+    const char* name;
+    Bytes before;
+    std::optional<ID3v1Block> block;
+    Bytes after;
+  };
+  const Row rows[] = {
+      {"tag back over a tag", Concat(audio, kFilledBlock), oldBlock, Concat(audio, old)},
+      {"tag back where there is none", audio, oldBlock, Concat(audio, old)},
+      {"no tag: the tag is cut", Concat(audio, kFilledBlock), std::nullopt, audio},
+      {"no tag: audio is never cut", audio, std::nullopt, audio},
+  };
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = dir.Write("f.mp3", row.before);
+    EXPECT_TRUE(RestoreID3v1Block(path, row.block));
+    EXPECT_EQ(TempDir::Read(path), row.after);
+    const auto read = ReadID3v1Block(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->has_value(), row.block.has_value());
   }
 }
 

@@ -174,7 +174,7 @@ TEST(EncoderTest, FromVBRHeader) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EncoderFromVBRHeader(c.vbr), c.code);
+    EXPECT_EQ(GuessFromVBRHeader(c.vbr).Code, c.code);
     EXPECT_EQ(GuessFromVBRHeader(c.vbr).Rule, c.rule);
   }
 }
@@ -218,7 +218,7 @@ TEST(EncoderTest, FromFrameRulesInOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(EncoderFromFrame(c.frame, c.tail), c.code);
+    EXPECT_EQ(GuessFromFrame(c.frame, c.tail).Code, c.code);
     EXPECT_EQ(GuessFromFrame(c.frame, c.tail).Rule, c.rule);
   }
 }

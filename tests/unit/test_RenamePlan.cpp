@@ -19,7 +19,12 @@ TEST(SplitTitleLines, LineBreaks) {
       {"empty line between", "a\n\nb", {"a", "", "b"}},
       {"only a break is one empty line", "\n", {""}},
       {"blanks without break are one line", "  ", {"  "}},
-      {"lone cr at the end stays in the line", "a\r", {"a\r"}},
+      {"lone cr breaks", "a\rb", {"a", "b"}},
+      {"lone cr at the end adds no line", "a\r", {"a"}},
+      {"mixed breaks", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"cr then crlf is an empty line", "a\r\r\nb", {"a", "", "b"}},
+      {"lf then cr is an empty line", "a\n\rb", {"a", "", "b"}},
+      {"last line without an end", "a\nb", {"a", "b"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -124,12 +129,11 @@ TEST(DecodeTitlesText, Encodings) {
     const char* name;
     std::string bytes, text;
   } rows[] = {
-      {"utf-8", "Zoë\r\nTwo\n", "Zoë\nTwo\n"},
-      {"utf-8 with mark", "\xEF\xBB\xBFOne\r\n", "One\n"},
-      {"latin-1", "Zo\xEB\r\n", "Zoë\n"},
+      {"utf-8", "Zoë\r\nTwo\n", "Zoë\r\nTwo\n"},
+      {"utf-8 with mark", "\xEF\xBB\xBFOne\r\n", "One\r\n"},
+      {"latin-1", "Zo\xEB\r\n", "Zoë\r\n"},
       {"utf-16 little-endian", std::string("\xFF\xFEZ\0\xEB\0\n\0", 8), "Zë\n"},
       {"utf-16 big-endian", std::string("\xFE\xFF\0Z\0\xEB", 6), "Zë"},
-      {"lone cr stays", "a\rb", "a\rb"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

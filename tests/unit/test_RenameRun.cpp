@@ -73,7 +73,7 @@ class RenameRunTest : public ::testing::Test {
     if (checkPrediction_) {
       for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
         SCOPED_TRACE("prediction of entry " + std::to_string(i));
-        EXPECT_EQ(predicted[i], summary.Outcomes[i].Failure);
+        EXPECT_EQ(predicted[i], summary.Outcomes[i].Result);
       }
     }
     return summary;
@@ -109,14 +109,17 @@ TEST_F(RenameRunTest, ProgressMovesOnlyOnSuccess) {
   EXPECT_EQ(summary.Processed, 3);
   EXPECT_EQ(summary.Renamed, 2);
   EXPECT_EQ(SummaryText(summary), "Files processed: 3\r\nFiles renamed: 2");
-  EXPECT_EQ(summary.Outcomes[1].Failure, RenameFailure::TargetExists);
+  EXPECT_EQ(summary.Outcomes[1].Result, Outcome::TargetExists);
 }
 
 TEST_F(RenameRunTest, EndSequenceInOrder) {
   Setup({"a.mp3"}, {"A"});
   std::vector<std::string> calls;
   RenameRunHooks hooks;
-  hooks.RefreshListing = [&] { calls.push_back("refresh"); };
+  hooks.RefreshListing = [&] {
+    calls.push_back("refresh");
+    return true;
+  };
   hooks.RebuildPreview = [&] { calls.push_back("rebuild"); };
   hooks.SetStatusText = [&](const std::string& s) { calls.push_back("status " + s); };
   hooks.ShowSummary = [&](const RenameSummary& s) { calls.push_back(SummaryText(s)); };
@@ -127,8 +130,8 @@ TEST_F(RenameRunTest, EndSequenceInOrder) {
   // A failing refresh skips the rest and leaves the current file on show.
   calls.clear();
   progress_.Calls.clear();
-  hooks.RefreshListing = [] { throw FileSystemError(2); };
-  EXPECT_THROW(RunRenamePlan(plan_, dir_.Path(), tag_, progress_, hooks), FileSystemError);
+  hooks.RefreshListing = [] { return false; };
+  RunRenamePlan(plan_, dir_.Path(), tag_, progress_, hooks);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(progress_.Calls.back(), "file a.mp3");
 }
@@ -185,21 +188,20 @@ TEST_F(RenameRunTest, FaultsLoseNothing) {
   }
 }
 
-TEST_F(RenameRunTest, PreviewStatuses) {
+TEST_F(RenameRunTest, Outcomees) {
   Setup({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "taken.mp3", "z.mp3"},
         {"b", "same", "AC/DC", std::string(31, 'L'), "taken", "x"});
   plan_.Entries[1].NewName = "b.mp3";  // b.mp3 keeps its name
   const auto check = CheckPreview(
       plan_, InspectDirectoryText(dir_.Path(), listing_.Directory(), listing_.EntryNames()), true);
   EXPECT_EQ(check.Statuses,
-            (std::vector<PreviewStatus>{PreviewStatus::TargetExists, PreviewStatus::Unchanged,
-                                        PreviewStatus::IllegalName, PreviewStatus::TitleTooLong,
-                                        PreviewStatus::TargetExists, PreviewStatus::WillRename,
-                                        PreviewStatus::NoTitle}));
+            (std::vector<Outcome>{Outcome::TargetExists, Outcome::Unchanged, Outcome::IllegalName,
+                                  Outcome::TitleTooLong, Outcome::TargetExists, Outcome::Renamed,
+                                  Outcome::NoTitle}));
   EXPECT_EQ(check.WillFail, 3);
   const auto untagged = CheckPreview(
       plan_, InspectDirectoryText(dir_.Path(), listing_.Directory(), listing_.EntryNames()), false);
-  EXPECT_EQ(untagged.Statuses[3], PreviewStatus::WillRename);
+  EXPECT_EQ(untagged.Statuses[3], Outcome::Renamed);
 }
 
 TEST_F(RenameRunTest, FileRemovedDuringTheRun) {
@@ -210,7 +212,7 @@ TEST_F(RenameRunTest, FileRemovedDuringTheRun) {
   checkPrediction_ = false;  // the prediction was made before the file went away
   const auto summary = Run();
   EXPECT_EQ(summary.Renamed, 2);
-  EXPECT_EQ(summary.Outcomes[1].Failure, RenameFailure::FileVanished);
+  EXPECT_EQ(summary.Outcomes[1].Result, Outcome::FileVanished);
   EXPECT_TRUE(FileExists(dir_ / "A.mp3"));
   EXPECT_TRUE(FileExists(dir_ / "C.mp3"));
 }
@@ -222,14 +224,14 @@ TEST_F(RenameRunTest, ReadOnlyDirectory) {
   const auto summary = Run();
   ::chmod(dir_.Path().c_str(), 0755);
   EXPECT_EQ(summary.Renamed, 1);  // b.mp3 onto itself
-  EXPECT_EQ(summary.Outcomes[0].Failure, RenameFailure::PermissionDenied);
+  EXPECT_EQ(summary.Outcomes[0].Result, Outcome::PermissionDenied);
 }
 
 TEST_F(RenameRunTest, DirectoryTextThatIsNotTheListing) {
   Setup({"a.mp3"}, {"A"});
   const auto summary = Run({}, dir_.Path() + "/missing");
   EXPECT_EQ(summary.Renamed, 0);
-  EXPECT_EQ(summary.Outcomes[0].Failure, RenameFailure::FileVanished);
+  EXPECT_EQ(summary.Outcomes[0].Result, Outcome::FileVanished);
 }
 
 TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {

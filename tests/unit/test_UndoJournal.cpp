@@ -1,6 +1,7 @@
 // Undo journal: a run with tags undone byte for byte, changed files skipped, bad journals refused.
 #include "core/UndoJournal.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -56,13 +57,11 @@ class UndoJournalTest : public ::testing::Test {
     listing.ChangeDirectory(music_.Path());
     listing.CreateView();
     const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
-    std::string error;
-    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), error);
-    EXPECT_TRUE(journal) << error;
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path());
     RenameRunHooks hooks;
     hooks.TagRequested = [tags] { return tags; };
     hooks.Tags = {"Artist", "Album", "1999", "Note"};
-    hooks.Observer = journal ? &*journal : nullptr;
+    hooks.Observer = &journal;
     TID3v1 tag;
     SilentProgress progress;
     return RunRenamePlan(plan, music_.Path(), tag, progress, hooks);
@@ -81,14 +80,13 @@ TEST_F(UndoJournalTest, UndoesARunWithTagsByteForByte) {
 
   EXPECT_TRUE(HasUndoJournal(journals_.Path(), music_.Path()));
   const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
-  EXPECT_EQ(result.Error, "");
   EXPECT_EQ(result.Processed, 2);
   EXPECT_EQ(result.Undone, 2);
   ASSERT_EQ(result.Outcomes.size(), 2u);
   EXPECT_EQ(result.Outcomes[0].NewName, "Two.mp3");  // last rename first
   EXPECT_EQ(Snapshot(), before_);
   EXPECT_FALSE(HasUndoJournal(journals_.Path(), music_.Path()));
-  EXPECT_NE(UndoLastRun(journals_.Path(), music_.Path()).Error, "");
+  EXPECT_THROW(UndoLastRun(journals_.Path(), music_.Path()), UndoError);
 }
 
 TEST_F(UndoJournalTest, SkipsWhatChangedAndNeverOverwrites) {
@@ -103,7 +101,8 @@ TEST_F(UndoJournalTest, SkipsWhatChangedAndNeverOverwrites) {
   EXPECT_EQ(result.Processed, 3);
   EXPECT_EQ(result.Undone, 1);
   std::map<std::string, std::string> problems;
-  for (const auto& outcome : result.Outcomes) problems[outcome.NewName] = outcome.Problem;
+  for (const auto& outcome : result.Outcomes)
+    problems[outcome.NewName] = std::string(OutcomeText(outcome.Result));
   EXPECT_EQ(problems["One.mp3"], "file changed since the rename");
   EXPECT_EQ(problems["Two.mp3"], "name taken");
   EXPECT_EQ(problems["Three.mp3"], "");
@@ -128,15 +127,15 @@ TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
   for (const auto& [name, text] : damages) {
     SCOPED_TRACE(name);
     journals_.Write(fs::path(path).filename().string(), text);
-    const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
-    EXPECT_NE(result.Error.find("damaged"), std::string::npos) << result.Error;
+    EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
+                testing::ThrowsMessage<UndoError>(testing::HasSubstr("damaged")));
     EXPECT_EQ(Snapshot(), afterRun);
   }
 
   journals_.Write(fs::path(path).filename().string(), std::string(good.begin(), good.end()));
   for (const char* name : {"One.mp3", "Two.mp3", "Three.mp3"}) fs::remove(music_ / name);
-  const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
-  EXPECT_NE(result.Error.find("no longer exist"), std::string::npos) << result.Error;
+  EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
+              testing::ThrowsMessage<UndoError>(testing::HasSubstr("no longer exist")));
 }
 
 TEST_F(UndoJournalTest, RenameRecordedButNotConfirmed) {

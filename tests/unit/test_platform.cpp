@@ -76,6 +76,7 @@ TEST(FileSystemError, Messages) {
   for (const auto& [err, message] : rows) {
     SCOPED_TRACE(err);
     EXPECT_STREQ(FileSystemError::FromErrno(err).what(), message);
+    EXPECT_EQ(FileSystemError::MessageForErrno(err), message);
   }
 }
 
