@@ -12,9 +12,10 @@ set(CPACK_PACKAGE_CONTACT "The Tallowmere authors <tlm@example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TLM_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rename a folder of MP3 files from a list of titles")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tallowmere renames a folder of MP3 files from a pasted list of titles, with a preview of
-the new names, optional numbering and ID3v1 tags, and undo. It shows the MPEG audio properties
-of a file. The command-line tool tlm gives scripts the same engine.")
+    "Tallowmere renames a folder of MP3 files from a pasted list of titles, with
+a preview of the new names, optional numbering and ID3v1 tags, and undo. It
+shows the MPEG audio properties of a file. The command-line tool tlm gives
+scripts the same engine.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

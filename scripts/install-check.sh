@@ -58,9 +58,10 @@ if [ "$gui" = 1 ]; then
 fi
 expected=(
   bin/tlm
-  share/man/man1/tlm.1
+  share/man/man1/tlm.1.gz
   share/bash-completion/completions/tlm
   share/doc/tallowmere/copyright
+  share/doc/tallowmere/changelog.gz
 )
 if [ "$gui" = 1 ]; then
   expected+=(
@@ -68,7 +69,7 @@ if [ "$gui" = 1 ]; then
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg"
-    share/man/man1/tallowmere.1
+    share/man/man1/tallowmere.1.gz
   )
   for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -110,9 +111,9 @@ if [ -f "$metainfo" ]; then
   fi
 fi
 
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
   [ -f "$page" ] && need groff || continue
-  report=$(groff -ww -man -Tutf8 -z "$page" 2>&1) || fail "groff failed on $page"
+  report=$(gzip -dc "$page" | groff -ww -man -Tutf8 -z 2>&1) || fail "groff failed on $page"
   [ -z "$report" ] || fail "groff warns on $page: $report"
 done
 
