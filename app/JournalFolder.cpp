@@ -6,14 +6,8 @@
 
 namespace tlm {
 
-std::string UndoJournalFolder(const std::string& settingsFile) {
-  const std::size_t slash = settingsFile.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : settingsFile.substr(0, slash);
-  return (folder.empty() ? "" : folder) + "/undo";
-}
-
 std::string UndoJournalFolderOfProcess() {
-  return UndoJournalFolder(SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess()));
+  return StateFolderPath(ProgramFolder(), SettingsEnvironment::FromProcess()) + "/undo";
 }
 
 }  // namespace tlm

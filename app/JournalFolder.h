@@ -1,14 +1,12 @@
-// Where the undo journals live: a folder "undo" next to the settings file.
+// Where the undo journals live: a folder "undo" in the state folder.
 #pragma once
 
 #include <string>
 
 namespace tlm {
 
-std::string UndoJournalFolder(const std::string& settingsFile);
-
-// The journal folder of this process: next to the settings file that the program file's
-// folder and the environment select.
+// The journal folder of this process: in the state folder that the program file's folder and
+// the environment select.
 std::string UndoJournalFolderOfProcess();
 
 }  // namespace tlm

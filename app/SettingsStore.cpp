@@ -98,7 +98,10 @@ SettingsEnvironment SettingsEnvironment::FromProcess() {
     const char* value = std::getenv(name);
     return value ? value : "";
   };
-  SettingsEnvironment environment{get("TALLOWMERE_SETTINGS"), get("XDG_CONFIG_HOME"), get("HOME")};
+  SettingsEnvironment environment{get("TALLOWMERE_SETTINGS"), get("XDG_CONFIG_HOME"), get("HOME"),
+                                  get("XDG_STATE_HOME")};
+  if (!environment.SettingsOverride.empty())
+    environment.SettingsOverride = AbsolutePath(CurrentDirectory(), environment.SettingsOverride);
   if (environment.Home.empty()) {
     const struct passwd* entry = ::getpwuid(::getuid());
     if (entry && entry->pw_dir) environment.Home = entry->pw_dir;
@@ -106,14 +109,41 @@ SettingsEnvironment SettingsEnvironment::FromProcess() {
   return environment;
 }
 
+namespace {
+
+// "tlm.xml" beside the program when it is there already.
+std::string PortableSettingsFile(const std::string& programFolder) {
+  if (programFolder.empty()) return {};
+  const std::string path = JoinPath(programFolder, kSettingsFileName);
+  return FileExists(path) ? path : std::string();
+}
+
+// An XDG base folder: the variable when it is absolute, else the default under home.
+std::string XdgFolder(const std::string& variable, const std::string& home, const char* fallback) {
+  return variable.starts_with('/') ? variable : JoinPath(home, fallback);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
 std::string SettingsFilePath(const std::string& programFolder,
                              const SettingsEnvironment& environment) {
   if (!environment.SettingsOverride.empty()) return environment.SettingsOverride;
-  if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK | X_OK) == 0)
-    return programFolder + (programFolder.ends_with('/') ? "" : "/") + "tlm.xml";
-  std::string config = environment.XdgConfigHome;
-  if (!config.starts_with('/')) config = environment.Home + "/.config";
-  return config + "/tallowmere/tlm.xml";
+  if (std::string portable = PortableSettingsFile(programFolder); !portable.empty())
+    return portable;
+  return XdgFolder(environment.XdgConfigHome, environment.Home, ".config") + "/tallowmere/" +
+         kSettingsFileName;
+}
+
+std::string StateFolderPath(const std::string& programFolder,
+                            const SettingsEnvironment& environment) {
+  if (!environment.SettingsOverride.empty() || !PortableSettingsFile(programFolder).empty())
+    return FolderOf(SettingsFilePath(programFolder, environment));
+  return XdgFolder(environment.XdgStateHome, environment.Home, ".local/state") + "/tallowmere";
 }
 
 void SettingsStore::Load() {

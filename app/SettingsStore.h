@@ -8,18 +8,29 @@
 
 namespace tlm {
 
-// The file's full path. TALLOWMERE_SETTINGS, when set and not empty, names it; otherwise
-// "tlm.xml" in the program file's folder when that folder is writable, else
-// $XDG_CONFIG_HOME/tallowmere/tlm.xml (an unset, empty or relative XDG_CONFIG_HOME means
-// ~/.config).
+inline constexpr char kSettingsFileName[] = "tlm.xml";
+
+// What decides where the settings and the undo state are kept.
 struct SettingsEnvironment {
-  std::string SettingsOverride;  // TALLOWMERE_SETTINGS
+  std::string SettingsOverride;  // TALLOWMERE_SETTINGS, made absolute from the start directory
   std::string XdgConfigHome;     // XDG_CONFIG_HOME
   std::string Home;              // HOME, else the user's home from the password database
+  std::string XdgStateHome;      // XDG_STATE_HOME
   static SettingsEnvironment FromProcess();
 };
+
+// The settings file's full path. TALLOWMERE_SETTINGS, when set and not empty, names it;
+// otherwise "tlm.xml" in the program file's folder when such a file exists there (portable
+// mode), else $XDG_CONFIG_HOME/tallowmere/tlm.xml (an unset, empty or relative XDG_CONFIG_HOME
+// means ~/.config). The program never creates a file in its own folder.
 std::string SettingsFilePath(const std::string& programFolder,
                              const SettingsEnvironment& environment);
+
+// The folder of the undo state: beside the settings file when TALLOWMERE_SETTINGS names it or
+// in portable mode, else $XDG_STATE_HOME/tallowmere (unset, empty or relative means
+// ~/.local/state).
+std::string StateFolderPath(const std::string& programFolder,
+                            const SettingsEnvironment& environment);
 
 // An in-memory element tree bound to one file. Values are addressed by paths of element names
 // separated by "\" below the root ("frmMain\ShowCmd"); empty segments are ignored, and every

@@ -57,11 +57,6 @@ std::vector<std::string_view> SplitMask(std::string_view mask) {
 
 }  // namespace
 
-std::string JoinPath(const std::string& directory, const std::string& name) {
-  if (!directory.empty() && directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
-
 DirectoryListing::DirectoryListing() : DirectoryListing(CurrentDirectory()) {}
 
 DirectoryListing::DirectoryListing(std::string directory) : directory_(std::move(directory)) {

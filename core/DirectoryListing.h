@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/NameTable.h"
+#include "platform/FileSystem.h"
 
 namespace tlm {
 
@@ -86,8 +87,5 @@ class DirectoryListing {
   mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;
 };
-
-// Joins a directory and a name with "/", never doubling the separator.
-std::string JoinPath(const std::string& directory, const std::string& name);
 
 }  // namespace tlm

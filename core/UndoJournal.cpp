@@ -146,8 +146,7 @@ std::string JournalPathFor(const std::string& journalFolder, const std::string& 
 
 // ---- writing ----
 
-UndoJournal UndoJournal::Begin(const std::string& journalFolder,
-                               const std::string& directoryText) {
+UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::string& directoryText) {
   const std::string directory = AbsoluteDirectory(directoryText);
   if (directory.empty()) {
     throw UndoError("the folder " + directoryText + " does not exist");

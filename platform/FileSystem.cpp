@@ -86,10 +86,14 @@ std::string CurrentDirectory() {
   return buffer.data();
 }
 
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (!directory.empty() && directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
 std::string AbsolutePath(const std::string& base, const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
-  if (base.empty() || base.back() == '/') return base + path;
-  return base + "/" + path;
+  return base.empty() ? path : JoinPath(base, path);
 }
 
 ResolvedDirectory ResolveDirectory(const std::string& base, const std::string& path) {

@@ -43,6 +43,9 @@ class FileSystemError : public std::runtime_error {
 // The process's current directory, absolute; empty when it cannot be read.
 std::string CurrentDirectory();
 
+// Joins a directory and a name with "/", never doubling the separator.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
 // An absolute path stays as it is; a relative one is joined to base.
 std::string AbsolutePath(const std::string& base, const std::string& path);
 

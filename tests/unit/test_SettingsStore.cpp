@@ -405,28 +405,48 @@ TEST_F(SettingsStoreTest, FullDiskKeepsTheOldFile) {
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
+// Settings and undo state: the override, portable mode only where a tlm.xml already lies beside
+// the program, else the XDG folders. A writable program folder without a tlm.xml is not used.
 TEST(SettingsFilePath, Location) {
-  TempDir dir;
-  const std::string missing = dir / "no-such-folder";
+  TempDir portable, program;
+  portable.Write("tlm.xml", std::string("<Configuration/>"));
   const struct {
     const char* name;
     std::string folder;
     SettingsEnvironment environment;
-    std::string expected;
+    std::string settings, state;
   } rows[] = {
-      {"override wins", dir.Path(), {"/x/s.xml", "/cfg", "/home/u"}, "/x/s.xml"},
-      {"beside the program", dir.Path(), {"", "/cfg", "/home/u"}, dir / "tlm.xml"},
-      {"folder with a final slash", dir.Path() + "/", {"", "", "/home/u"}, dir / "tlm.xml"},
-      {"XDG config home", missing, {"", "/cfg", "/home/u"}, "/cfg/tallowmere/tlm.xml"},
-      {"default config home", missing, {"", "", "/home/u"}, "/home/u/.config/tallowmere/tlm.xml"},
+      {"override wins", portable.Path(), {"/x/s.xml", "/cfg", "/home/u", "/st"}, "/x/s.xml", "/x"},
+      {"portable beside the program",
+       portable.Path(),
+       {"", "/cfg", "/home/u", "/st"},
+       portable / "tlm.xml",
+       portable.Path()},
+      {"portable folder with a final slash",
+       portable.Path() + "/",
+       {"", "", "/home/u", ""},
+       portable / "tlm.xml",
+       portable.Path()},
+      {"writable program folder without a file",
+       program.Path(),
+       {"", "/cfg", "/home/u", "/st"},
+       "/cfg/tallowmere/tlm.xml",
+       "/st/tallowmere"},
+      {"default folders",
+       program.Path(),
+       {"", "", "/home/u", ""},
+       "/home/u/.config/tallowmere/tlm.xml",
+       "/home/u/.local/state/tallowmere"},
       {"relative XDG ignored",
-       missing,
-       {"", "cfg", "/home/u"},
-       "/home/u/.config/tallowmere/tlm.xml"},
+       "",
+       {"", "cfg", "/home/u", "st"},
+       "/home/u/.config/tallowmere/tlm.xml",
+       "/home/u/.local/state/tallowmere"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(SettingsFilePath(row.folder, row.environment), row.expected);
+    EXPECT_EQ(SettingsFilePath(row.folder, row.environment), row.settings);
+    EXPECT_EQ(StateFolderPath(row.folder, row.environment), row.state);
   }
 }
 
