@@ -59,7 +59,7 @@ mapfile -t commands < <("$tlm" --help | sed -n 's/^ *tlm \([a-z][a-z0-9-]*\) .*/
 [ ${#commands[@]} -ge 5 ] || fail "tlm --help lists only: ${commands[*]}"
 
 # Every quoted option name that opens a braced initializer in cli/, e.g. {"--mask", true}.
-table_options=$(cat "$source_dir"/cli/*.cpp | grep -oE '\{ *"--?[A-Za-z0-9][A-Za-z0-9-]*" *,' |
+table_options=$(cat "$source_dir"/cli/*.cpp "$source_dir"/cli/*.h | grep -oE '\{ *"--?[A-Za-z0-9][A-Za-z0-9-]*" *,' |
   grep -oE -- '--?[A-Za-z0-9][A-Za-z0-9-]*' | sorted_words)
 [ -n "$table_options" ] || fail "no option table found in $source_dir/cli"
 
