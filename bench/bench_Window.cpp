@@ -61,7 +61,7 @@ struct Window {
     frm = std::make_unique<tlm::TfrmMain>();
     frm->show();
     (void)QTest::qWaitForWindowExposed(frm.get());
-    memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("titlesEdit"));
     memo->setPlainText(Titles(pairs));
     memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
@@ -89,16 +89,16 @@ void BM_PreviewRebuildAfterKeystroke(benchmark::State& state) {
   state.counters["paint_ms"] =
       benchmark::Counter(static_cast<double>(paintNs) / 1e6, benchmark::Counter::kAvgIterations);
   state.counters["preview_lines"] = static_cast<double>(
-      w.frm->findChild<QListView*>(QStringLiteral("Memo2"))->model()->rowCount());
+      w.frm->findChild<QListView*>(QStringLiteral("previewView"))->model()->rowCount());
 }
 
 // The same keystroke with a preview that warns: every second title repeats the one before it
 // (50,000 lines will fail) and tags are asked for, so long titles are checked too.
 void BM_WarningPreviewAfterKeystroke(benchmark::State& state) {
   Window w(*g_folder, true);
-  auto* tags = w.frm->findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+  auto* tags = w.frm->findChild<QCheckBox*>(QStringLiteral("tagsCheck"));
   tags->setChecked(true);
-  w.frm->CheckBox1Click();
+  w.frm->onTagsClicked();
   w.memo->setFocus();
   bool type = true;
   for (auto _ : state) {
@@ -135,8 +135,8 @@ void BM_TitleLinesAndPlan(benchmark::State& state) {
 
 void BM_PlainTextEditSetPlainText(benchmark::State& state) {
   Window w(*g_folder);
-  w.frm->Memo1Change();
-  const auto* preview = w.frm->findChild<QListView*>(QStringLiteral("Memo2"));
+  w.frm->onTitlesChanged();
+  const auto* preview = w.frm->findChild<QListView*>(QStringLiteral("previewView"));
   QStringList lines;
   for (int i = 0; i < preview->model()->rowCount(); ++i)
     lines << preview->model()->index(i, 0).data().toString();

@@ -1,13 +1,14 @@
 // tlm info: the MPEG information panel's fields for files and directory listings, as text or
 // JSON Lines.
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "core/Collation.h"
 #include "mpeg/InfoPanel.h"
 #include "platform/FileSystem.h"
@@ -22,152 +23,51 @@ struct InfoOptions {
   std::string Mask;
 };
 
-void AppendJsonString(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\u%04x", c);
-          out += code;
-        } else {
-          // Bytes that are not UTF-8 pass through as they are, like file names elsewhere.
-          out.push_back(ch);
-        }
-    }
-  }
-  out.push_back('"');
-}
-
-class JsonObject {
- public:
-  explicit JsonObject(std::string& out) : out_(out) { out_.push_back('{'); }
-  ~JsonObject() { out_.push_back('}'); }
-  JsonObject(const JsonObject&) = delete;
-  JsonObject& operator=(const JsonObject&) = delete;
-
-  void Key(std::string_view key) {
-    if (!first_) out_.push_back(',');
-    first_ = false;
-    AppendJsonString(out_, key);
-    out_.push_back(':');
-  }
-  void String(std::string_view key, std::string_view value) {
-    Key(key);
-    AppendJsonString(out_, value);
-  }
-  void Number(std::string_view key, long long value) {
-    Key(key);
-    out_ += std::to_string(value);
-  }
-  void Bool(std::string_view key, bool value) {
-    Key(key);
-    out_ += value ? "true" : "false";
-  }
-  void Null(std::string_view key) {
-    Key(key);
-    out_ += "null";
-  }
-  void Fixed3(std::string_view key, double value) {
-    Key(key);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    out_ += text;
-  }
-
- private:
-  std::string& out_;
-  bool first_ = true;
-};
-
 const TMPEGaudio& EmptyAnalyser() {
   static const TMPEGaudio empty;
   return empty;
 }
 
+// Seconds with three decimals.
+double Milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
 // One JSON line. Audio fields come from the empty analyser unless the audio is valid.
-std::string JsonLine(const std::string& path, const TMPEGaudio& audio, const std::string& error) {
+std::string InfoJsonLine(const std::string& path, const TMPEGaudio& audio,
+                         const std::string& error) {
   const bool valid = error.empty() && audio.IsValid();
   const TMPEGaudio& a = valid ? audio : EmptyAnalyser();
-  std::string out;
-  {
-    JsonObject o(out);
-    o.String("file", path);
-    o.Bool("ok", error.empty());
-    if (error.empty()) {
-      o.Null("error");
-    } else {
-      o.String("error", error);
-    }
-    o.Bool("valid", valid);
-    o.Number("file_size", a.FileSize());
-    o.String("version", a.VersionText());
-    o.String("layer", a.LayerText());
-    o.Bool("vbr", a.VBR().Present);
-    o.Number("bit_rate", a.BitRate());
-    o.Number("sample_rate", a.SampleRate());
-    o.String("encoder", a.EncoderText());
-    o.Fixed3("duration", a.Duration());
-    o.String("channel_mode", ChannelModeTexts[std::min<std::size_t>(a.Frame().ChannelModeCode, 4)]);
-    o.Number("frame_offset", a.Frame().Offset);
-    o.Number("frame_length", a.Frame().Length);
+  Json o;
+  PutName(o, "file", path);
+  o["ok"] = error.empty();
+  o["error"] = error.empty() ? Json(nullptr) : Json(error);
+  o["valid"] = valid;
+  o["file_size"] = a.FileSize();
+  o["version"] = a.VersionText();
+  o["layer"] = a.LayerText();
+  o["vbr"] = a.VBR().Present;
+  o["bit_rate"] = a.BitRate();
+  o["sample_rate"] = a.SampleRate();
+  o["encoder"] = a.EncoderText();
+  o["duration"] = Milliseconds(a.Duration());
+  o["channel_mode"] = ChannelModeTexts[std::min<std::size_t>(a.Frame().ChannelModeCode, 4)];
+  o["frame_offset"] = a.Frame().Offset;
+  o["frame_length"] = a.Frame().Length;
 
-    const TID3v1& v1 = audio.ID3v1Tag();
-    o.Key("id3v1");
-    {
-      JsonObject t(out);
-      t.Bool("present", v1.Present());
-      t.Number("version", v1.TagVersion());
-      t.String("title", v1.Title());
-      t.String("artist", v1.Artist());
-      t.String("album", v1.Album());
-      t.String("year", v1.Year());
-      t.String("comment", v1.Comment());
-      t.Number("track", v1.Track());
-      t.Number("genre", v1.GenreIndex());
-    }
-    const TID3v2& v2 = audio.ID3v2Tag();
-    o.Key("id3v2");
-    {
-      JsonObject t(out);
-      t.Bool("present", v2.Present());
-      t.Number("version", v2.Version());
-      t.Number("tag_size", v2.TagSize());
-      t.String("title", v2.Title());
-      t.String("artist", v2.Artist());
-      t.String("album", v2.Album());
-      t.Number("track", v2.Track());
-      t.String("track_text", v2.TrackText());
-      t.String("year", v2.Year());
-      t.String("genre", v2.Genre());
-      t.String("comment", v2.Comment());
-      t.String("composer", v2.Composer());
-      t.String("encoder", v2.Encoder());
-      t.String("rights", v2.Rights());
-      t.String("language", v2.Language());
-      t.String("user_url", v2.UserUrl());
-    }
-    o.String("encoder_rule", a.Encoder().Rule);
-  }
-  out.push_back('\n');
-  return out;
+  const TID3v1& v1 = audio.ID3v1Tag();
+  o["id3v1"] =
+      Json{{"present", v1.Present()}, {"version", v1.TagVersion()}, {"title", v1.Title()},
+           {"artist", v1.Artist()},   {"album", v1.Album()},        {"year", v1.Year()},
+           {"comment", v1.Comment()}, {"track", v1.Track()},        {"genre", v1.GenreIndex()}};
+  const TID3v2& v2 = audio.ID3v2Tag();
+  o["id3v2"] =
+      Json{{"present", v2.Present()}, {"version", v2.Version()},      {"tag_size", v2.TagSize()},
+           {"title", v2.Title()},     {"artist", v2.Artist()},        {"album", v2.Album()},
+           {"track", v2.Track()},     {"track_text", v2.TrackText()}, {"year", v2.Year()},
+           {"genre", v2.Genre()},     {"comment", v2.Comment()},      {"composer", v2.Composer()},
+           {"encoder", v2.Encoder()}, {"rights", v2.Rights()},        {"language", v2.Language()},
+           {"user_url", v2.UserUrl()}};
+  o["encoder_rule"] = a.Encoder().Rule;
+  return JsonLine(o);
 }
 
 class InfoPrinter {
@@ -177,19 +77,21 @@ class InfoPrinter {
   // Analyses one file; `shown` is the path as printed, `path` the one opened. A listed file was
   // just seen as a regular file, so its existence is tested only when the analysis fails.
   void File(const std::string& shown, const std::string& path, bool listed = false) {
-    const InfoReport report = listed ? InspectListedFile(shown, path) : InspectFile(audio_, path);
+    InfoReport report = listed ? InspectListedFile(shown, path) : InspectFile(audio_, path);
+    if (report.Outcome == InfoReport::Status::NoFile)
+      report.Message = std::string(kFileMissingMessage) + shown;
     if (report.Outcome != InfoReport::Status::Analysed) {
       failed_ = true;
       std::cout.flush();
-      std::cerr << report.Message << "\n";
+      std::cerr << "tlm info: " << report.Message << "\n";
       if (options_.Json) {
         audio_.Reset();
-        Write(JsonLine(shown, audio_, report.Message));
+        Write(InfoJsonLine(shown, audio_, report.Message));
       }
       return;
     }
     if (options_.Json) {
-      Write(JsonLine(shown, audio_, {}));
+      Write(InfoJsonLine(shown, audio_, {}));
       return;
     }
     const InfoFields& f = report.Fields;

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+#include "platform/Text.h"
+
 namespace tlm {
 
 bool IsFailure(Outcome outcome) {
@@ -10,6 +12,7 @@ bool IsFailure(Outcome outcome) {
     case Outcome::Renamed:
     case Outcome::Unchanged:
     case Outcome::TitleTooLong:
+    case Outcome::HiddenName:
     case Outcome::NoTitle:
       return false;
     default:
@@ -22,6 +25,7 @@ std::string_view OutcomeText(Outcome outcome) {
     case Outcome::Renamed:
     case Outcome::Unchanged:
     case Outcome::TitleTooLong:
+    case Outcome::HiddenName:
     case Outcome::NoTitle:
       return "";
     case Outcome::TargetExists:
@@ -30,6 +34,12 @@ std::string_view OutcomeText(Outcome outcome) {
       return "name taken by an earlier entry";
     case Outcome::IllegalName:
       return "illegal name";
+    case Outcome::NulInName:
+      return "NUL byte in the name";
+    case Outcome::EmptyName:
+      return "empty name";
+    case Outcome::NotRecorded:
+      return "undo record not written";
     case Outcome::PermissionDenied:
       return "permission denied";
     case Outcome::FileVanished:
@@ -58,10 +68,17 @@ std::string_view OutcomeHint(Outcome outcome) {
       return "Will fail: an earlier line of this list takes this name";
     case Outcome::IllegalName:
       return "Will fail: the name is empty, holds \"/\" or is too long for the file system";
+    case Outcome::NulInName:
+      return "Will fail: the title holds a NUL byte, which would cut the name";
+    case Outcome::EmptyName:
+      return "Will fail: the title is empty or blank, which would leave only the extension";
+    case Outcome::HiddenName:
+      return "Will be renamed, but the name starts with \".\": the file will be hidden";
     case Outcome::FileVanished:
     case Outcome::FileChanged:
     case Outcome::OldNameTaken:
     case Outcome::TagNotRestored:
+    case Outcome::NotRecorded:
     case Outcome::OtherError:
       return "Will fail: the file is not in the folder named in the Directory box";
     case Outcome::PermissionDenied:
@@ -95,6 +112,16 @@ Outcome OutcomeForRenameErrno(int err) {
     default:
       return Outcome::OtherError;
   }
+}
+
+Outcome CheckNewName(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return Outcome::NulInName;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+    return Outcome::IllegalName;
+  const std::size_t dot = name.rfind('.');
+  const std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
+  if (TrimBlanks(base).empty()) return Outcome::EmptyName;
+  return Outcome::Renamed;
 }
 
 std::string ReportLine(std::string_view from, std::string_view to, Outcome outcome) {

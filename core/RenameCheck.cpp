@@ -49,7 +49,7 @@ std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectorySta
 
   const auto predict = [&](const PlannedRename& entry) {
     const std::string& newName = entry.NewName;
-    if (!IsAcceptableNewName(newName)) return Outcome::IllegalName;
+    if (const Outcome refused = CheckNewName(newName); refused != Outcome::Renamed) return refused;
     bool madeByRun = false;
     const std::size_t oldHash = NameTable::Hash(entry.OldName);
     if (!state.TextMatchesListing || !present(entry.OldName, oldHash, madeByRun))
@@ -77,6 +77,8 @@ PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, b
     if (status == Outcome::Renamed) {
       if (entry.NewName == entry.OldName)
         status = Outcome::Unchanged;
+      else if (entry.NewName.front() == '.')
+        status = Outcome::HiddenName;
       else if (tagsOn && CharCount(entry.NewBase) > TID3v1::kTextCapacity)
         status = Outcome::TitleTooLong;
     }

@@ -63,10 +63,12 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     const std::string newPath = EntryPath(directoryText, entry.NewName);
 
     EntryOutcome outcome{entry.Index, entry.OldName, entry.NewName};
-    if (!IsAcceptableNewName(entry.NewName)) {
+    Outcome refused = CheckNewName(entry.NewName);
+    if (refused == Outcome::Renamed && hooks.Observer && !hooks.Observer->BeforeRename(entry))
+      refused = Outcome::NotRecorded;
+    if (refused != Outcome::Renamed) {
       outcome.Errno = EINVAL;
-    } else if (hooks.Observer && !hooks.Observer->BeforeRename(entry)) {
-      outcome.Errno = EIO;
+      outcome.Result = refused;
     } else {
       outcome.Errno = RenameNoReplace(oldPath, newPath);
       if (hooks.Observer) hooks.Observer->AfterRename(entry, outcome.Errno == 0);
@@ -78,7 +80,7 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
       progress.SetPercentText(PercentText(summary.Renamed, total));
       progress.PumpEvents();
       createdNames.insert(entry.NewName);
-    } else {
+    } else if (refused == Outcome::Renamed) {
       outcome.Result = OutcomeForRenameErrno(outcome.Errno);
       if (outcome.Result == Outcome::TargetExists && createdNames.count(entry.NewName))
         outcome.Result = Outcome::NameTaken;

@@ -59,10 +59,6 @@ struct RenameSummary {
   std::vector<EntryOutcome> Outcomes;  // one per entry, in plan order
 };
 
-// False for a new name the run refuses outright: empty, ".", "..", or holding "/" (which
-// would move the file into another folder).
-bool IsAcceptableNewName(std::string_view name);
-
 // "Files processed: N\r\nFiles renamed: M".
 std::string SummaryText(const RenameSummary& summary);
 

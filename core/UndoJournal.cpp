@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -279,6 +280,21 @@ bool RestoreTag(const std::string& path, const std::string& oldTag) {
 }
 
 }  // namespace
+
+std::optional<RunRecord> LastRunRecord(const std::string& journalFolder,
+                                       const std::string& directory) {
+  const std::string absolute = AbsoluteDirectory(directory);
+  if (absolute.empty()) return std::nullopt;
+  const std::string path = JournalPathFor(journalFolder, absolute);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  RunRecord record;
+  record.Time = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("D ")) ++record.Renamed;  // a rename that was done
+  return record;
+}
 
 bool HasUndoJournal(const std::string& journalFolder, const std::string& directory) {
   const std::string absolute = AbsoluteDirectory(directory);

@@ -69,6 +69,16 @@ struct UndoResult {
 // there is no journal, it is damaged, or its files are all gone.
 UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory);
 
+// What a journal tells of its run before it is undone: how many renames were done, and when
+// the journal was last written (seconds since the epoch).
+struct RunRecord {
+  std::int32_t Renamed = 0;
+  std::int64_t Time = 0;
+};
+// Empty when the directory has no journal; a damaged one counts what it can.
+std::optional<RunRecord> LastRunRecord(const std::string& journalFolder,
+                                       const std::string& directory);
+
 // Whether the directory has a journaled run to undo.
 bool HasUndoJournal(const std::string& journalFolder, const std::string& directory);
 

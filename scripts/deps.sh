@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
-  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   lame twolame ffmpeg xvfb xauth
   desktop-file-utils appstream groff-base dpkg-dev file

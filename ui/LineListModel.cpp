@@ -94,6 +94,12 @@ void LineListModel::SetLines(std::vector<std::string> lines, std::vector<Outcome
   endResetModel();
 }
 
+void LineListModel::NotesChanged() {
+  if (rows_ > 0 && !statuses_.empty())
+    emit dataChanged(index(0), index(rows_ - 1),
+                     {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
 void LineListModel::Attach(const std::vector<std::string>* lines) {
   beginResetModel();
   if (lines && lines != &owned_) {
@@ -135,21 +141,30 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) return ToDisplay((*lines_)[row]);
   if (row >= statuses_.size()) return {};
   const Outcome status = statuses_[row];
+  if (role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
+    return {};
+  const std::optional<Note> note = NoteFor ? NoteFor(row, status) : std::nullopt;
   switch (role) {
     case Qt::DecorationRole: {
       if (icons_.empty())
         for (Mark mark : {Mark::Good, Mark::Quiet, Mark::Warning, Mark::Failure})
           icons_.push_back(MarkIcon(mark));
-      return icons_[static_cast<std::size_t>(MarkOf(status))];
+      Mark mark = MarkOf(status);
+      if (note && note->Warning && mark == Mark::Good) mark = Mark::Warning;
+      return icons_[static_cast<std::size_t>(mark)];
     }
     case Qt::ForegroundRole:
       if (IsFailure(status)) return MarkColor(Mark::Failure);
       return {};
-    case Qt::ToolTipRole:
-      return QString::fromUtf8(OutcomeHint(status).data(),
-                               static_cast<qsizetype>(OutcomeHint(status).size()));
-    default:
-      return {};
+    default: {
+      const QString text = QString::fromUtf8(OutcomeHint(status).data(),
+                                             static_cast<qsizetype>(OutcomeHint(status).size()));
+      if (!note) return text;
+      // A warning comes on top of what the status says; a failure's reason replaces it.
+      if (note->Warning)
+        return status == Outcome::Renamed ? note->Text : text + QLatin1Char('\n') + note->Text;
+      return note->Text;
+    }
   }
 }
 

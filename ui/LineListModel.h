@@ -4,6 +4,8 @@
 #include <QAbstractListModel>
 #include <QIcon>
 #include <QStyledItemDelegate>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,16 @@ class LineListModel : public QAbstractListModel {
 
   const std::vector<std::string>& Lines() const { return *lines_; }
   const std::vector<Outcome>& Statuses() const { return statuses_; }
+
+  // The window's own word on a preview line, beside its status: a warning of its own, or the
+  // one reason of a failure that the status only names in general. Asked for lines on show.
+  struct Note {
+    QString Text;
+    bool Warning = false;  // shown as a warning when the status itself is good
+  };
+  std::function<std::optional<Note>(std::size_t row, Outcome status)> NoteFor;
+  // The notes changed while the lines did not: the view asks again.
+  void NotesChanged();
   // The line with the most bytes, which sets the width of every row.
   QString LongestLine() const;
 

@@ -2,7 +2,15 @@
 #include "ui/Messages.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QTextEdit>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
 
 namespace tlm {
 
@@ -18,15 +26,61 @@ QString ToDisplay(std::string_view text) {
   return s;
 }
 
+void FitBox(QMessageBox& box) {
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
+  // The title bar's icon and buttons take room beside the caption.
+  constexpr int kTitleBarExtras = 120;
+  const int captionWidth =
+      QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  // One line of the details per line of text, as wide as the longest within reason.
+  if (auto* details = box.findChild<QTextEdit*>()) {
+    details->setLineWrapMode(QTextEdit::NoWrap);
+    int longest = 0;
+    const QFontMetrics metrics(details->font());
+    for (const QString& line : box.detailedText().split(QLatin1Char('\n')))
+      longest = std::max(longest, metrics.horizontalAdvance(line));
+    constexpr int kMostDetailsWidth = 720;
+    details->setMinimumWidth(std::min(longest + 40, kMostDetailsWidth));
+  }
+}
+
 void ShowErrorBox(QWidget* parent, std::string_view message) {
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
                   ToDisplay(ErrorBoxText(message)), QMessageBox::Ok, parent);
+  FitBox(box);
+  box.exec();
+}
+
+void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept {
+  const auto unshown = [message](const char* why) {
+    std::fprintf(stderr, "%s: %.*s (no error box: %s)\n", kApplicationTitle,
+                 static_cast<int>(message.size()), message.data(), why);
+  };
+  try {
+    ShowErrorBox(parent, message);
+  } catch (const std::exception& e) {
+    unshown(e.what());
+  } catch (...) {
+    unshown("unknown error");
+  }
+}
+
+void ShowResultBox(QWidget* parent, const QString& caption, std::string_view counts,
+                   const QString& details) {
+  QMessageBox box(QMessageBox::Information, caption, ToDisplay(counts), QMessageBox::Ok, parent);
+  if (!details.isEmpty()) box.setDetailedText(details);
+  FitBox(box);
   box.exec();
 }
 
 void ShowMessage(QWidget* parent, std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), ToDisplay(text),
                   QMessageBox::Ok, parent);
+  FitBox(box);
   box.exec();
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/Version.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace tlm {
@@ -20,11 +21,24 @@ std::string ErrorBoxText(std::string_view message);
 // UTF-8 (or raw file-name bytes) to display text; "\r\n" line breaks become "\n".
 QString ToDisplay(std::string_view text);
 
+// Makes a message box the program's own: no minimize or maximize button, wide enough for its
+// caption, and a details pane wide enough for its lines, which do not wrap. Call it once the
+// box has its texts.
+void FitBox(QMessageBox& box);
+
 // The standard error box: the error's text, application title, critical icon, OK.
 void ShowErrorBox(QWidget* parent, std::string_view message);
 
 // The simple message box: application title, the text, OK, no icon.
 void ShowMessage(QWidget* parent, std::string_view text);
+
+// Shows the standard error box; when even that fails, writes both errors to standard error.
+void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept;
+
+// The result box of a run ("Done!") or an undo ("Undone"): its counts, and the lines that went
+// wrong as details.
+void ShowResultBox(QWidget* parent, const QString& caption, std::string_view counts,
+                   const QString& details);
 
 // Runs a handler and shows any error it raises in the standard error box, so that no
 // exception reaches the event loop. Returns false when the handler failed.
@@ -34,15 +48,9 @@ bool Guarded(QWidget* parent, Handler&& handler) noexcept {
     std::forward<Handler>(handler)();
     return true;
   } catch (const std::exception& e) {
-    try {
-      ShowErrorBox(parent, e.what());
-    } catch (...) {
-    }
+    ShowErrorBoxNoThrow(parent, e.what());
   } catch (...) {
-    try {
-      ShowErrorBox(parent, "Unknown error");
-    } catch (...) {
-    }
+    ShowErrorBoxNoThrow(parent, "Unknown error");
   }
   return false;
 }

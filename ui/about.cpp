@@ -46,40 +46,41 @@ TfrmAbout::TfrmAbout(QWidget* parent)
   setFont(PixelFont(11, false));
   setFixedSize(kClientWidth, kClientHeight);
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setFrameShadow(QFrame::Sunken);
-  Panel1->setLineWidth(1);
-  Panel1->setGeometry((kClientWidth - 225) / 2, 8, 225, 129);
+  infoFrame_ = new QFrame(this);
+  infoFrame_->setObjectName(QStringLiteral("infoFrame"));
+  infoFrame_->setFrameShape(QFrame::Panel);
+  infoFrame_->setFrameShadow(QFrame::Sunken);
+  infoFrame_->setLineWidth(1);
+  infoFrame_->setGeometry((kClientWidth - 225) / 2, 8, 225, 129);
 
-  Image1 = new QLabel(Panel1);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setGeometry(8, 8, 48, 48);
-  Image1->setScaledContents(true);
-  Image1->setPixmap(ApplicationPicture(48));
+  iconLabel_ = new QLabel(infoFrame_);
+  iconLabel_->setObjectName(QStringLiteral("iconLabel"));
+  iconLabel_->setGeometry(8, 8, 48, 48);
+  iconLabel_->setScaledContents(true);
+  iconLabel_->setPixmap(ApplicationPicture(48));
 
-  Label8 = MakeLabel(Panel1, "Label8", "Tallowmere", 64, 20, 153);
-  Label8->setFont(PixelFont(16, true));
-  Label8->setFixedHeight(24);
+  productLabel_ = MakeLabel(infoFrame_, "productLabel", "Tallowmere", 64, 20, 153);
+  productLabel_->setFont(PixelFont(16, true));
+  productLabel_->setFixedHeight(24);
 
   // Captions right-aligned just left of their values, in a column as wide as the widest.
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-  Label2 = MakeLabel(Panel1, "Label2", "Version:", 8, 66, 0, right);
-  Label2->setFont(PixelFont(11, true));
-  Label1 = MakeLabel(Panel1, "Label1", "Web:", 8, 86, 0, right);
-  Label4 = MakeLabel(Panel1, "Label4", "Email:", 8, 106, 0, right);
+  versionCaption_ = MakeLabel(infoFrame_, "versionCaption", "Version:", 8, 66, 0, right);
+  versionCaption_->setFont(PixelFont(11, true));
+  webCaption_ = MakeLabel(infoFrame_, "webCaption", "Web:", 8, 86, 0, right);
+  emailCaption_ = MakeLabel(infoFrame_, "emailCaption", "Email:", 8, 106, 0, right);
   int captionWidth = 0;
-  for (QLabel* caption : {Label2, Label1, Label4})
+  for (QLabel* caption : {versionCaption_, webCaption_, emailCaption_})
     captionWidth =
         std::max(captionWidth, caption->fontMetrics().horizontalAdvance(caption->text()));
-  for (QLabel* caption : {Label2, Label1, Label4}) caption->resize(captionWidth, 16);
+  for (QLabel* caption : {versionCaption_, webCaption_, emailCaption_})
+    caption->resize(captionWidth, 16);
   const int valueLeft = 8 + captionWidth + 4;
-  const int valueWidth = Panel1->width() - valueLeft - 4;
-  Label3 = MakeLabel(Panel1, "Label3", "Label3", valueLeft, 66, valueWidth);
-  Label5 = MakeLabel(Panel1, "Label5", kMakerWebAddress, valueLeft, 86, valueWidth);
-  Label6 = MakeLabel(Panel1, "Label6", kMakerMailLink, valueLeft, 106, valueWidth);
-  for (QLabel* link : {Label5, Label6}) {
+  const int valueWidth = infoFrame_->width() - valueLeft - 4;
+  versionLabel_ = MakeLabel(infoFrame_, "versionLabel", "versionLabel", valueLeft, 66, valueWidth);
+  webLink_ = MakeLabel(infoFrame_, "webLink", kMakerWebAddress, valueLeft, 86, valueWidth);
+  emailLink_ = MakeLabel(infoFrame_, "emailLink", kMakerMailLink, valueLeft, 106, valueWidth);
+  for (QLabel* link : {webLink_, emailLink_}) {
     QPalette palette = link->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
     link->setPalette(palette);
@@ -87,29 +88,30 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     link->installEventFilter(this);
   }
 
-  BitBtn1 =
+  okButton_ =
       new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  const int panelBottom = Panel1->geometry().bottom() + 1;
-  BitBtn1->setGeometry((kClientWidth - 89) / 2,
-                       panelBottom + (kClientHeight - panelBottom - 25) / 2, 89, 25);
-  BitBtn1->setDefault(true);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  okButton_->setObjectName(QStringLiteral("okButton"));
+  const int panelBottom = infoFrame_->geometry().bottom() + 1;
+  okButton_->setGeometry((kClientWidth - 89) / 2,
+                         panelBottom + (kClientHeight - panelBottom - 25) / 2, 89, 25);
+  okButton_->setDefault(true);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
-  FormCreate();
+  onCreated();
 }
 
-void TfrmAbout::FormCreate() { Label3->setText(QString::fromLatin1(kVersionText)); }
+void TfrmAbout::onCreated() { versionLabel_->setText(QString::fromLatin1(kVersionText)); }
 
-void TfrmAbout::Label5Click(QLabel* sender) { QDesktopServices::openUrl(QUrl(sender->text())); }
+void TfrmAbout::onLinkClicked(QLabel* sender) { QDesktopServices::openUrl(QUrl(sender->text())); }
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == Label5 || watched == Label6) && event->type() == QEvent::MouseButtonRelease) {
+  if ((watched == webLink_ || watched == emailLink_) &&
+      event->type() == QEvent::MouseButtonRelease) {
     // A click is a left-button release over the label it was pressed on.
     const auto* mouse = static_cast<QMouseEvent*>(event);
     auto* label = static_cast<QLabel*>(watched);
     if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-      Label5Click(label);
+      onLinkClicked(label);
       return true;
     }
   }

@@ -20,23 +20,24 @@ class TfrmAbout : public QDialog {
  public:
   explicit TfrmAbout(QWidget* parent = nullptr);
 
-  void FormCreate();
+  void onCreated();
   // Opens the clicked link label's own text; the box stays open.
-  void Label5Click(QLabel* sender);
-
-  QFrame* Panel1 = nullptr;
-  QLabel* Image1 = nullptr;
-  QLabel* Label8 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label6 = nullptr;
-  QPushButton* BitBtn1 = nullptr;
+  void onLinkClicked(QLabel* sender);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QFrame* infoFrame_ = nullptr;
+  QLabel* iconLabel_ = nullptr;
+  QLabel* productLabel_ = nullptr;
+  QLabel* versionCaption_ = nullptr;
+  QLabel* versionLabel_ = nullptr;
+  QLabel* webCaption_ = nullptr;
+  QLabel* webLink_ = nullptr;
+  QLabel* emailCaption_ = nullptr;
+  QLabel* emailLink_ = nullptr;
+  QPushButton* okButton_ = nullptr;
 };
 
 // Builds a new About box, shows it modally over owner and destroys it when it closes.

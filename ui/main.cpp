@@ -1,4 +1,5 @@
-// The main window: the three panes, the commands, the preview and the MPEG information panel.
+// The main window's handlers: the commands, the preview, the listing and the MPEG information
+// panel.
 #include "ui/main.h"
 
 #include <QAction>
@@ -6,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -15,14 +17,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -36,7 +35,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -48,10 +46,7 @@
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
 #include "mpeg/InfoPanel.h"
-#include "platform/FileSystem.h"
-#include "ui/AppIcon.h"
 #include "ui/Docs.h"
-#include "ui/Icons.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
 #include "ui/about.h"
@@ -61,12 +56,17 @@ namespace tlm {
 
 namespace {
 
-constexpr int kSplitterWidth = 10;
 constexpr int kHintPauseMs = 10000;
+constexpr int kFrameBorder = 4;
+constexpr char kMarkedProperty[] = "marked";
+constexpr int kFrameSettleMs = 200;
 constexpr char kPreviewHint[] =
     "Here is a list of files after renaming. \r\nIf it satisfies you, you can press 'Rename' "
-    "button.\r\nRemember: This cannot be undone!";
-constexpr char kTrimHint[] = "Specify here a count of symbols you want to trim";
+    "button.\r\nUndo Last Rename in the File menu (Ctrl+Z) puts the old names back.";
+constexpr char kLatin1Warning[] = "characters an ID3v1 tag cannot hold will be written as ?";
+// How many characters of each text an ID3v1 tag keeps.
+constexpr qsizetype kTagTextLength = 30;
+constexpr qsizetype kTagYearLength = 4;
 
 std::string ToBytes(const QString& text) {
   const QByteArray bytes = QFile::encodeName(text);
@@ -76,38 +76,6 @@ std::string ToBytes(const QString& text) {
 std::string ToUtf8(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
-  auto* strip = new QLabel(caption, parent);
-  const QColor from = parent->palette().color(QPalette::Highlight);
-  const QColor to = from.lighter(170);
-  strip->setFixedHeight(28);
-  strip->setStyleSheet(
-      QStringLiteral("QLabel { color: white; font-weight: bold; padding-left: 6px; "
-                     "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }")
-          .arg(from.name(), to.name()));
-  return strip;
-}
-
-QFrame* SeparatorLine(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
-
-// Keeps a toolbar button that shows an action from showing the action's text as its hint.
-class NoHint : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
-};
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 ScreenRect ToScreenRect(const QRect& r) {
@@ -137,6 +105,26 @@ QRect ToGeometry(const ScreenRect& r, const QRect& desktop) {
   };
   return QRect(fit(x, -QWIDGETSIZE_MAX), fit(y, -QWIDGETSIZE_MAX), fit(width, 0), fit(height, 0));
 }
+
+}  // namespace
+
+QRect FirstStartGeometry(const QSize& design, const QSize& minimum, const QMargins& frame,
+                         const QRect& available) {
+  const int frameWidth = frame.left() + frame.right();
+  const int frameHeight = frame.top() + frame.bottom();
+  const int width =
+      std::max(std::min(design.width(), available.width() - frameWidth), minimum.width());
+  const int height =
+      std::max(std::min(design.height(), available.height() - frameHeight), minimum.height());
+  // Centred; a window larger than the area keeps its title bar and left edge on it.
+  const int x =
+      available.left() + std::max(0, (available.width() - width - frameWidth) / 2) + frame.left();
+  const int y =
+      available.top() + std::max(0, (available.height() - height - frameHeight) / 2) + frame.top();
+  return QRect(x, y, width, height);
+}
+
+namespace {
 
 // Where the window may lie: the desktop of all screens without panels and docks.
 QRect DesktopGeometry() {
@@ -168,6 +156,62 @@ QString Counted(std::size_t count, const char* what) {
   return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(what)).arg(count == 1 ? "" : "s");
 }
 
+// The run's summary details: each entry that failed, with the reason.
+QString RunDetails(const RenameSummary& summary, const std::string& journalError) {
+  QStringList lines;
+  for (const EntryOutcome& outcome : summary.Outcomes) {
+    if (!outcome.Renamed)
+      lines << ToDisplay(ReportLine(outcome.OldName, outcome.NewName, outcome.Result));
+    else if (outcome.TagSaveFailed)
+      lines << ToDisplay(outcome.NewName + ": tag not saved");
+  }
+  if (!journalError.empty()) lines << ToDisplay("This run cannot be undone: " + journalError);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Whether the characters of a UTF-8 text that a tag keeps all fit into ISO-8859-1.
+bool FitsLatin1(const std::string& text, qsizetype kept) {
+  const QList<uint> characters =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+  return std::all_of(characters.begin(), characters.begin() + std::min(kept, characters.size()),
+                     [](uint c) { return c <= 0xff; });
+}
+
+// The one reason why the run refuses a new name, or nothing when it is none of these.
+QString IllegalNameReason(const PlannedRename& entry, std::size_t maxNameLength) {
+  if (entry.NewName.find('/') != std::string::npos)
+    return QStringLiteral("Will fail: the name holds \"/\"");
+  if (entry.NewName.size() > maxNameLength)
+    return QStringLiteral("Will fail: the name is too long for the file system");
+  return {};
+}
+
+// The last journaled run of a folder, as the window tells of it.
+struct LastRun {
+  std::size_t Renamed = 0;
+  QDateTime When;
+};
+
+LastRun ReadLastRun(const std::string& journalFolder, const std::string& directory) {
+  LastRun last;
+  if (const auto record = LastRunRecord(journalFolder, directory)) {
+    last.Renamed = static_cast<std::size_t>(record->Renamed);
+    last.When = QDateTime::fromSecsSinceEpoch(record->Time);
+  }
+  return last;
+}
+
+QString WhenText(const LastRun& last) {
+  return last.When.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString UndoQuestion(const LastRun& last, const QString& folder) {
+  if (last.Renamed == 0)
+    return QStringLiteral("Undo the last rename in %1 made on %2?").arg(folder, WhenText(last));
+  return QStringLiteral("Undo the rename of %1 in %2 made on %3?")
+      .arg(Counted(last.Renamed, "file"), folder, WhenText(last));
+}
+
 // The undo's summary details: each entry that was not undone, with the reason.
 QString UndoDetails(const UndoResult& result) {
   QStringList lines;
@@ -184,7 +228,7 @@ QString UndoDetails(const UndoResult& result) {
 class TfrmMain::ListingUpdate {
  public:
   explicit ListingUpdate(TfrmMain& window) : window_(window) {
-    window_.FileListBox1->setUpdatesEnabled(false);
+    window_.fileList_->setUpdatesEnabled(false);
     window_.inListingUpdate_ = true;
     window_.listingNotified_ = false;
   }
@@ -195,7 +239,7 @@ class TfrmMain::ListingUpdate {
       window_.fileListModel_->Reset();
       window_.SyncFileListSelection();
     }
-    window_.FileListBox1->setUpdatesEnabled(true);
+    window_.fileList_->setUpdatesEnabled(true);
   }
   ListingUpdate(const ListingUpdate&) = delete;
   ListingUpdate& operator=(const ListingUpdate&) = delete;
@@ -223,315 +267,17 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
   journalFolder_ = UndoJournalFolderOfProcess();
   CreateControls();
-  FormCreate();
+  onCreated();
   ConnectHandlers();
   frmProgress_ = new TfrmProgress(this);
 }
 
 TfrmMain::~TfrmMain() {
+  // The preview's notes read this window's members, which go before the view does.
+  previewModel_->NoteFor = nullptr;
   if (!settingsStored_) Guarded(nullptr, [this] { StoreSettings(); });
-  FormDestroy();
+  onDestroyed();
   FlushSettings();
-}
-
-void TfrmMain::CreateControls() {
-  setWindowIcon(ApplicationIcon());
-  setMinimumSize(600, 400);
-  resize(800, 599);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(400, 300));
-
-  CreateMenuAndToolbar();
-
-  Splitter = Named(new QSplitter(Qt::Horizontal), "Splitter");
-  Splitter->setHandleWidth(kSplitterWidth);
-  Splitter->setChildrenCollapsible(false);
-  Splitter->addWidget(CreateFilesPane());
-  Splitter->addWidget(CreateTitlesPane());
-  Splitter->addWidget(CreatePreviewPane());
-  Splitter->setStretchFactor(2, 1);
-  Splitter->handle(1)->setObjectName(QStringLiteral("JvNetscapeSplitter1"));
-  Splitter->handle(2)->setObjectName(QStringLiteral("JvNetscapeSplitter2"));
-
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(Panel1);
-  layout->addWidget(Splitter, 1);
-  setCentralWidget(central);
-
-  auto* statusBar = Named(new QStatusBar(this), "StatusBar1");
-  StatusBar1Text = Named(new QLabel(QStringLiteral("Waiting.."), statusBar), "StatusBar1Text");
-  statusBar->addWidget(StatusBar1Text, 1);
-  StatusBar1Counts = Named(new QLabel(statusBar), "StatusBar1Counts");
-  statusBar->addPermanentWidget(StatusBar1Counts);
-  setAcceptDrops(true);
-  statusBar->setSizeGripEnabled(true);
-  setStatusBar(statusBar);
-}
-
-void TfrmMain::CreateMenuAndToolbar() {
-  auto action = [this](const char* name, const char* text, const char* caption, int image) {
-    auto* a = Named(new QAction(ImageListIcon(image), QString::fromUtf8(text), this), name);
-    a->setIconText(QString::fromUtf8(caption));
-    return a;
-  };
-  Rename1 = action("Rename1", "Rename", "&Rename", 1);
-  Rename1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  Exit2 = action("Exit2", "Exit", "&Exit", 0);
-  Numbering1 = action("Numbering1", "Numbering", "&Numbering", 4);
-  Numbering1->setCheckable(true);
-  Numbering1->setToolTip(QStringLiteral("Add 01, 02, 03... before every file name"));
-  Contents1 = action("Contents1", "Docs", "&Docs", 3);
-  Contents1->setShortcut(QKeySequence(Qt::Key_F1));
-  About1 = action("About1", "About", "&About", 2);
-  // Ctrl+Z reaches the action only where the focused box has no undo of its own.
-  UndoLastRename1 = Named(new QAction(QStringLiteral("Undo Last Rename"), this), "UndoLastRename1");
-  UndoLastRename1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  UndoLastRename1->setEnabled(false);
-  LoadTitles1 = Named(new QAction(QStringLiteral("Load Titles..."), this), "LoadTitles1");
-
-  auto* menuBar = Named(new QMenuBar(this), "JvMainMenu1");
-  QMenu* file = menuBar->addMenu(QStringLiteral("File"));
-  file->setObjectName(QStringLiteral("File1"));
-  file->addAction(Rename1);
-  file->addAction(UndoLastRename1);
-  file->addAction(LoadTitles1);
-  connect(file, &QMenu::aboutToShow, this, Handler(&TfrmMain::UpdateUndoAction));
-  file->addSeparator();
-  file->addAction(Exit2);
-  OptionsMenu = menuBar->addMenu(QStringLiteral("Options"));
-  OptionsMenu->setObjectName(QStringLiteral("Options1"));
-  OptionsMenu->addAction(Numbering1);
-  QMenu* help = menuBar->addMenu(QStringLiteral("Help"));
-  help->setObjectName(QStringLiteral("Help1"));
-  help->addAction(Contents1);
-  help->addSeparator();
-  help->addAction(About1);
-  setMenuBar(menuBar);
-
-  Panel1 = Named(new QWidget(this), "Panel1");
-  Panel1->setFixedHeight(41);
-  auto* bar = new QHBoxLayout(Panel1);
-  bar->setContentsMargins(4, 2, 4, 2);
-  bar->setSpacing(2);
-  auto button = [this](const char* name, QAction* a) {
-    auto* b = Named(new QToolButton(Panel1), name);
-    b->setDefaultAction(a);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setIconSize(QSize(24, 24));
-    return b;
-  };
-  bar->addWidget(SeparatorLine(Panel1));
-  bar->addWidget(JvExpressButton1 = button("JvExpressButton1", Rename1));
-  bar->addWidget(JvExpressButton2 = button("JvExpressButton2", Numbering1));
-  bar->addWidget(SeparatorLine(Panel1));
-  bar->addWidget(JvExpressButton3 = button("JvExpressButton3", Contents1));
-  bar->addWidget(JvExpressButton4 = button("JvExpressButton4", About1));
-  bar->addWidget(SeparatorLine(Panel1));
-  bar->addWidget(JvExpressButton5 = button("JvExpressButton5", Exit2));
-  bar->addStretch(1);
-  auto* noHint = new NoHint(Panel1);
-  for (QToolButton* b : {JvExpressButton1, JvExpressButton3, JvExpressButton4, JvExpressButton5})
-    b->installEventFilter(noHint);
-}
-
-QWidget* TfrmMain::CreateFilesPane() {
-  MPan1 = Named(new QWidget, "MPan1");
-  MPan1->setMinimumWidth(60);
-  auto* layout = new QVBoxLayout(MPan1);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(3);
-  layout->addWidget(HeaderStrip(QStringLiteral("Files List"), MPan1));
-
-  auto* inputs = new QGridLayout;
-  inputs->setContentsMargins(4, 0, 4, 0);
-  inputs->addWidget(new QLabel(QStringLiteral("Directory"), MPan1), 0, 0, 1, 2);
-  JvDirectoryEdit1 = Named(new QLineEdit(MPan1), "JvDirectoryEdit1");
-  JvDirectoryEdit1->setText(QDir::homePath());
-  JvDirectoryEdit1->setToolTip(
-      QStringLiteral("Here you can specify a directory with the files to rename"));
-  JvDirectoryEdit1Browse = Named(new QToolButton(MPan1), "JvDirectoryEdit1Browse");
-  JvDirectoryEdit1Browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  JvDirectoryEdit1Browse->setToolTip(JvDirectoryEdit1->toolTip());
-  inputs->addWidget(JvDirectoryEdit1, 1, 0);
-  inputs->addWidget(JvDirectoryEdit1Browse, 1, 1);
-  inputs->addWidget(new QLabel(QStringLiteral("Mask"), MPan1), 2, 0, 1, 2);
-  Edit1 = Named(new QLineEdit(QString::fromUtf8(kDefaultMask), MPan1), "Edit1");
-  Edit1->setToolTip(QStringLiteral("Here you can specify a mask for the files to rename"));
-  inputs->addWidget(Edit1, 3, 0, 1, 2);
-  layout->addLayout(inputs);
-
-  FileListBox1 = Named(new QListView(MPan1), "FileListBox1");
-  fileListModel_ = new LineListModel(FileListBox1);
-  fileListModel_->Attach(&listing_.Names());
-  FileListBox1->setModel(fileListModel_);
-  FileListBox1->setItemDelegate(new LongestLineDelegate(fileListModel_, FileListBox1));
-  FileListBox1->setUniformItemSizes(true);
-  FileListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-  FileListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FileListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  layout->addWidget(FileListBox1, 1);
-
-  Panel2 = Named(new QFrame(MPan1), "Panel2");
-  Panel2->setFixedHeight(122);
-  Panel2->setFrameShape(QFrame::StyledPanel);
-  Panel2->setFrameShadow(QFrame::Raised);
-  Panel2->setToolTip(QStringLiteral("MPEG file information"));
-  auto* rows = new QGridLayout(Panel2);
-  rows->setContentsMargins(2, 2, 2, 2);
-  rows->setVerticalSpacing(0);
-  rows->setHorizontalSpacing(4);
-  const struct {
-    const char* caption;
-    const char* field;
-    QLineEdit** edit;
-  } fields[] = {
-      {"Valid MPEG:", "ValidMPEGText", &ValidMPEGText},
-      {"File size:", "FileSizeText", &FileSizeText},
-      {"MPEG type:", "MPEGTypeText", &MPEGTypeText},
-      {"Bit rate:", "BitRateText", &BitRateText},
-      {"Sample rate:", "SampleRateText", &SampleRateText},
-      {"Encoder:", "EncoderText", &EncoderText},
-  };
-  int row = 0;
-  for (const auto& f : fields) {
-    auto* caption = new QLabel(QString::fromLatin1(f.caption), Panel2);
-    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption->setFixedWidth(89);
-    auto* edit = Named(new QLineEdit(Panel2), f.field);
-    edit->setReadOnly(true);
-    edit->setFrame(false);
-    edit->setFocusPolicy(Qt::ClickFocus);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    edit->setPalette(palette);
-    rows->addWidget(caption, row, 0);
-    rows->addWidget(edit, row, 1);
-    *f.edit = edit;
-    ++row;
-  }
-  layout->addWidget(Panel2);
-  return MPan1;
-}
-
-QWidget* TfrmMain::CreateTitlesPane() {
-  MPan2 = Named(new QWidget, "MPan2");
-  MPan2->setMinimumWidth(60);
-  auto* layout = new QVBoxLayout(MPan2);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(3);
-  layout->addWidget(HeaderStrip(QStringLiteral("Titles"), MPan2));
-
-  auto* strip = new QWidget(MPan2);
-  strip->setFixedHeight(61);
-  auto* stripLayout = new QHBoxLayout(strip);
-  stripLayout->setContentsMargins(4, 0, 4, 0);
-  auto* buttons = new QVBoxLayout;
-  BitBtn1 = Named(new QPushButton(QStringLiteral("Paste"), strip), "BitBtn1");
-  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  BitBtn1->setToolTip(QStringLiteral("Paste from clipboard"));
-  Button1 = Named(new QPushButton(QStringLiteral("Clear"), strip), "Button1");
-  Button1->setToolTip(QStringLiteral("Clear titles list"));
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(Button1);
-  stripLayout->addLayout(buttons);
-  stripLayout->addStretch(1);
-  auto* trims = new QGridLayout;
-  trims->setHorizontalSpacing(3);
-  auto spin = [strip](const char* name) {
-    auto* box = Named(new QSpinBox(strip), name);
-    box->setRange(0, kMaxTrim);
-    box->setSingleStep(1);
-    box->setValue(0);
-    box->setToolTip(QString::fromLatin1(kTrimHint));
-    return box;
-  };
-  auto label = [strip](const char* text) {
-    auto* l = new QLabel(QString::fromLatin1(text), strip);
-    l->setToolTip(QString::fromLatin1(kTrimHint));
-    return l;
-  };
-  JvSpinEdit1 = spin("JvSpinEdit1");
-  JvSpinEdit2 = spin("JvSpinEdit2");
-  trims->addWidget(label("Trim Left"), 0, 0);
-  trims->addWidget(JvSpinEdit1, 0, 1);
-  trims->addWidget(label("chars"), 0, 2);
-  trims->addWidget(label("Trim Right"), 1, 0);
-  trims->addWidget(JvSpinEdit2, 1, 1);
-  trims->addWidget(label("chars"), 1, 2);
-  stripLayout->addLayout(trims);
-  layout->addWidget(strip);
-
-  Memo1 = Named(new QPlainTextEdit(MPan2), "Memo1");
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setToolTip(QStringLiteral("Paste a list of the new names here"));
-  Memo1->viewport()->installEventFilter(this);
-  JvDirectoryEdit1->installEventFilter(this);
-  layout->addWidget(Memo1, 1);
-
-  auto* bottom = new QWidget(MPan2);
-  bottom->setFixedHeight(122);
-  auto* bottomLayout = new QVBoxLayout(bottom);
-  bottomLayout->setContentsMargins(4, 2, 4, 2);
-  bottomLayout->setSpacing(2);
-  CheckBox1 = Named(new QCheckBox(QStringLiteral("Also fill ID3 Tags"), bottom), "CheckBox1");
-  bottomLayout->addWidget(CheckBox1);
-  Panel5 = Named(new QFrame(bottom), "Panel5");
-  Panel5->setFrameShape(QFrame::StyledPanel);
-  Panel5->setFrameShadow(QFrame::Sunken);
-  auto* tags = new QGridLayout(Panel5);
-  tags->setContentsMargins(4, 4, 4, 4);
-  tags->setVerticalSpacing(2);
-  ArtistEdit = Named(new QLineEdit(Panel5), "ArtistEdit");
-  AlbumEdit = Named(new QLineEdit(Panel5), "AlbumEdit");
-  YearEdit = Named(new QLineEdit(Panel5), "YearEdit");
-  YearEdit->setFixedWidth(41);
-  CommentEdit = Named(new QLineEdit(Panel5), "CommentEdit");
-  tags->addWidget(new QLabel(QStringLiteral("Artist"), Panel5), 0, 0);
-  tags->addWidget(ArtistEdit, 0, 1, 1, 3);
-  tags->addWidget(new QLabel(QStringLiteral("Album"), Panel5), 1, 0);
-  tags->addWidget(AlbumEdit, 1, 1, 1, 3);
-  tags->addWidget(new QLabel(QStringLiteral("Year"), Panel5), 2, 0);
-  tags->addWidget(YearEdit, 2, 1);
-  tags->addWidget(new QLabel(QStringLiteral("Comment"), Panel5), 2, 2);
-  tags->addWidget(CommentEdit, 2, 3);
-  tags->setColumnStretch(3, 1);
-  Panel5->setEnabled(false);
-  bottomLayout->addWidget(Panel5, 1);
-  layout->addWidget(bottom);
-  return MPan2;
-}
-
-QWidget* TfrmMain::CreatePreviewPane() {
-  MPan3 = Named(new QWidget, "MPan3");
-  MPan3->setMinimumWidth(60);
-  auto* layout = new QVBoxLayout(MPan3);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(3);
-  layout->addWidget(HeaderStrip(QStringLiteral("Preview"), MPan3));
-  Memo2 = Named(new QListView(MPan3), "Memo2");
-  previewModel_ = new LineListModel(Memo2);
-  Memo2->setModel(previewModel_);
-  Memo2->setItemDelegate(new LongestLineDelegate(previewModel_, Memo2));
-  Memo2->setUniformItemSizes(true);
-  Memo2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  Memo2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  auto* copy = new QAction(QStringLiteral("Copy"), Memo2);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  connect(copy, &QAction::triggered, this,
-          [this] { Guarded(this, [this] { CopyPreviewSelection(); }); });
-  Memo2->addAction(copy);
-  Memo2->setContextMenuPolicy(Qt::ActionsContextMenu);
-  layout->addWidget(Memo2, 1);
-  return MPan3;
 }
 
 std::function<void()> TfrmMain::Handler(void (TfrmMain::*handler)()) {
@@ -539,54 +285,55 @@ std::function<void()> TfrmMain::Handler(void (TfrmMain::*handler)()) {
 }
 
 void TfrmMain::ConnectHandlers() {
-  connect(JvDirectoryEdit1, &QLineEdit::textChanged, this,
-          Handler(&TfrmMain::JvDirectoryEdit1Change));
-  connect(JvDirectoryEdit1Browse, &QToolButton::clicked, this, [this] {
-    Guarded(this, [this] {
-      const QString chosen = QFileDialog::getExistingDirectory(
-          this, QStringLiteral("Select directory"), JvDirectoryEdit1->text());
-      if (!chosen.isEmpty()) JvDirectoryEdit1->setText(chosen);
-    });
-  });
-  connect(Edit1, &QLineEdit::textChanged, this, Handler(&TfrmMain::Edit1Change));
-  connect(FileListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          Handler(&TfrmMain::FileListSelectionChanged));
-  connect(FileListBox1, &QListView::doubleClicked, this,
-          Handler(&TfrmMain::JvFileListBox1DblClick));
-  connect(Memo1, &QPlainTextEdit::textChanged, this, Handler(&TfrmMain::Memo1Change));
-  connect(JvSpinEdit1, &QSpinBox::valueChanged, this, Handler(&TfrmMain::Memo1Change));
-  connect(JvSpinEdit2, &QSpinBox::valueChanged, this, Handler(&TfrmMain::Memo1Change));
-  connect(Rename1, &QAction::triggered, this, Handler(&TfrmMain::Rename1Click));
-  connect(JvExpressButton2, &QToolButton::clicked, this, Handler(&TfrmMain::JvExpressButton2Click));
+  connect(directoryEdit_, &QLineEdit::textChanged, this, Handler(&TfrmMain::onDirectoryChanged));
+  connect(browseButton_, &QToolButton::clicked, this, Handler(&TfrmMain::onBrowse));
+  connect(openFolderAction_, &QAction::triggered, this, Handler(&TfrmMain::onBrowse));
+  connect(maskEdit_, &QLineEdit::textChanged, this, Handler(&TfrmMain::onMaskChanged));
+  connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          Handler(&TfrmMain::onFileSelectionChanged));
+  connect(fileList_, &QListView::doubleClicked, this, Handler(&TfrmMain::onFileDoubleClicked));
+  connect(titlesEdit_, &QPlainTextEdit::textChanged, this, Handler(&TfrmMain::onTitlesChanged));
+  connect(trimLeftSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
+  connect(trimRightSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
+  connect(renameAction_, &QAction::triggered, this, Handler(&TfrmMain::onRename));
+  connect(numberingButton_, &QToolButton::clicked, this,
+          Handler(&TfrmMain::onNumberingButtonClicked));
   // Only the menu's own use of the item; the toolbar button has its handler above.
-  connect(OptionsMenu, &QMenu::triggered, this, [this](QAction* a) {
-    if (a == Numbering1) Guarded(this, [this] { Numbering1Click(); });
+  connect(optionsMenu_, &QMenu::triggered, this, [this](QAction* a) {
+    if (a == numberingAction_) Guarded(this, [this] { onNumberingMenuClicked(); });
   });
-  connect(BitBtn1, &QPushButton::clicked, this, Handler(&TfrmMain::BitBtn1Click));
-  connect(Button1, &QPushButton::clicked, this, Handler(&TfrmMain::Button1Click));
-  connect(CheckBox1, &QCheckBox::clicked, this, Handler(&TfrmMain::CheckBox1Click));
-  connect(Contents1, &QAction::triggered, this, Handler(&TfrmMain::Contents1Click));
-  connect(About1, &QAction::triggered, this, Handler(&TfrmMain::About1Click));
-  connect(Exit2, &QAction::triggered, this, Handler(&TfrmMain::Exit2Click));
-  connect(UndoLastRename1, &QAction::triggered, this, Handler(&TfrmMain::UndoLastRename1Click));
-  connect(LoadTitles1, &QAction::triggered, this, Handler(&TfrmMain::LoadTitles1Click));
+  connect(pasteButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onPaste));
+  connect(clearButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onClear));
+  connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onTagsClicked));
+  for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
+    connect(field, &QLineEdit::textChanged, this, Handler(&TfrmMain::onTagFieldChanged));
+  previewModel_->NoteFor = [this](std::size_t row, Outcome status) {
+    return PreviewNote(row, status);
+  };
+  connect(docsAction_, &QAction::triggered, this, Handler(&TfrmMain::onDocs));
+  connect(aboutAction_, &QAction::triggered, this, Handler(&TfrmMain::onAbout));
+  connect(exitAction_, &QAction::triggered, this, Handler(&TfrmMain::onExit));
+  connect(undoAction_, &QAction::triggered, this, Handler(&TfrmMain::onUndoLastRename));
+  connect(loadTitlesAction_, &QAction::triggered, this, Handler(&TfrmMain::onLoadTitles));
+  connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&TfrmMain::NameUndoAction));
+  connect(copyPreviewAction_, &QAction::triggered, this, Handler(&TfrmMain::CopyPreviewSelection));
 }
 
-void TfrmMain::FormCreate() {
-  listing_.SetMask(ToBytes(Edit1->text()));
+void TfrmMain::onCreated() {
+  listing_.SetMask(ToBytes(maskEdit_->text()));
   Guarded(this, [this] {
     ListingUpdate update(*this);
     listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
   });
   mpeg_ = std::make_unique<TMPEGaudio>();
   id3v1_ = std::make_unique<TID3v1>();
-  Memo2->setToolTip(ToDisplay(kPreviewHint));
+  previewView_->setToolTip(ToDisplay(kPreviewHint));
   for (QWidget* w : findChildren<QWidget*>())
     if (!w->toolTip().isEmpty()) w->setToolTipDuration(kHintPauseMs);
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
 }
 
-void TfrmMain::FormDestroy() {
+void TfrmMain::onDestroyed() {
   mpeg_.reset();
   id3v1_.reset();
 }
@@ -600,31 +347,60 @@ void TfrmMain::showEvent(QShowEvent* event) {
     listing_.CreateView();
   });
   Guarded(this, [this] { RestoreSettings(); });
-  if (!startDirectory_.isEmpty()) JvDirectoryEdit1->setText(startDirectory_);
+  // The window system frames the window only now; a first start that guessed the frame too
+  // small is fitted again.
+  if (!placementRestored_) QTimer::singleShot(kFrameSettleMs, this, [this] { FitOnScreen(); });
+  if (!startDirectory_.isEmpty()) Guarded(this, [this] { SetDirectoryText(startDirectory_); });
   // The preview stays empty until the first change; the counts and the undo command are due now.
-  if (StatusBar1Counts->text().isEmpty())
-    StatusBar1Counts->setText(Counted(listing_.Count(), "file") + QStringLiteral(", ") +
-                              Counted(TitleLines().size(), "title"));
+  if (countsLabel_->text().isEmpty())
+    countsLabel_->setText(Counted(listing_.Count(), "file") + QStringLiteral(", ") +
+                          Counted(TitleLines().size(), "title"));
   Guarded(this, [this] { UpdateUndoAction(); });
+}
+
+QMargins TfrmMain::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect inside = geometry();
+  if (frame != inside)
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                    frame.right() - inside.right(), frame.bottom() - inside.bottom());
+  // Not framed yet: a title bar and thin borders.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return QMargins(kFrameBorder, title + kFrameBorder, kFrameBorder, kFrameBorder);
+}
+
+void TfrmMain::FitOnScreen() {
+  const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen || windowState() != Qt::WindowNoState) return;
+  const QRect available = screen->availableGeometry();
+  if (available.contains(frameGeometry())) return;
+  PlaceInside(FirstStartGeometry(size(), minimumSize(), FrameMargins(), available));
+}
+
+void TfrmMain::PlaceInside(const QRect& inside) {
+  // Moving places the frame, which window managers honour before they have framed the window;
+  // a position for the inside would be taken for the frame's by some.
+  const QMargins frame = FrameMargins();
+  resize(inside.size());
+  move(inside.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void TfrmMain::RestoreSettings() {
   const WindowRestore restore = RestoreWindowSettings(
       *settings_, MakePlacement(WindowState::Normal, ToScreenRect(geometry())),
       PrimaryScreenInfo());
+  placementRestored_ = restore.Placement.has_value();
   if (restore.Placement) {
     // The stored rectangle is the inside of the window; its frame must fit on the desktop too.
-    const QRect frame = frameGeometry();
-    const QRect inside = geometry();
-    const QRect desktop = DesktopGeometry().adjusted(
-        inside.left() - frame.left(), inside.top() - frame.top(), inside.right() - frame.right(),
-        inside.bottom() - frame.bottom());
+    const QRect desktop = DesktopGeometry() - FrameMargins();
     setGeometry(ToGeometry(restore.Placement->NormalRect, desktop));
   }
   if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (restore.MinimizeApplication) QTimer::singleShot(0, this, [this] { showMinimized(); });
 
-  // A restored text runs its box's change handler as an edit would; a failure there is ignored.
+  // A restored text runs its box's change handler as an edit would; a failure there shows no
+  // box, only a line in the log.
   const auto apply = [this](QLineEdit* box, const std::string& text, void (TfrmMain::*change)()) {
     const QString restored = QFile::decodeName(QByteArray::fromStdString(text));
     if (restored == box->text()) return;
@@ -634,12 +410,13 @@ void TfrmMain::RestoreSettings() {
     }
     try {
       (this->*change)();
-    } catch (...) {
+    } catch (const std::exception& e) {
+      qWarning("Restoring a text of the settings failed: %s", e.what());
     }
   };
   if (restore.DirectoryText)
-    apply(JvDirectoryEdit1, *restore.DirectoryText, &TfrmMain::JvDirectoryEdit1Change);
-  if (restore.MaskText) apply(Edit1, *restore.MaskText, &TfrmMain::Edit1Change);
+    apply(directoryEdit_, *restore.DirectoryText, &TfrmMain::onDirectoryChanged);
+  if (restore.MaskText) apply(maskEdit_, *restore.MaskText, &TfrmMain::onMaskChanged);
 }
 
 void TfrmMain::StoreSettings() {
@@ -653,7 +430,7 @@ void TfrmMain::StoreSettings() {
   stored.ApplicationMinimized = (state & Qt::WindowMinimized) != 0;
   stored.Screen = PrimaryScreenInfo();
   stored.DirectoryText = DirectoryText();
-  stored.MaskText = ToBytes(Edit1->text());
+  stored.MaskText = ToBytes(maskEdit_->text());
   SaveWindowSettings(*settings_, stored);
 }
 
@@ -668,20 +445,20 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  Guarded(this, [this] { FormResize(); });
+  Guarded(this, [this] { onResized(); });
 }
 
-void TfrmMain::FormResize() {
+void TfrmMain::onResized() {
   const int side = frameGeometry().width() / 3 - 3;
-  const int handles = 2 * Splitter->handleWidth();
-  const int rest = std::max(0, Splitter->width() - 2 * side - handles);
-  Splitter->setSizes({side, side, rest});
+  const int handles = 2 * paneSplitter_->handleWidth();
+  const int rest = std::max(0, paneSplitter_->width() - 2 * side - handles);
+  paneSplitter_->setSizes({side, side, rest});
 }
 
 std::vector<std::string> TfrmMain::TitleLines() const {
   // The document separates its blocks by paragraph separators; a line separator (Shift+Enter)
   // breaks the line on screen as well.
-  QString text = Memo1->document()->toRawText();
+  QString text = titlesEdit_->document()->toRawText();
   for (QChar& c : text)
     if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
   const QByteArray utf8 = text.toUtf8();
@@ -689,40 +466,109 @@ std::vector<std::string> TfrmMain::TitleLines() const {
 }
 
 RenamePlan TfrmMain::BuildPlan() const {
-  return BuildRenamePlan(listing_.Names(), TitleLines(), JvSpinEdit1->value(), JvSpinEdit2->value(),
-                         JvExpressButton2->isChecked());
+  return BuildRenamePlan(listing_.Names(), TitleLines(), trimLeftSpin_->value(),
+                         trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
-void TfrmMain::Memo1Change() {
+void TfrmMain::onTitlesChanged() { RebuildPreview(); }
+
+void TfrmMain::RebuildPreview() {
   const std::vector<std::string> titles = TitleLines();
-  RenamePlan plan = BuildRenamePlan(listing_.Names(), titles, JvSpinEdit1->value(),
-                                    JvSpinEdit2->value(), JvExpressButton2->isChecked());
+  previewPlan_ = BuildRenamePlan(listing_.Names(), titles, trimLeftSpin_->value(),
+                                 trimRightSpin_->value(), numberingButton_->isChecked());
   // The listing's last read stands for the directory; nothing is read again.
   const DirectoryState state =
       InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
-  PreviewCheck check = CheckPreview(plan, state, TagRequested());
-  previewModel_->SetLines(PreviewLines(std::move(plan)), std::move(check.Statuses));
+  PreviewCheck check = CheckPreview(previewPlan_, state, TagRequested());
+  MarkDirectoryBox(state.TextMatchesListing);
+  previewMaxNameLength_ = state.MaxNameLength;
+  tagFieldsFitLatin1_ = TagFieldsFitLatin1();
+  previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
   QString counts =
       Counted(listing_.Count(), "file") + QStringLiteral(", ") + Counted(titles.size(), "title");
   if (check.WillFail > 0) counts += QStringLiteral(", %1 will fail").arg(check.WillFail);
-  StatusBar1Counts->setText(counts);
+  countsLabel_->setText(counts);
   UpdateUndoAction();
 }
 
-void TfrmMain::Edit1Change() {
-  {
-    ListingUpdate update(*this);
-    listing_.SetMask(ToBytes(Edit1->text()));
-  }
-  Memo1Change();
+bool TfrmMain::TagFieldsFitLatin1() const {
+  const TagFields fields = Tags();
+  return FitsLatin1(fields.Artist, kTagTextLength) && FitsLatin1(fields.Album, kTagTextLength) &&
+         FitsLatin1(fields.Year, kTagYearLength) && FitsLatin1(fields.Comment, kTagTextLength);
 }
 
-void TfrmMain::JvDirectoryEdit1Change() {
+void TfrmMain::onTagFieldChanged() {
+  const bool fit = TagFieldsFitLatin1();
+  if (fit == tagFieldsFitLatin1_) return;
+  tagFieldsFitLatin1_ = fit;
+  previewModel_->NotesChanged();
+}
+
+std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcome status) const {
+  if (row >= previewPlan_.Entries.size()) return std::nullopt;
+  const PlannedRename& entry = previewPlan_.Entries[row];
+  if (status == Outcome::IllegalName) {
+    QString reason = IllegalNameReason(entry, previewMaxNameLength_);
+    if (reason.isEmpty()) return std::nullopt;
+    return LineListModel::Note{std::move(reason), false};
+  }
+  if (IsFailure(status) || !TagRequested()) return std::nullopt;
+  if (tagFieldsFitLatin1_ && FitsLatin1(entry.NewBase, kTagTextLength)) return std::nullopt;
+  return LineListModel::Note{QString::fromLatin1(kLatin1Warning), true};
+}
+
+void TfrmMain::onMaskChanged() {
   {
     ListingUpdate update(*this);
-    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
+    listing_.SetMask(ToBytes(maskEdit_->text()));
   }
-  Memo1Change();
+  RebuildPreview();
+}
+
+// Typing: a failure marks the box instead of showing a box at every keystroke.
+void TfrmMain::onDirectoryChanged() { ApplyDirectoryText(false); }
+
+void TfrmMain::SetDirectoryText(const QString& text) {
+  {
+    const QSignalBlocker blocker(directoryEdit_);
+    directoryEdit_->setText(text);
+  }
+  ApplyDirectoryText(true);
+}
+
+void TfrmMain::ApplyDirectoryText(bool explicitAction) {
+  try {
+    ListingUpdate update(*this);
+    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
+  } catch (const std::exception& e) {
+    directoryError_ = ErrorBoxText(e.what());
+    MarkDirectoryBox(false);
+    if (explicitAction) throw;
+    return;
+  }
+  directoryError_.clear();
+  RebuildPreview();
+}
+
+void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
+  QString problem;
+  if (!directoryError_.empty())
+    problem = ToDisplay(directoryError_);
+  else if (!textMatchesListing)
+    problem =
+        QStringLiteral("No such folder; the list shows %1").arg(ToDisplay(listing_.Directory()));
+  const bool marked = !problem.isEmpty();
+  if (marked == directoryEdit_->property(kMarkedProperty).toBool() &&
+      (!marked || problem == directoryEdit_->toolTip()))
+    return;
+  directoryEdit_->setProperty(kMarkedProperty, marked);
+  directoryEdit_->setStyleSheet(marked ? QStringLiteral("QLineEdit { border: 2px solid #d00000; }")
+                                       : QString());
+  directoryEdit_->setToolTip(marked ? problem : QString::fromLatin1(kDirectoryHint));
+  if (marked)
+    statusBar()->showMessage(problem);
+  else
+    statusBar()->clearMessage();
 }
 
 void TfrmMain::RefreshListing() {
@@ -730,33 +576,33 @@ void TfrmMain::RefreshListing() {
   listing_.Refresh();
 }
 
-void TfrmMain::FileListSelectionChanged() {
+void TfrmMain::onFileSelectionChanged() {
   if (inListingUpdate_) return;
-  const QModelIndexList rows = FileListBox1->selectionModel()->selectedRows();
+  const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
   std::optional<std::size_t> index;
   if (!rows.isEmpty() && rows.front().row() >= 0)
     index = static_cast<std::size_t>(rows.front().row());
   listing_.Select(index);
-  JvFileListBox1Click();
+  onFileClicked();
 }
 
 void TfrmMain::SyncFileListSelection() {
-  QItemSelectionModel* selection = FileListBox1->selectionModel();
+  QItemSelectionModel* selection = fileList_->selectionModel();
   const QSignalBlocker blocker(selection);
   const auto selected = listing_.Selected();
   if (selected && *selected < static_cast<std::size_t>(fileListModel_->rowCount())) {
     const QModelIndex index = fileListModel_->index(static_cast<int>(*selected));
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    FileListBox1->scrollTo(index);
+    fileList_->scrollTo(index);
   } else {
     selection->clear();
   }
-  FileListBox1->viewport()->update();
+  fileList_->viewport()->update();
 }
 
-void TfrmMain::JvFileListBox1Click() {
-  for (QLineEdit* field :
-       {ValidMPEGText, FileSizeText, MPEGTypeText, BitRateText, SampleRateText, EncoderText})
+void TfrmMain::onFileClicked() {
+  for (QLineEdit* field : {validMpegField_, fileSizeField_, mpegTypeField_, bitRateField_,
+                           sampleRateField_, encoderField_})
     field->clear();
   const InfoReport report = InspectFile(*mpeg_, listing_.SelectedPath());
   switch (report.Outcome) {
@@ -770,80 +616,96 @@ void TfrmMain::JvFileListBox1Click() {
       break;
   }
   const InfoFields& f = report.Fields;
-  ValidMPEGText->setText(QString::fromStdString(f.ValidMPEG));
-  FileSizeText->setText(QString::fromStdString(f.FileSize));
-  MPEGTypeText->setText(QString::fromStdString(f.MPEGType));
-  BitRateText->setText(QString::fromStdString(f.BitRate));
-  SampleRateText->setText(QString::fromStdString(f.SampleRate));
-  EncoderText->setText(QString::fromStdString(f.Encoder));
+  validMpegField_->setText(QString::fromStdString(f.ValidMPEG));
+  fileSizeField_->setText(QString::fromStdString(f.FileSize));
+  mpegTypeField_->setText(QString::fromStdString(f.MPEGType));
+  bitRateField_->setText(QString::fromStdString(f.BitRate));
+  sampleRateField_->setText(QString::fromStdString(f.SampleRate));
+  encoderField_->setText(QString::fromStdString(f.Encoder));
 }
 
-void TfrmMain::JvFileListBox1DblClick() {
+void TfrmMain::onFileDoubleClicked() {
   const std::string path = listing_.SelectedPath();
   if (path.empty()) return;
   OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
-void TfrmMain::Rename1Click() {
+void TfrmMain::onRename() {
   if (TitleLines().empty()) return;
   SetStatusText("Processing...");
-  frmProgress_->exec();
+  RenameRequest request{previewPlan_, RunDirectory(), TagRequested(), Tags(), journalFolder_};
+  frmProgress_->Execute(std::move(request), *id3v1_, RunCallbacks());
 }
 
-void TfrmMain::JvExpressButton2Click() {
-  Numbering1->setChecked(JvExpressButton2->isChecked());
-  Memo1Change();
+RenameRunCallbacks TfrmMain::RunCallbacks() {
+  RenameRunCallbacks callbacks;
+  callbacks.ShowTagMessage = [this](const std::string& message) {
+    ShowMessage(frmProgress_, message);
+  };
+  callbacks.RefreshListing = [this] { RefreshListing(); };
+  callbacks.RebuildPreview = [this] { RebuildPreview(); };
+  callbacks.SetStatusText = [this](const std::string& text) { SetStatusText(text); };
+  callbacks.ShowSummary = [this](const RenameSummary& summary, const std::string& journalError) {
+    ShowResultBox(frmProgress_, QStringLiteral("Done!"), SummaryText(summary),
+                  RunDetails(summary, journalError));
+  };
+  return callbacks;
 }
 
-void TfrmMain::Numbering1Click() {
-  JvExpressButton2->setChecked(Numbering1->isChecked());
-  Memo1Change();
+void TfrmMain::onNumberingButtonClicked() {
+  numberingAction_->setChecked(numberingButton_->isChecked());
+  RebuildPreview();
 }
 
-void TfrmMain::BitBtn1Click() { Memo1->paste(); }
+void TfrmMain::onNumberingMenuClicked() {
+  numberingButton_->setChecked(numberingAction_->isChecked());
+  RebuildPreview();
+}
 
-void TfrmMain::Button1Click() {
+void TfrmMain::onPaste() { titlesEdit_->paste(); }
+
+void TfrmMain::onClear() {
   {
-    const QSignalBlocker blocker(Memo1);
-    Memo1->clear();
+    const QSignalBlocker blocker(titlesEdit_);
+    titlesEdit_->clear();
   }
-  Memo1Change();
+  RebuildPreview();
 }
 
-void TfrmMain::CheckBox1Click() {
-  const bool on = CheckBox1->isChecked();
-  Panel5->setEnabled(on);
-  if (on) ArtistEdit->setFocus();
-  Memo1Change();
+void TfrmMain::onTagsClicked() {
+  const bool on = tagsCheck_->isChecked();
+  tagsPanel_->setEnabled(on);
+  if (on) artistEdit_->setFocus();
+  RebuildPreview();
 }
 
-void TfrmMain::Contents1Click() { OpenUrl(ManualUrl(ProgramFolder())); }
+void TfrmMain::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }
 
-void TfrmMain::About1Click() { ShowAboutBox(this); }
+void TfrmMain::onAbout() { ShowAboutBox(this); }
 
-void TfrmMain::Exit2Click() { close(); }
+void TfrmMain::onExit() { close(); }
 
-std::string TfrmMain::DirectoryText() const { return ToBytes(JvDirectoryEdit1->text()); }
+std::string TfrmMain::DirectoryText() const { return ToBytes(directoryEdit_->text()); }
 
 std::string TfrmMain::RunDirectory() const {
   return AbsolutePath(listing_.Directory(), DirectoryText());
 }
 
-bool TfrmMain::TagRequested() const { return CheckBox1->isChecked(); }
+bool TfrmMain::TagRequested() const { return tagsCheck_->isChecked(); }
 
 TagFields TfrmMain::Tags() const {
-  return {ToUtf8(ArtistEdit->text()), ToUtf8(AlbumEdit->text()), ToUtf8(YearEdit->text()),
-          ToUtf8(CommentEdit->text())};
+  return {ToUtf8(artistEdit_->text()), ToUtf8(albumEdit_->text()), ToUtf8(yearEdit_->text()),
+          ToUtf8(commentEdit_->text())};
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
-  StatusBar1Text->setText(QString::fromStdString(text));
+  statusLabel_->setText(QString::fromStdString(text));
 }
 
-QString TfrmMain::StatusText() const { return StatusBar1Text->text(); }
+QString TfrmMain::StatusText() const { return statusLabel_->text(); }
 
 void TfrmMain::CopyPreviewSelection() {
-  QModelIndexList rows = Memo2->selectionModel()->selectedRows();
+  QModelIndexList rows = previewView_->selectionModel()->selectedRows();
   std::sort(rows.begin(), rows.end(),
             [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   QStringList lines;
@@ -851,16 +713,26 @@ void TfrmMain::CopyPreviewSelection() {
   if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-QString TfrmMain::CountsText() const { return StatusBar1Counts->text(); }
+QString TfrmMain::CountsText() const { return countsLabel_->text(); }
 
 void TfrmMain::UpdateUndoAction() {
-  UndoLastRename1->setEnabled(listing_.ViewCreated() &&
-                              HasUndoJournal(journalFolder_, listing_.Directory()));
+  undoAction_->setEnabled(listing_.ViewCreated() &&
+                          HasUndoJournal(journalFolder_, listing_.Directory()));
 }
 
-void TfrmMain::UndoLastRename1Click() {
+void TfrmMain::onUndoLastRename() {
   UpdateUndoAction();
-  if (!UndoLastRename1->isEnabled()) return;
+  if (!undoAction_->isEnabled()) return;
+  const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
+  QMessageBox ask(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
+                  UndoQuestion(last, ToDisplay(listing_.Directory())), QMessageBox::NoButton, this);
+  QPushButton* undo = ask.addButton(QStringLiteral("Undo"), QMessageBox::AcceptRole);
+  ask.addButton(QMessageBox::Cancel);
+  ask.setDefaultButton(undo);
+  FitBox(ask);
+  ask.exec();
+  if (ask.clickedButton() != undo) return;
+
   UndoResult result;
   try {
     result = UndoLastRun(journalFolder_, listing_.Directory());
@@ -870,19 +742,35 @@ void TfrmMain::UndoLastRename1Click() {
     return;
   }
   RefreshListing();
-  Memo1Change();
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"),
-                  ToDisplay("Files processed: " + std::to_string(result.Processed) +
-                            "\r\nFiles renamed: " + std::to_string(result.Undone)),
-                  QMessageBox::Ok, this);
-  const QString details = UndoDetails(result);
-  if (!details.isEmpty()) box.setDetailedText(details);
-  box.exec();
+  RebuildPreview();
+  ShowResultBox(this, QStringLiteral("Undone"),
+                "Files restored: " + std::to_string(result.Undone) + " of " +
+                    std::to_string(result.Processed),
+                UndoDetails(result));
 }
 
-void TfrmMain::LoadTitles1Click() {
+void TfrmMain::NameUndoAction() {
+  UpdateUndoAction();
+  if (!undoAction_->isEnabled()) {
+    undoAction_->setText(QStringLiteral("Undo Last Rename"));
+    return;
+  }
+  const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
+  undoAction_->setText(last.Renamed > 0
+                           ? QStringLiteral("Undo Rename of %1 (%2)")
+                                 .arg(Counted(last.Renamed, "File"), WhenText(last))
+                           : QStringLiteral("Undo Last Rename (%1)").arg(WhenText(last)));
+}
+
+void TfrmMain::onBrowse() {
+  const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select directory"),
+                                                           directoryEdit_->text());
+  if (!chosen.isEmpty()) SetDirectoryText(chosen);
+}
+
+void TfrmMain::onLoadTitles() {
   const QString path =
-      QFileDialog::getOpenFileName(this, QStringLiteral("Load Titles"), JvDirectoryEdit1->text(),
+      QFileDialog::getOpenFileName(this, QStringLiteral("Load Titles"), directoryEdit_->text(),
                                    QStringLiteral("Text files (*.txt *.lst *.m3u);;All files (*)"));
   if (!path.isEmpty()) LoadTitlesFile(path);
 }
@@ -899,7 +787,7 @@ void TfrmMain::LoadTitlesFile(const QString& path) {
   const std::string text =
       DecodeTitlesText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   // One edit of the box, so its own undo brings the earlier titles back.
-  QTextCursor cursor(Memo1->document());
+  QTextCursor cursor(titlesEdit_->document());
   cursor.select(QTextCursor::Document);
   cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -907,7 +795,7 @@ void TfrmMain::LoadTitlesFile(const QString& path) {
 void TfrmMain::OpenOn(const QString& directory) {
   const QString absolute = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
   if (firstShown_)
-    JvDirectoryEdit1->setText(absolute);
+    Guarded(this, [this, &absolute] { SetDirectoryText(absolute); });
   else
     startDirectory_ = absolute;
 }
@@ -922,15 +810,15 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   const QString path = DroppedPath(event->mimeData());
   if (!QFileInfo(path).isDir()) return;
   event->acceptProposedAction();
-  Guarded(this, [this, &path] { JvDirectoryEdit1->setText(path); });
+  Guarded(this, [this, &path] { SetDirectoryText(path); });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
     return QMainWindow::eventFilter(watched, event);
-  const bool titles = watched == Memo1->viewport();
-  if (!titles && watched != JvDirectoryEdit1) return QMainWindow::eventFilter(watched, event);
+  const bool titles = watched == titlesEdit_->viewport();
+  if (!titles && watched != directoryEdit_) return QMainWindow::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);
   const QString path = DroppedPath(drop->mimeData());
   if (path.isEmpty()) return false;  // text: the box inserts it
@@ -940,7 +828,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::Drop)
     Guarded(this, [this, &info, &path] {
       if (info.isDir())
-        JvDirectoryEdit1->setText(path);
+        SetDirectoryText(path);
       else
         LoadTitlesFile(path);
     });

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "core/RenameRun.h"
 #include "mpeg/MPEGaudio.h"
 #include "tags/ID3v1.h"
+#include "ui/LineListModel.h"
+#include "ui/progress.h"
 
 class QAction;
 class QCheckBox;
@@ -31,8 +37,8 @@ class QWidget;
 
 namespace tlm {
 
-class LineListModel;
-class TfrmProgress;
+inline constexpr char kDirectoryHint[] =
+    "Here you can specify a directory with the files to rename";
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -46,25 +52,27 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
   // Event handlers.
-  void FormCreate();
-  void FormResize();
-  void FormDestroy();
-  void Memo1Change();
-  void Edit1Change();
-  void JvDirectoryEdit1Change();
-  void JvFileListBox1Click();
-  void JvFileListBox1DblClick();
-  void Rename1Click();
-  void JvExpressButton2Click();
-  void Numbering1Click();
-  void BitBtn1Click();
-  void Button1Click();
-  void CheckBox1Click();
-  void Contents1Click();
-  void About1Click();
-  void Exit2Click();
-  void UndoLastRename1Click();
-  void LoadTitles1Click();
+  void onCreated();
+  void onResized();
+  void onDestroyed();
+  void onTitlesChanged();  // also serves both trim boxes
+  void onMaskChanged();
+  void onDirectoryChanged();
+  void onFileClicked();
+  void onFileDoubleClicked();
+  void onRename();
+  void onNumberingButtonClicked();
+  void onNumberingMenuClicked();
+  void onPaste();
+  void onClear();
+  void onTagsClicked();
+  void onDocs();
+  void onAbout();
+  void onExit();
+  void onUndoLastRename();
+  void onLoadTitles();
+  void onBrowse();  // the folder chooser: the browse button and Ctrl+O
+  void onTagFieldChanged();
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
   // once the window shows, after the stored settings.
@@ -74,14 +82,16 @@ class TfrmMain : public QMainWindow {
   // The status bar's second panel: "N files, M titles" and how many lines will fail.
   QString CountsText() const;
 
-  // What the rename run reads and calls.
+  // The plan of the controls as they are now.
   RenamePlan BuildPlan() const;
+  // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
+  void RebuildPreview();
+  const RenamePlan& PreviewPlan() const { return previewPlan_; }
   std::string DirectoryText() const;  // the directory box's own text
   // The directory box's text taken from the listed folder when relative: where the run renames.
   std::string RunDirectory() const;
   bool TagRequested() const;
   TagFields Tags() const;
-  TID3v1& ID3v1() { return *id3v1_; }
   void RefreshListing();
   void SetStatusText(const std::string& text);
 
@@ -110,18 +120,40 @@ class TfrmMain : public QMainWindow {
   QWidget* CreateTitlesPane();
   QWidget* CreatePreviewPane();
   void CreateMenuAndToolbar();
+  void CreateFocusChain();
   void ConnectHandlers();
+  // What the progress dialog calls back during and at the end of a run.
+  RenameRunCallbacks RunCallbacks();
   // Wraps a handler so that its errors end in the error box.
   std::function<void()> Handler(void (TfrmMain::*handler)());
 
+  // The frame that the window system puts around the window, or a guess before it has.
+  QMargins FrameMargins() const;
+  // Brings a window whose frame reaches past its screen's free area back onto it.
+  void FitOnScreen();
+  // Gives the window this inside rectangle, its frame around it.
+  void PlaceInside(const QRect& inside);
   void RestoreSettings();
+  // Puts a folder into the directory box as an explicit action: a failure throws, so that it
+  // ends in the error box.
+  void SetDirectoryText(const QString& text);
+  void ApplyDirectoryText(bool explicitAction);
+  // A red frame, a tooltip and a status bar message while the listing failed or shows another
+  // folder than the box names.
+  void MarkDirectoryBox(bool textMatchesListing);
   void StoreSettings();
   void FlushSettings() noexcept;
 
-  void FileListSelectionChanged();
+  void onFileSelectionChanged();
   void SyncFileListSelection();
   void CopyPreviewSelection();
   void UpdateUndoAction();
+  bool TagFieldsFitLatin1() const;
+  // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
+  // reason of an illegal name.
+  std::optional<LineListModel::Note> PreviewNote(std::size_t row, Outcome status) const;
+  // Enables the undo command and names the run it would undo.
+  void NameUndoAction();
 
   std::unique_ptr<SettingsStore> settings_;
   DirectoryListing listing_;
@@ -130,58 +162,73 @@ class TfrmMain : public QMainWindow {
   TfrmProgress* frmProgress_ = nullptr;
   bool firstShown_ = false;
   bool settingsStored_ = false;
+  bool placementRestored_ = false;
+  std::string directoryError_;  // the last failure to apply the directory text
   bool inListingUpdate_ = false;
   bool listingNotified_ = false;
 
-  // Controls, named as the form names them.
-  QAction* Rename1 = nullptr;
-  QAction* Exit2 = nullptr;
-  QAction* Numbering1 = nullptr;
-  QAction* Contents1 = nullptr;
-  QAction* About1 = nullptr;
-  QAction* UndoLastRename1 = nullptr;
-  QAction* LoadTitles1 = nullptr;
-  QMenu* OptionsMenu = nullptr;
-  QWidget* Panel1 = nullptr;
-  QToolButton* JvExpressButton1 = nullptr;
-  QToolButton* JvExpressButton2 = nullptr;
-  QToolButton* JvExpressButton3 = nullptr;
-  QToolButton* JvExpressButton4 = nullptr;
-  QToolButton* JvExpressButton5 = nullptr;
-  QSplitter* Splitter = nullptr;
-  QWidget* MPan1 = nullptr;
-  QWidget* MPan2 = nullptr;
-  QWidget* MPan3 = nullptr;
-  QLineEdit* JvDirectoryEdit1 = nullptr;
-  QToolButton* JvDirectoryEdit1Browse = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QListView* FileListBox1 = nullptr;
+  RenamePlan previewPlan_;  // the plan the preview shows
+  std::size_t previewMaxNameLength_ = 255;
+  bool tagFieldsFitLatin1_ = true;
+
+  // Controls.
+  QAction* renameAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* openFolderAction_ = nullptr;
+  QAction* numberingAction_ = nullptr;
+  QAction* docsAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* loadTitlesAction_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;
+  QWidget* toolBar_ = nullptr;
+  QToolButton* renameButton_ = nullptr;
+  QToolButton* numberingButton_ = nullptr;
+  QToolButton* docsButton_ = nullptr;
+  QToolButton* aboutButton_ = nullptr;
+  QToolButton* exitButton_ = nullptr;
+  QSplitter* paneSplitter_ = nullptr;
+  QWidget* filesPane_ = nullptr;
+  QWidget* titlesPane_ = nullptr;
+  QWidget* previewPane_ = nullptr;
+  QLineEdit* directoryEdit_ = nullptr;
+  QToolButton* browseButton_ = nullptr;
+  QLineEdit* maskEdit_ = nullptr;
+  QListView* fileList_ = nullptr;
   LineListModel* fileListModel_ = nullptr;
-  QFrame* Panel2 = nullptr;
-  QLineEdit* ValidMPEGText = nullptr;
-  QLineEdit* FileSizeText = nullptr;
-  QLineEdit* MPEGTypeText = nullptr;
-  QLineEdit* BitRateText = nullptr;
-  QLineEdit* SampleRateText = nullptr;
-  QLineEdit* EncoderText = nullptr;
-  QPushButton* BitBtn1 = nullptr;
-  QPushButton* Button1 = nullptr;
-  QSpinBox* JvSpinEdit1 = nullptr;
-  QSpinBox* JvSpinEdit2 = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QFrame* Panel5 = nullptr;
-  QLineEdit* ArtistEdit = nullptr;
-  QLineEdit* AlbumEdit = nullptr;
-  QLineEdit* YearEdit = nullptr;
-  QLineEdit* CommentEdit = nullptr;
-  QListView* Memo2 = nullptr;
+  QFrame* infoPanel_ = nullptr;
+  QLineEdit* validMpegField_ = nullptr;
+  QLineEdit* fileSizeField_ = nullptr;
+  QLineEdit* mpegTypeField_ = nullptr;
+  QLineEdit* bitRateField_ = nullptr;
+  QLineEdit* sampleRateField_ = nullptr;
+  QLineEdit* encoderField_ = nullptr;
+  QPushButton* pasteButton_ = nullptr;
+  QPushButton* clearButton_ = nullptr;
+  QSpinBox* trimLeftSpin_ = nullptr;
+  QSpinBox* trimRightSpin_ = nullptr;
+  QPlainTextEdit* titlesEdit_ = nullptr;
+  QCheckBox* tagsCheck_ = nullptr;
+  QFrame* tagsPanel_ = nullptr;
+  QLineEdit* artistEdit_ = nullptr;
+  QLineEdit* albumEdit_ = nullptr;
+  QLineEdit* yearEdit_ = nullptr;
+  QLineEdit* commentEdit_ = nullptr;
+  QListView* previewView_ = nullptr;
   LineListModel* previewModel_ = nullptr;
-  QLabel* StatusBar1Text = nullptr;
-  QLabel* StatusBar1Counts = nullptr;
+  QAction* copyPreviewAction_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+  QLabel* countsLabel_ = nullptr;
   QString startDirectory_;
   std::string journalFolder_;
 };
+
+// The window's inside at first start: the design size, shrunk until the window and its frame
+// fit the available area, never below the minimum unless the area is smaller; centred, and
+// kept at the area's top left corner when it does not fit.
+QRect FirstStartGeometry(const QSize& design, const QSize& minimum, const QMargins& frame,
+                         const QRect& available);
 
 // Creates the main window. When that fails (the settings file cannot be read or parsed), shows
 // the error box and gives none: the program then ends without its window.

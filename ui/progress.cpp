@@ -4,123 +4,133 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTimer>
 
-#include "app/JournalFolder.h"
+#include <exception>
+#include <utility>
+
 #include "core/UndoJournal.h"
 #include "ui/Messages.h"
-#include "ui/main.h"
 
 namespace tlm {
 
-namespace {
-
-// The summary's details: each entry that failed, with the reason.
-QString RunDetails(const RenameSummary& summary, const std::string& journalError) {
-  QStringList lines;
-  for (const EntryOutcome& outcome : summary.Outcomes) {
-    if (!outcome.Renamed)
-      lines << ToDisplay(ReportLine(outcome.OldName, outcome.NewName, outcome.Result));
-    else if (outcome.TagSaveFailed)
-      lines << ToDisplay(outcome.NewName + ": tag not saved");
-  }
-  if (!journalError.empty()) lines << ToDisplay("This run cannot be undone: " + journalError);
-  return lines.join(QLatin1Char('\n'));
-}
-
-}  // namespace
-
-TfrmProgress::TfrmProgress(TfrmMain* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      owner_(owner) {
+TfrmProgress::TfrmProgress(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("frmProgress"));
   setWindowTitle(QStringLiteral("Renaming"));
   setModal(true);
   setFixedSize(308, 104);
 
-  Label1 = new QLabel(QStringLiteral("Renaming in progress.."), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  QFont bold = Label1->font();
+  headingLabel_ = new QLabel(QStringLiteral("Renaming in progress.."), this);
+  headingLabel_->setObjectName(QStringLiteral("headingLabel"));
+  QFont bold = headingLabel_->font();
   bold.setBold(true);
-  Label1->setFont(bold);
-  Label1->setGeometry(10, 6, 220, 20);
+  headingLabel_->setFont(bold);
+  headingLabel_->setGeometry(10, 6, 220, 20);
 
-  lbPercent = new QLabel(this);
-  lbPercent->setObjectName(QStringLiteral("lbPercent"));
-  lbPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lbPercent->setGeometry(240, 6, 59, 20);
+  percentLabel_ = new QLabel(this);
+  percentLabel_->setObjectName(QStringLiteral("percentLabel"));
+  percentLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  percentLabel_->setGeometry(240, 6, 59, 20);
 
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(10, 30, 289, 25);
-  ProgressBar1->setTextVisible(false);
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setObjectName(QStringLiteral("progressBar"));
+  progressBar_->setGeometry(10, 30, 289, 25);
+  progressBar_->setTextVisible(false);
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
 
-  Label2 = new QLabel(QStringLiteral("Current file:"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(10, 68, 72, 19);
+  currentFileCaption_ = new QLabel(QStringLiteral("Current file:"), this);
+  currentFileCaption_->setObjectName(QStringLiteral("currentFileCaption"));
+  currentFileCaption_->setGeometry(10, 68, 72, 19);
 
-  StaticText1 = new QLabel(this);
-  StaticText1->setObjectName(QStringLiteral("StaticText1"));
-  StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  StaticText1->setGeometry(82, 68, 217, 19);
+  currentFileLabel_ = new QLabel(this);
+  currentFileLabel_->setObjectName(QStringLiteral("currentFileLabel"));
+  currentFileLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  currentFileLabel_->setGeometry(82, 68, 217, 19);
+}
+
+int TfrmProgress::Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks) {
+  request_ = std::move(request);
+  tag_ = &tag;
+  callbacks_ = std::move(callbacks);
+  const int result = exec();
+  request_.reset();
+  tag_ = nullptr;
+  callbacks_ = {};
+  return result;
 }
 
 void TfrmProgress::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // A shown window that the window system merely shows again starts no run.
-  if (event->spontaneous() || running_ || runPending_) return;
+  if (event->spontaneous() || running_ || runPending_ || !request_) return;
   runPending_ = true;
-  QTimer::singleShot(0, this, [this] { FormActivate(); });
+  QTimer::singleShot(0, this, [this] { onActivated(); });
 }
 
-void TfrmProgress::FormActivate() {
-  if (!runPending_ || !isVisible()) return;
+void TfrmProgress::onActivated() {
+  if (!runPending_ || !isVisible() || !request_) return;
   runPending_ = false;
   running_ = true;
-  // A failure (the listing's refresh at the end) leaves the dialog open until the user closes it.
-  bool refreshed = false;
-  const bool finished = Guarded(this, [this, &refreshed] { refreshed = Run(); }) && refreshed;
+  callbackError_.reset();
+  const bool ran = Guarded(this, [this] { Run(); });
   running_ = false;
-  if (finished) accept();
+  request_.reset();
+  // A failed callback (the listing's refresh at the end) leaves the dialog open until the
+  // user closes it.
+  if (callbackError_) {
+    ShowErrorBoxNoThrow(this, *callbackError_);
+    return;
+  }
+  if (ran) accept();
 }
 
-bool TfrmProgress::Run() {
-  TfrmMain& window = *owner_;
+template <typename Call>
+void TfrmProgress::AtCallbackEdge(Call&& call) {
+  if (callbackError_) return;
+  try {
+    std::forward<Call>(call)();
+  } catch (const std::exception& e) {
+    callbackError_ = e.what();
+  } catch (...) {
+    callbackError_ = "Unknown error";
+  }
+}
+
+void TfrmProgress::Run() {
+  const RenameRequest& request = *request_;
   RenameRunHooks hooks;
-  hooks.TagRequested = [&window] { return window.TagRequested(); };
-  hooks.Tags = window.Tags();
-  hooks.ShowTagMessage = [this](const std::string& message) { ShowMessage(this, message); };
-  bool refreshed = true;
-  hooks.RefreshListing = [this, &window, &refreshed] {
-    refreshed = Guarded(this, [&window] { window.RefreshListing(); });
-    return refreshed;
+  hooks.TagRequested = [tagRequested = request.TagRequested] { return tagRequested; };
+  hooks.Tags = request.Tags;
+  hooks.ShowTagMessage = [this](const std::string& message) {
+    AtCallbackEdge([this, &message] { callbacks_.ShowTagMessage(message); });
   };
-  hooks.RebuildPreview = [&window] { window.Memo1Change(); };
-  hooks.SetStatusText = [&window](const std::string& text) { window.SetStatusText(text); };
+  hooks.RefreshListing = [this] {
+    AtCallbackEdge([this] { callbacks_.RefreshListing(); });
+    return !callbackError_;
+  };
+  hooks.RebuildPreview = [this] { AtCallbackEdge([this] { callbacks_.RebuildPreview(); }); };
+  hooks.SetStatusText = [this](const std::string& text) {
+    AtCallbackEdge([this, &text] { callbacks_.SetStatusText(text); });
+  };
   // Every run is journaled for undo; without a journal the run still goes on.
   std::string journalError;
   std::optional<UndoJournal> journal;
   try {
-    journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), window.RunDirectory()));
+    journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText));
     hooks.Observer = &*journal;
   } catch (const UndoError& e) {
     journalError = e.what();
   }
   hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Done!"),
-                    ToDisplay(SummaryText(summary)), QMessageBox::Ok, this);
-    const QString details = RunDetails(summary, journalError);
-    if (!details.isEmpty()) box.setDetailedText(details);
-    box.exec();
+    AtCallbackEdge(
+        [this, &summary, &journalError] { callbacks_.ShowSummary(summary, journalError); });
   };
-  RunRenamePlan(window.BuildPlan(), window.RunDirectory(), window.ID3v1(), *this, hooks);
-  return refreshed;
+  RunRenamePlan(request.Plan, request.DirectoryText, *tag_, *this, hooks);
 }
 
 void TfrmProgress::reject() {
@@ -138,17 +148,22 @@ void TfrmProgress::closeEvent(QCloseEvent* event) {
 
 void TfrmProgress::SetRange(std::int32_t max) {
   // A range of 0..0 would make the bar a busy indicator; an empty run shows an empty bar.
-  ProgressBar1->setRange(0, max > 0 ? max : 1);
+  progressBar_->setRange(0, max > 0 ? max : 1);
 }
 
-void TfrmProgress::SetPosition(std::int32_t position) { ProgressBar1->setValue(position); }
+void TfrmProgress::SetPosition(std::int32_t position) { progressBar_->setValue(position); }
 
 void TfrmProgress::SetPercentText(const std::string& text) {
-  lbPercent->setText(QString::fromStdString(text));
+  percentLabel_->setText(QString::fromStdString(text));
 }
 
 void TfrmProgress::ShowCurrentFile(const std::string& name) {
-  StaticText1->setText(ToDisplay(name));
+  // A long name is shortened in the middle, with an ellipsis; the tooltip holds it whole.
+  const QString whole = ToDisplay(name);
+  const int room = currentFileLabel_->contentsRect().width() - 2 * currentFileLabel_->margin();
+  currentFileLabel_->setText(
+      currentFileLabel_->fontMetrics().elidedText(whole, Qt::ElideMiddle, room));
+  currentFileLabel_->setToolTip(whole);
 }
 
 void TfrmProgress::PumpEvents() { QCoreApplication::processEvents(); }

@@ -3,25 +3,50 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "core/RenamePlan.h"
 #include "core/RenameRun.h"
+#include "tags/ID3v1.h"
 
 class QLabel;
 class QProgressBar;
 
 namespace tlm {
 
-class TfrmMain;
+// What one run renames: the plan that the preview showed and what goes with it.
+struct RenameRequest {
+  RenamePlan Plan;
+  std::string DirectoryText;
+  bool TagRequested = false;
+  TagFields Tags;
+  std::string JournalFolder;  // where the run's undo journal goes
+};
+
+// What the run calls back. Any of them may throw: the dialog catches the error at the
+// callback, skips the rest of the end sequence and shows the error once the run is over.
+struct RenameRunCallbacks {
+  std::function<void(const std::string& message)> ShowTagMessage;
+  std::function<void()> RefreshListing;
+  std::function<void()> RebuildPreview;
+  std::function<void(const std::string& text)> SetStatusText;
+  // journalError is set when the run could not be journaled for undo.
+  std::function<void(const RenameSummary& summary, const std::string& journalError)> ShowSummary;
+};
 
 class TfrmProgress : public QDialog, public RenameProgress {
   Q_OBJECT
 
  public:
-  explicit TfrmProgress(TfrmMain* owner);
+  explicit TfrmProgress(QWidget* parent = nullptr);
 
-  // The run: renames the plan built from the window's controls, then the end sequence.
-  void FormActivate();
+  // Shows the dialog modally and runs the request in it once, writing tags through `tag`.
+  int Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks);
+
+  // Starts the pending run, once the dialog shows.
+  void onActivated();
   bool Running() const { return running_; }
 
   void SetRange(std::int32_t max) override;
@@ -38,17 +63,22 @@ class TfrmProgress : public QDialog, public RenameProgress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // False when the listing could not be read again at the end (the error box has shown why).
-  bool Run();
+  void Run();
+  // Runs one callback unless an earlier one failed; its error ends the end sequence.
+  template <typename Call>
+  void AtCallbackEdge(Call&& call);
 
-  TfrmMain* owner_;
+  std::optional<RenameRequest> request_;
+  TID3v1* tag_ = nullptr;
+  RenameRunCallbacks callbacks_;
+  std::optional<std::string> callbackError_;
   bool runPending_ = false;
   bool running_ = false;
-  QLabel* Label1 = nullptr;
-  QLabel* lbPercent = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* StaticText1 = nullptr;
+  QLabel* headingLabel_ = nullptr;
+  QLabel* percentLabel_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QLabel* currentFileCaption_ = nullptr;
+  QLabel* currentFileLabel_ = nullptr;
 };
 
 }  // namespace tlm

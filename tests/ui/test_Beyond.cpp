@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -53,15 +56,20 @@ struct Box {
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
 };
 
-// While it lives, records and accepts every message box that becomes the active modal widget.
+// While it lives, records every message box that becomes the active modal widget and presses
+// its default button (Undo in the undo's question), or Cancel when told to.
 class Boxes {
  public:
-  Boxes() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
+  explicit Boxes(bool cancel = false) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, cancel] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
       seen_.push_back({box->windowTitle(), box->text(), box->detailedText(), box->icon()});
-      box->accept();
+      if (QAbstractButton* button =
+              cancel ? box->button(QMessageBox::Cancel) : box->defaultButton())
+        button->click();
+      else
+        box->accept();
     });
     timer_.start(5);
   }
@@ -85,7 +93,6 @@ class BeyondTest : public ::testing::Test {
 
   void TearDown() override {
     window_.reset();
-    ASSERT_EQ(::chdir("/"), 0);
     qputenv("HOME", oldHome_);
     qputenv("TALLOWMERE_SETTINGS", oldSettings_);
   }
@@ -109,7 +116,8 @@ class BeyondTest : public ::testing::Test {
     return child;
   }
 
-  QAbstractItemModel* Preview() { return Child<QListView>("Memo2")->model(); }
+  QString PreviewFolder() const { return QString::fromStdString(fs::canonical(folder_).string()); }
+  QAbstractItemModel* Preview() { return Child<QListView>("previewView")->model(); }
   QStringList PreviewLines() {
     QStringList lines;
     for (int i = 0; i < Preview()->rowCount(); ++i)
@@ -121,7 +129,7 @@ class BeyondTest : public ::testing::Test {
     return model->Statuses();
   }
 
-  void SetTitles(const QString& text) { Child<QPlainTextEdit>("Memo1")->setPlainText(text); }
+  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
   // The window is active again after a modal box, the target has the focus, then the key.
   void PressCtrl(Qt::Key key, QWidget* target) {
     window_->activateWindow();
@@ -132,13 +140,14 @@ class BeyondTest : public ::testing::Test {
   // Ctrl+R, then waits until the run's summary has been closed.
   std::vector<Box> Run() {
     Boxes boxes;
-    PressCtrl(Qt::Key_R, Child<QListView>("FileListBox1"));
+    PressCtrl(Qt::Key_R, Child<QListView>("fileList"));
     QTest::qWait(50);
     return boxes.Seen();
   }
-  std::vector<Box> Undo() {
-    Boxes boxes;
-    PressCtrl(Qt::Key_Z, Child<QListView>("FileListBox1"));
+  // Ctrl+Z, answering the question with Undo (or Cancel); gives the question and the result.
+  std::vector<Box> Undo(bool cancel = false) {
+    Boxes boxes(cancel);
+    PressCtrl(Qt::Key_Z, Child<QListView>("fileList"));
     QTest::qWait(50);
     return boxes.Seen();
   }
@@ -189,7 +198,10 @@ TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
     SCOPED_TRACE(row);
     const Outcome status = expected[static_cast<std::size_t>(row)];
     const QModelIndex index = Preview()->index(row, 0);
-    EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), OutcomeHint(status));
+    // An illegal name's tooltip names its one reason.
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(),
+              status == Outcome::IllegalName ? "Will fail: the name holds \"/\""
+                                             : std::string(OutcomeHint(status)));
     EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), IsFailure(status));
   }
@@ -222,12 +234,41 @@ TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
   } rows[] = {{true, Outcome::TitleTooLong}, {false, Outcome::Renamed}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tags);
-    auto* box = Child<QCheckBox>("CheckBox1");
+    auto* box = Child<QCheckBox>("tagsCheck");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     ASSERT_EQ(box->isChecked(), row.tags);
     EXPECT_EQ(Statuses(), (std::vector<Outcome>{Outcome::Renamed, row.second}));
     EXPECT_FALSE(Preview()->index(1, 0).data(Qt::ForegroundRole).isValid());
   }
+}
+
+// With tags on, a title or a tag text that ISO-8859-1 cannot hold warns on the line.
+TEST_F(BeyondTest, TextsATagCannotHoldWarnWhileTagsAreAsked) {
+  Files({"a.mp3", "b.mp3", "c.mp3"});
+  Open();
+  SetTitles(QString::fromUtf8("Café\n日本\n") + QString(30, QLatin1Char('x')) +
+            QString::fromUtf8("日\n"));
+  auto* box = Child<QCheckBox>("tagsCheck");
+  const QString warning = "characters an ID3v1 tag cannot hold will be written as ?";
+  const auto tooltips = [this] {
+    QStringList texts;
+    for (int row = 0; row < Preview()->rowCount(); ++row)
+      texts << Preview()->index(row, 0).data(Qt::ToolTipRole).toString();
+    return texts;
+  };
+  const QString renamed = QString::fromStdString(std::string(OutcomeHint(Outcome::Renamed)));
+  const QString tooLong = QString::fromStdString(std::string(OutcomeHint(Outcome::TitleTooLong)));
+  EXPECT_EQ(tooltips(), QStringList({renamed, renamed, renamed}));
+
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  ASSERT_TRUE(box->isChecked());
+  // Latin-1 fits; the third title's CJK character lies past the 30 the tag keeps.
+  EXPECT_EQ(tooltips(), QStringList({renamed, warning, tooLong}));
+
+  Child<QLineEdit>("artistEdit")->setText(QString::fromUtf8("Zoë 🎵"));
+  EXPECT_EQ(tooltips(), QStringList({warning, warning, tooLong + "\n" + warning}));
+  Child<QLineEdit>("artistEdit")->setText(QString::fromUtf8("Zoë"));
+  EXPECT_EQ(tooltips(), QStringList({renamed, warning, tooLong}));
 }
 
 TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {
@@ -252,7 +293,7 @@ TEST_F(BeyondTest, RunWithoutAJournalStillRenames) {
   EXPECT_TRUE(boxes[0].Details.startsWith("This run cannot be undone: "))
       << boxes[0].Details.toStdString();
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
-  EXPECT_FALSE(Child<QAction>("UndoLastRename1")->isEnabled());
+  EXPECT_FALSE(Child<QAction>("undoAction")->isEnabled());
 }
 
 TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
@@ -261,12 +302,12 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   dir_.Write("Music/a.mp3", tagged);
   dir_.Write("Music/b.mp3", bare);
   Open();
-  auto* undo = Child<QAction>("UndoLastRename1");
+  auto* undo = Child<QAction>("undoAction");
   EXPECT_FALSE(undo->isEnabled());
   SetTitles("One\nTwo\n");
-  auto* box = Child<QCheckBox>("CheckBox1");
+  auto* box = Child<QCheckBox>("tagsCheck");
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-  Child<QLineEdit>("ArtistEdit")->setText("Someone");
+  Child<QLineEdit>("artistEdit")->setText("Someone");
   ASSERT_EQ(Run().size(), 1u);
   ASSERT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
   EXPECT_NE(test::TempDir::Read(folder_ + "/One.mp3"), tagged);
@@ -274,7 +315,7 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   EXPECT_TRUE(undo->isEnabled());
 
   // Ctrl+Z in the titles box is the box's own undo.
-  auto* memo = Child<QPlainTextEdit>("Memo1");
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
   QTest::keyClicks(memo, "x");
   const QString typed = memo->toPlainText();
   PressCtrl(Qt::Key_Z, memo);
@@ -282,15 +323,15 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
 
   const std::vector<Box> boxes = Undo();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Title, "Done!");
-  EXPECT_EQ(boxes[0].Text, "Files processed: 2\nFiles renamed: 2");
-  EXPECT_TRUE(boxes[0].Details.isEmpty());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].Title, "Undone");
+  EXPECT_EQ(boxes[1].Text, "Files restored: 2 of 2");
+  EXPECT_TRUE(boxes[1].Details.isEmpty());
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/a.mp3"), tagged);
   EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), bare);
   // The listing and the preview follow; the journal is spent.
-  EXPECT_EQ(Child<QListView>("FileListBox1")->model()->index(0, 0).data().toString(), "a.mp3");
+  EXPECT_EQ(Child<QListView>("fileList")->model()->index(0, 0).data().toString(), "a.mp3");
   EXPECT_EQ(PreviewLines().front(), "One.mp3");
   EXPECT_FALSE(undo->isEnabled());
 }
@@ -303,9 +344,9 @@ TEST_F(BeyondTest, UndoSkipsAFileChangedSinceTheRun) {
   const Bytes changed(50, 'z');
   dir_.Write("Music/Two.mp3", changed);
   const std::vector<Box> boxes = Undo();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Text, "Files processed: 2\nFiles renamed: 1");
-  EXPECT_EQ(boxes[0].Details, "Two.mp3 -> b.mp3: file changed since the rename");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].Text, "Files restored: 1 of 2");
+  EXPECT_EQ(boxes[1].Details, "Two.mp3 -> b.mp3: file changed since the rename");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Two.mp3", "a.mp3"}));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), changed);
 }
@@ -319,9 +360,47 @@ TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
   Open();
   EXPECT_TRUE(PreviewLines().isEmpty());
   EXPECT_EQ(window_->CountsText(), "2 files, 0 titles");
-  EXPECT_TRUE(Child<QAction>("UndoLastRename1")->isEnabled());
-  ASSERT_EQ(Undo().size(), 1u);
+  EXPECT_TRUE(Child<QAction>("undoAction")->isEnabled());
+  ASSERT_EQ(Undo().size(), 2u);
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
+}
+
+// Undo asks first, naming what it will undo; Cancel leaves everything as it is.
+TEST_F(BeyondTest, UndoAsksFirstAndTheMenuNamesTheRun) {
+  Files({"a.mp3", "b.mp3", "c.mp3"});
+  Open();
+  SetTitles("One\nTwo\n");
+  ASSERT_EQ(Run().size(), 1u);
+  auto* undo = Child<QAction>("undoAction");
+  Child<QMenu>("fileMenu")->aboutToShow();
+  const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^Undo Rename of 2 Files \\(") + when.pattern() + "\\)$")
+          .match(undo->text())
+          .hasMatch())
+      << undo->text().toStdString();
+
+  const std::vector<Box> asked = Undo(true);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Title, "Tallowmere 1.01");
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Undo the rename of 2 files in ") +
+                                 QRegularExpression::escape(PreviewFolder()) + " made on " +
+                                 when.pattern() + "\\?$")
+                  .match(asked[0].Text)
+                  .hasMatch())
+      << asked[0].Text.toStdString();
+  EXPECT_EQ(asked[0].Icon, QMessageBox::Question);
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3", "Two.mp3", "c.mp3"}));
+  EXPECT_TRUE(undo->isEnabled());
+
+  const std::vector<Box> undone = Undo();
+  ASSERT_EQ(undone.size(), 2u);
+  EXPECT_EQ(undone[1].Title, "Undone");
+  EXPECT_EQ(undone[1].Text, "Files restored: 2 of 2");
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
+  Child<QMenu>("fileMenu")->aboutToShow();
+  EXPECT_EQ(undo->text(), "Undo Last Rename");
+  EXPECT_FALSE(undo->isEnabled());
 }
 
 TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
@@ -334,9 +413,10 @@ TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
   ASSERT_TRUE(fs::exists(journal));
   std::ofstream(journal, std::ios::trunc) << "not a journal\n";
   const std::vector<Box> boxes = Undo();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Icon, QMessageBox::Critical);
-  EXPECT_TRUE(boxes[0].Text.contains("damaged")) << boxes[0].Text.toStdString();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].Text.startsWith("Undo the last rename in ")) << boxes[0].Text.toStdString();
+  EXPECT_EQ(boxes[1].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(boxes[1].Text.contains("damaged")) << boxes[1].Text.toStdString();
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
 }
 
@@ -352,8 +432,8 @@ TEST_F(BeyondTest, LoadTitlesReadsALatin1FileThroughTheDialog) {
     QMetaObject::invokeMethod(dialog, "accept");
   });
   chooser.start(5);
-  Child<QAction>("LoadTitles1")->trigger();
-  EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), QString::fromUtf8("Café\nNaïve\n"));
+  Child<QAction>("loadTitlesAction")->trigger();
+  EXPECT_EQ(Child<QPlainTextEdit>("titlesEdit")->toPlainText(), QString::fromUtf8("Café\nNaïve\n"));
   EXPECT_EQ(PreviewLines(),
             QStringList({QString::fromUtf8("Café.mp3"), QString::fromUtf8("Naïve.mp3")}));
 }
@@ -366,14 +446,14 @@ TEST_F(BeyondTest, DropsSetTheTitlesOrTheDirectory) {
   const std::string titles = dir_.Write("titles.txt", std::string("\xef\xbb\xbf"
                                                                   "First\r\n"));
   Open();
-  Drop(Child<QPlainTextEdit>("Memo1")->viewport(), QString::fromStdString(titles));
-  EXPECT_EQ(Child<QPlainTextEdit>("Memo1")->toPlainText(), "First\n");
+  Drop(Child<QPlainTextEdit>("titlesEdit")->viewport(), QString::fromStdString(titles));
+  EXPECT_EQ(Child<QPlainTextEdit>("titlesEdit")->toPlainText(), "First\n");
   EXPECT_EQ(PreviewLines(), QStringList({"First.mp3"}));
 
   Drop(window_.get(), QString::fromStdString(other));
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(PreviewLines(), QStringList({"First.mp3"}));
-  EXPECT_EQ(Child<QListView>("FileListBox1")->model()->index(0, 0).data().toString(), "x.mp3");
+  EXPECT_EQ(Child<QListView>("fileList")->model()->index(0, 0).data().toString(), "x.mp3");
 }
 
 TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
@@ -382,7 +462,7 @@ TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
   fs::create_directory(other);
   dir_.Write("Other/x.mp3", Mp3Bytes());
   Open([&other](TfrmMain& window) { window.OpenOn(QString::fromStdString(other + "/")); });
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
+  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(window_->Listing().Names(), std::vector<std::string>{"x.mp3"});
   EXPECT_EQ(window_->CountsText(), "1 file, 0 titles");
 }

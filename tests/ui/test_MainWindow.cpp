@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,21 +13,27 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "UiHelpers.h"
+#include "core/RenamePlan.h"
 #include "mpeg/InfoPanel.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "tags/ID3v1.h"
 #include "ui/Messages.h"
@@ -73,9 +81,10 @@ class MainWindowTest : public ::testing::Test {
 
   void TearDown() override {
     window_.reset();
-    ASSERT_EQ(::chdir("/"), 0);
+    EXPECT_EQ(std::filesystem::current_path(), startDirectory_);  // the window never moves it
     qputenv("HOME", oldHome_);
   }
+  const std::filesystem::path startDirectory_ = std::filesystem::current_path();
 
   template <typename T>
   T* Child(const char* name) {
@@ -90,8 +99,8 @@ class MainWindowTest : public ::testing::Test {
       rows << view->model()->index(i, 0).data().toString();
     return rows;
   }
-  QStringList Preview() { return Rows(Child<QListView>("Memo2")); }
-  QStringList Files() { return Rows(Child<QListView>("FileListBox1")); }
+  QStringList Preview() { return Rows(Child<QListView>("previewView")); }
+  QStringList Files() { return Rows(Child<QListView>("fileList")); }
 
   std::vector<std::string> OnDisk(const std::string& folder) const {
     std::vector<std::string> names;
@@ -102,7 +111,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void TypeTitles(const QStringList& lines) {
-    auto* memo = Child<QPlainTextEdit>("Memo1");
+    auto* memo = Child<QPlainTextEdit>("titlesEdit");
     for (const QString& line : lines) {
       QTest::keyClicks(memo, line);
       QTest::keyClick(memo, Qt::Key_Return);
@@ -117,7 +126,7 @@ class MainWindowTest : public ::testing::Test {
 
   // A click on the check box itself, not on the empty space beside its text.
   void ClickCheckBox() {
-    auto* box = Child<QCheckBox>("CheckBox1");
+    auto* box = Child<QCheckBox>("tagsCheck");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
   }
 
@@ -132,16 +141,20 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
   EXPECT_EQ(window_->windowTitle(), "Tallowmere 1.01");
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(folder_));
+  EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(folder_));
   EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
   EXPECT_TRUE(Preview().isEmpty());
   EXPECT_EQ(window_->StatusText(), "Waiting..");
-  EXPECT_FALSE(Child<QWidget>("Panel5")->isEnabled());
-  EXPECT_TRUE(Child<QWidget>("Memo2")->toolTip().endsWith("Remember: This cannot be undone!"));
+  EXPECT_FALSE(Child<QWidget>("tagsPanel")->isEnabled());
+  // The hint tells the truth about undo.
+  const QString hint = Child<QWidget>("previewView")->toolTip();
+  EXPECT_TRUE(hint.endsWith("Undo Last Rename in the File menu (Ctrl+Z) puts the old names back."))
+      << hint.toStdString();
+  EXPECT_FALSE(hint.contains("cannot be undone"));
 }
 
 TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
-  auto* memo = Child<QPlainTextEdit>("Memo1");
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
   QTest::keyClicks(memo, "X");
   EXPECT_EQ(Preview(), QStringList({"X.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
   QTest::keyClicks(memo, "yz");
@@ -150,16 +163,37 @@ TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
   QTest::keyClicks(memo, "W");
   EXPECT_EQ(Preview(), QStringList({"Xyz.mp3", "W.mp3", "c.mp3", "notes.mp3"}));
 
-  QTest::keyClick(Child<QSpinBox>("JvSpinEdit1"), Qt::Key_Up);
+  QTest::keyClick(Child<QSpinBox>("trimLeftSpin"), Qt::Key_Up);
   EXPECT_EQ(Preview(), QStringList({"yz.mp3", ".mp3", "c.mp3", "notes.mp3"}));
-  QTest::keyClick(Child<QSpinBox>("JvSpinEdit2"), Qt::Key_Up);
+  QTest::keyClick(Child<QSpinBox>("trimRightSpin"), Qt::Key_Up);
   EXPECT_EQ(Preview().front(), "y.mp3");
+}
+
+// Pasted titles split into lines as tlm splits a titles file.
+TEST_F(MainWindowTest, TitleLineBreaksAsInTlm) {
+  const struct Row {
+    const char* name;
+    QString text;
+    QStringList preview;
+  } rows[] = {
+      {"lf", "W\nX\nY\n", {"W.mp3", "X.mp3", "Y.mp3", "notes.mp3"}},
+      {"crlf", "W\r\nX\r\nY\r\n", {"W.mp3", "X.mp3", "Y.mp3", "notes.mp3"}},
+      {"lone cr", "W\rX\rY\r", {"W.mp3", "X.mp3", "Y.mp3", "notes.mp3"}},
+      {"a mix", "W\rX\r\nY\nZ", {"W.mp3", "X.mp3", "Y.mp3", "Z.mp3"}},
+      {"last line without an end", "W\nX", {"W.mp3", "X.mp3", "c.mp3", "notes.mp3"}},
+  };
+  auto* titles = Child<QPlainTextEdit>("titlesEdit");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    titles->setPlainText(row.text);
+    EXPECT_EQ(Preview(), row.preview);
+  }
 }
 
 TEST_F(MainWindowTest, PreviewLinesCanBeSelectedAndCopied) {
   TypeTitles({"One", "Two"});
-  auto* preview = Child<QListView>("Memo2");
-  ClickRow("Memo2", 0);
+  auto* preview = Child<QListView>("previewView");
+  ClickRow("previewView", 0);
   QTest::mouseClick(preview->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                     preview->visualRect(preview->model()->index(1, 0)).center());
   QTest::keyClick(preview, Qt::Key_C, Qt::ControlModifier);
@@ -168,8 +202,8 @@ TEST_F(MainWindowTest, PreviewLinesCanBeSelectedAndCopied) {
 
 TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
   TypeTitles({"One", "Two"});
-  auto* button = Child<QToolButton>("JvExpressButton2");
-  auto* item = Child<QAction>("Numbering1");
+  auto* button = Child<QToolButton>("numberingButton");
+  auto* item = Child<QAction>("numberingAction");
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_TRUE(button->isChecked());
   EXPECT_TRUE(item->isChecked());
@@ -179,7 +213,7 @@ TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
   EXPECT_FALSE(item->isChecked());
   EXPECT_EQ(Preview().front(), "One.mp3");
 
-  auto* menu = Child<QMenu>("Options1");
+  auto* menu = Child<QMenu>("optionsMenu");
   menu->popup(window_->mapToGlobal(QPoint(40, 40)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -189,8 +223,8 @@ TEST_F(MainWindowTest, NumberingButtonAndMenuItemAlwaysAgree) {
 }
 
 TEST_F(MainWindowTest, PasteInsertsAtTheCaretAndClearEmptiesTheTitles) {
-  auto* memo = Child<QPlainTextEdit>("Memo1");
-  auto* paste = Child<QPushButton>("BitBtn1");
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
+  auto* paste = Child<QPushButton>("pasteButton");
   QGuiApplication::clipboard()->setText("One\nTwo\n");
   QTest::mouseClick(paste, Qt::LeftButton);
   QTest::mouseClick(paste, Qt::LeftButton);
@@ -203,19 +237,19 @@ TEST_F(MainWindowTest, PasteInsertsAtTheCaretAndClearEmptiesTheTitles) {
   EXPECT_EQ(Preview().front(), "Zero.mp3");
   EXPECT_EQ(window_->TitleLines().size(), 5u);
 
-  QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("clearButton"), Qt::LeftButton);
   EXPECT_TRUE(memo->toPlainText().isEmpty());
   EXPECT_EQ(Preview(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
 }
 
 TEST_F(MainWindowTest, TagCheckBoxEnablesTheEditsAndMovesTheCaret) {
-  auto* artist = Child<QLineEdit>("ArtistEdit");
+  auto* artist = Child<QLineEdit>("artistEdit");
   ClickCheckBox();
-  EXPECT_TRUE(Child<QWidget>("Panel5")->isEnabled());
+  EXPECT_TRUE(Child<QWidget>("tagsPanel")->isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), artist);
   QTest::keyClicks(artist, "Band");
   ClickCheckBox();
-  EXPECT_FALSE(Child<QWidget>("Panel5")->isEnabled());
+  EXPECT_FALSE(Child<QWidget>("tagsPanel")->isEnabled());
   EXPECT_EQ(artist->text(), "Band");
 }
 
@@ -232,7 +266,7 @@ TEST_F(MainWindowTest, RenameWithoutTitlesDoesNothing) {
 
 TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   TypeTitles({"One", "Two"});
-  QTest::mouseClick(Child<QToolButton>("JvExpressButton2"), Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("numberingButton"), Qt::LeftButton);
   BoxCloser closer;
   PressCtrlR();
   EXPECT_EQ(OnDisk(folder_), std::vector<std::string>({"01 - One.mp3", "02 - Two.mp3", "c.mp3",
@@ -244,17 +278,17 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   EXPECT_EQ(window_->StatusText(), "Done");
   EXPECT_FALSE(window_->Progress().isVisible());
   EXPECT_EQ(window_->Progress().result(), QDialog::Accepted);
-  EXPECT_EQ(window_->Progress().findChild<QLabel*>("lbPercent")->text(), "100%");
-  EXPECT_TRUE(window_->Progress().findChild<QLabel*>("StaticText1")->text().isEmpty());
+  EXPECT_EQ(window_->Progress().findChild<QLabel*>("percentLabel")->text(), "100%");
+  EXPECT_TRUE(window_->Progress().findChild<QLabel*>("currentFileLabel")->text().isEmpty());
   // The refreshed listing, paired again with the unchanged titles.
   EXPECT_EQ(Files(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
   EXPECT_EQ(Preview(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
   // Tags were not asked for: the files are as they were.
   EXPECT_EQ(test::TempDir::Read(folder_ + "/01 - One.mp3"), Mp3Bytes());
 
-  QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>("clearButton"), Qt::LeftButton);
   TypeTitles({"A", "B", "C", "D", "E"});
-  Child<QAction>("Rename1")->trigger();
+  Child<QAction>("renameAction")->trigger();
   EXPECT_EQ(OnDisk(folder_), std::vector<std::string>({"01 - A.mp3", "02 - B.mp3", "03 - C.mp3",
                                                        "04 - D.mp3", "cover.jpg"}));
   ASSERT_EQ(closer.Seen().size(), 2u);
@@ -263,11 +297,11 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
 
 TEST_F(MainWindowTest, RenameFillsTheTagsWhenAsked) {
   ClickCheckBox();
-  QTest::keyClicks(Child<QLineEdit>("ArtistEdit"), "Band");
-  QTest::keyClicks(Child<QLineEdit>("AlbumEdit"), "Record");
-  QTest::keyClicks(Child<QLineEdit>("YearEdit"), "2001 ");
+  QTest::keyClicks(Child<QLineEdit>("artistEdit"), "Band");
+  QTest::keyClicks(Child<QLineEdit>("albumEdit"), "Record");
+  QTest::keyClicks(Child<QLineEdit>("yearEdit"), "2001 ");
   TypeTitles({"One", "Two"});
-  QTest::mouseClick(Child<QToolButton>("JvExpressButton2"), Qt::LeftButton);
+  QTest::mouseClick(Child<QToolButton>("numberingButton"), Qt::LeftButton);
   BoxCloser closer;
   PressCtrlR();
   ASSERT_EQ(closer.Seen().size(), 1u);
@@ -308,7 +342,7 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndShowsTheErrorAndLeavesTheDialogOpen)
   const std::string gone = dir_ / "Gone";
   fs::create_directory(gone);
   dir_.Write("Gone/s.mp3", std::string(50, 's'));  // too short for a tag
-  Child<QLineEdit>("JvDirectoryEdit1")->setText(QString::fromStdString(gone));
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(gone));
   ClickCheckBox();
   TypeTitles({"New"});
   TfrmProgress& progress = window_->Progress();
@@ -334,8 +368,8 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndShowsTheErrorAndLeavesTheDialogOpen)
 }
 
 TEST_F(MainWindowTest, PanelShowsTheAnalysisAndTheMessages) {
-  const QStringList names = {"ValidMPEGText", "FileSizeText",   "MPEGTypeText",
-                             "BitRateText",   "SampleRateText", "EncoderText"};
+  const QStringList names = {"validMpegField", "fileSizeField",   "mpegTypeField",
+                             "bitRateField",   "sampleRateField", "encoderField"};
   auto fields = [&] {
     QStringList texts;
     for (const QString& name : names) texts << window_->findChild<QLineEdit*>(name)->text();
@@ -344,16 +378,16 @@ TEST_F(MainWindowTest, PanelShowsTheAnalysisAndTheMessages) {
   TMPEGaudio reference;
   const InfoReport expected = InspectFile(reference, folder_ + "/a.mp3");
 
-  ClickRow("FileListBox1", 0);
+  ClickRow("fileList", 0);
   EXPECT_EQ(fields(), QStringList({"Yes", "8340 bytes", "MPEG 1 Layer III", "CBR 128 kbit/s",
                                    "44100 hz", QString::fromStdString(expected.Fields.Encoder)}));
-  ClickRow("FileListBox1", 3);  // notes.mp3: text, not audio
+  ClickRow("fileList", 3);  // notes.mp3: text, not audio
   EXPECT_EQ(fields(), QStringList({"No", "", "", "", "", ""}));
 
   fs::remove(folder_ + "/b.mp3");
   BoxCloser closer;
-  ClickRow("FileListBox1", 0);
-  QTest::keyClick(Child<QListView>("FileListBox1"), Qt::Key_Down);  // to b.mp3
+  ClickRow("fileList", 0);
+  QTest::keyClick(Child<QListView>("fileList"), Qt::Key_Down);  // to b.mp3
   ASSERT_EQ(closer.Seen().size(), 1u);
   EXPECT_EQ(closer.Seen()[0].Text,
             QString::fromStdString("The file does not exist: " + folder_ + "/b.mp3"));
@@ -367,7 +401,7 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   dir_.Write("Other/x.mp3", Mp3Bytes());
   fs::rename(folder_, dir_ / "Away");
   BoxCloser closer;
-  QTest::keyClicks(Child<QLineEdit>("Edit1"), ";");
+  QTest::keyClicks(Child<QLineEdit>("maskEdit"), ";");
   ASSERT_EQ(closer.Seen().size(), 1u);
   EXPECT_EQ(closer.Seen()[0].Text, "File not found.");
   EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
@@ -375,7 +409,7 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // Typing a folder into the box applies every intermediate text.
-  auto* box = Child<QLineEdit>("JvDirectoryEdit1");
+  auto* box = Child<QLineEdit>("directoryEdit");
   box->selectAll();
   QTest::keyClicks(box, QString::fromStdString(other));
   EXPECT_EQ(Files(), QStringList({"x.mp3"}));
@@ -383,29 +417,169 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(window_->Listing().Directory(), other);
 }
 
-TEST_F(MainWindowTest, BrowseButtonPutsTheChosenFolderIntoTheDirectoryBox) {
+// Typing shows a failure or a fallback to a parent folder on the box itself, never in a box.
+TEST_F(MainWindowTest, DirectoryBoxMarksProblemsWhileTyping) {
+  auto* box = Child<QLineEdit>("directoryEdit");
+  const QString hint = box->toolTip();
+  const auto marked = [box] { return box->property("marked").toBool(); };
+  const auto statusMessage = [this] { return window_->statusBar()->currentMessage(); };
+  BoxCloser closer;
+
+  // A mistyped absolute path: the list falls back to the parent, and the box says so.
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(folder_ + "/Nope"));
+  EXPECT_TRUE(marked());
+  EXPECT_EQ(box->toolTip(), QString::fromStdString("No such folder; the list shows " + folder_));
+  EXPECT_EQ(statusMessage(), box->toolTip());
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
+
+  // Back to the folder itself: the mark goes, the hint and the status text come back.
+  QTest::keyClick(box, Qt::Key_Backspace);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->text(), QString::fromStdString(folder_));
+  EXPECT_FALSE(marked());
+  EXPECT_EQ(box->toolTip(), hint);
+  EXPECT_TRUE(statusMessage().isEmpty());
+  EXPECT_EQ(window_->StatusText(), "Waiting..");
+
+  // A listing error while typing a relative name: inline, no error box per keystroke.
+  fs::rename(folder_, dir_ / "Away");
+  box->selectAll();
+  QTest::keyClicks(box, "Sub");
+  QTest::qWait(20);
+  EXPECT_TRUE(closer.Seen().empty());
+  EXPECT_TRUE(marked());
+  EXPECT_EQ(box->toolTip(), "File not found.");
+  EXPECT_EQ(statusMessage(), "File not found.");
+}
+
+TEST_F(MainWindowTest, BrowseButtonAndCtrlOPutTheChosenFolderIntoTheDirectoryBox) {
   const std::string other = dir_ / "Other";
   fs::create_directory(other);
   dir_.Write("Other/x.mp3", Mp3Bytes());
-  QString title;
-  QTimer chooser;
-  QObject::connect(&chooser, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    title = dialog->windowTitle();
-    dialog->setDirectory(QString::fromStdString(other));
-    dialog->selectFile(QString::fromStdString(other));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
-  chooser.start(5);
-  QTest::mouseClick(Child<QToolButton>("JvDirectoryEdit1Browse"), Qt::LeftButton);
-  EXPECT_EQ(title, "Select directory");
-  EXPECT_EQ(Child<QLineEdit>("JvDirectoryEdit1")->text(), QString::fromStdString(other));
-  EXPECT_EQ(Files(), QStringList({"x.mp3"}));
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } rows[] = {
+      {"browse button",
+       [this] { QTest::mouseClick(Child<QToolButton>("browseButton"), Qt::LeftButton); }},
+      {"Ctrl+O",
+       [this] {
+         // The window is active again after the first row's dialog.
+         window_->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+         QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(folder_));
+    QString title;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      title = dialog->windowTitle();
+      dialog->setDirectory(QString::fromStdString(other));
+      dialog->selectFile(QString::fromStdString(other));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    chooser.start(5);
+    row.open();
+    EXPECT_EQ(title, "Select directory");
+    EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
+    EXPECT_EQ(Files(), QStringList({"x.mp3"}));
+  }
+}
+
+// Tab walks every control in reading order and comes round again; Shift+Tab walks back.
+TEST_F(MainWindowTest, TabWalksTheControlsInReadingOrder) {
+  const QStringList withoutTags = {
+      "directoryEdit", "browseButton",  "maskEdit",   "fileList",  "pasteButton", "clearButton",
+      "trimLeftSpin",  "trimRightSpin", "titlesEdit", "tagsCheck", "previewView", "directoryEdit"};
+  const QStringList withTags = {"directoryEdit", "browseButton", "maskEdit",     "fileList",
+                                "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",
+                                "titlesEdit",    "tagsCheck",    "artistEdit",   "albumEdit",
+                                "yearEdit",      "commentEdit",  "previewView",  "directoryEdit"};
+  const auto walk = [](Qt::KeyboardModifiers modifiers, qsizetype steps) {
+    QStringList seen = {QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < steps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+      // A spin box hands the focus to its line edit; name the control.
+      QWidget* focus = QApplication::focusWidget();
+      while (focus && focus->objectName().isEmpty()) focus = focus->parentWidget();
+      seen << (focus ? focus->objectName() : QString());
+    }
+    return seen;
+  };
+  Child<QLineEdit>("directoryEdit")->setFocus();
+  EXPECT_EQ(walk(Qt::NoModifier, withoutTags.size()), withoutTags);
+  QStringList backwards = withoutTags;
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(walk(Qt::ShiftModifier, backwards.size()), backwards);
+
+  ClickCheckBox();
+  Child<QLineEdit>("directoryEdit")->setFocus();
+  EXPECT_EQ(walk(Qt::NoModifier, withTags.size()), withTags);
+}
+
+TEST_F(MainWindowTest, TabLeavesTheTitlesBoxInsteadOfTypingATab) {
+  auto* titles = Child<QPlainTextEdit>("titlesEdit");
+  titles->setFocus();
+  QTest::keyClicks(titles, "A");
+  QTest::keyClick(titles, Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "B");
+  EXPECT_EQ(titles->toPlainText(), "A");
+  EXPECT_EQ(window_->TitleLines(), std::vector<std::string>({"A"}));
+  EXPECT_EQ(QApplication::focusWidget(), Child<QCheckBox>("tagsCheck"));
+}
+
+TEST_F(MainWindowTest, CtrlQClosesTheWindowAsExitDoes) {
+  Child<QLineEdit>("maskEdit")->setText("*.jpg");
+  QTest::keyClick(window_.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible());
+  window_.reset();  // writes the settings file
+  TfrmMain next;
+  next.show();
+  EXPECT_EQ(next.findChild<QLineEdit*>("maskEdit")->text(), "*.jpg");
+}
+
+// Screen readers name every control the keyboard reaches, and each label leads to its field.
+TEST_F(MainWindowTest, EveryControlHasAnAccessibleNameAndLabelsAreBuddies) {
+  ClickCheckBox();
+  for (QWidget* widget : window_->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus ||
+        qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
+      continue;
+    SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+  }
+  const QStringList captions = {
+      "Directory", "Mask",         "Valid MPEG:", "File size:", "MPEG type:",
+      "Bit rate:", "Sample rate:", "Encoder:",    "Trim Left",  "Trim Right",
+      "Artist",    "Album",        "Year",        "Comment"};
+  for (const QString& caption : captions) {
+    SCOPED_TRACE(caption.toStdString());
+    const auto labels = window_->findChildren<QLabel*>();
+    const auto found = std::find_if(labels.begin(), labels.end(),
+                                    [&](QLabel* label) { return label->text() == caption; });
+    ASSERT_NE(found, labels.end());
+    ASSERT_NE((*found)->buddy(), nullptr);
+    EXPECT_EQ((*found)->buddy()->accessibleName(), QString(caption).remove(QLatin1Char(':')));
+  }
+}
+
+TEST_F(MainWindowTest, MenusHaveMnemonics) {
+  for (const char* name : {"fileMenu", "optionsMenu", "helpMenu"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Child<QMenu>(name)->title().startsWith("&"));
+  }
 }
 
 TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
-  auto* list = Child<QListView>("FileListBox1");
+  auto* list = Child<QListView>("fileList");
   const QRect rect = list->visualRect(list->model()->index(2, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -421,8 +595,21 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
     const int frame = window_->frameGeometry().width() - window_->width();
     window_->resize(row.width - frame, 500);
     ASSERT_TRUE(WaitFor([&] { return window_->frameGeometry().width() == row.width; }));
-    EXPECT_EQ(Child<QWidget>("MPan1")->width(), row.pane);
-    EXPECT_EQ(Child<QWidget>("MPan2")->width(), row.pane);
+    EXPECT_EQ(Child<QWidget>("filesPane")->width(), row.pane);
+    EXPECT_EQ(Child<QWidget>("titlesPane")->width(), row.pane);
+  }
+}
+
+TEST_F(MainWindowTest, LabelsAreWholeAtTheLeastWindowSize) {
+  ClickCheckBox();
+  window_->resize(window_->minimumSize());
+  ASSERT_TRUE(WaitFor([&] { return window_->size() == QSize(600, 400); }));
+  QTest::qWait(20);
+  for (QLabel* label : window_->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+              label->contentsRect().width() - label->indent() - 2 * label->margin());
   }
 }
 
@@ -430,7 +617,7 @@ TEST_F(MainWindowTest, BusyPointerIsPutBackAfterALongRead) {
   const std::string big = dir_ / "Big";
   fs::create_directory(big);
   for (int i = 0; i < 150; ++i) dir_.Write("Big/" + std::to_string(i) + ".mp3", "x");
-  Child<QLineEdit>("JvDirectoryEdit1")->setText(QString::fromStdString(big));
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(big));
   EXPECT_EQ(Files().size(), 150);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -446,11 +633,137 @@ TEST(MainWindowStart, ReadsTheFolderOnlyWhenFirstShown) {
     EXPECT_EQ(window.Listing().Count(), 0u);
     window.show();
     EXPECT_EQ(window.Listing().Count(), 1u);
-    EXPECT_EQ(window.findChild<QListView*>("FileListBox1")->model()->rowCount(), 1);
-    EXPECT_EQ(window.findChild<QListView*>("Memo2")->model()->rowCount(), 0);
+    EXPECT_EQ(window.findChild<QListView*>("fileList")->model()->rowCount(), 1);
+    EXPECT_EQ(window.findChild<QListView*>("previewView")->model()->rowCount(), 0);
   }
   qputenv("HOME", oldHome);
-  ASSERT_EQ(::chdir("/"), 0);
+}
+
+// The dialog alone: it runs the plan it is handed, whatever lies in the folder, and reports
+// back only through its callbacks; an error in one of them ends the end sequence there.
+TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
+  const struct {
+    const char* name;
+    bool refreshFails;
+    std::vector<std::string> calls;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"refresh works", false, {"refresh", "preview", "status Done", "summary 1/1"}, {}},
+      {"refresh fails", true, {"refresh"}, {"File not found."}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    for (const char* name : {"a.mp3", "b.mp3"}) dir.Write(name, "x");
+    const RenamePlan plan = BuildRenamePlan({"b.mp3"}, {"One"}, 0, 0, false);
+    std::vector<std::string> calls;
+    RenameRunCallbacks callbacks;
+    callbacks.RefreshListing = [&] {
+      calls.push_back("refresh");
+      if (row.refreshFails) throw FileSystemError(2);
+    };
+    callbacks.RebuildPreview = [&] { calls.push_back("preview"); };
+    callbacks.SetStatusText = [&](const std::string& text) { calls.push_back("status " + text); };
+    callbacks.ShowSummary = [&](const RenameSummary& summary, const std::string&) {
+      calls.push_back("summary " + std::to_string(summary.Renamed) + "/" +
+                      std::to_string(summary.Processed));
+    };
+    TfrmProgress progress;
+    TID3v1 tag;
+    std::vector<std::string> boxes;
+    BoxCloser closer([&](const SeenBox& box) {
+      boxes.push_back(box.Text.toStdString());
+      // After the error box the dialog stays open until it is closed.
+      QTimer::singleShot(30, &progress, [&progress] { progress.close(); });
+    });
+    const int result =
+        progress.Execute({plan, dir.Path(), false, {}, dir / "journal"}, tag, std::move(callbacks));
+    EXPECT_EQ(calls, row.calls);
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(result, row.refreshFails ? QDialog::Rejected : QDialog::Accepted);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"One.mp3", "a.mp3"}));
+  }
+}
+
+// The first start without a stored placement, on screens as the window sees them: a 2x scale
+// halves the screen, a panel takes a strip off it.
+TEST(FirstStartGeometry, FitsTheWindowAndItsFrameIntoTheAvailableArea) {
+  const QSize design(800, 599);
+  const QSize minimum(600, 400);
+  const QMargins frame(2, 30, 2, 2);
+  const struct {
+    const char* name;
+    QRect available;
+    QRect expected;  // the inside of the window
+  } rows[] = {
+      {"1920x1080 with a panel", {0, 0, 1920, 1040}, {560, 234, 800, 599}},
+      {"1920x1080 at 2x", {0, 0, 960, 540}, {80, 30, 800, 508}},
+      {"1280x1024 at 2x", {0, 0, 640, 512}, {2, 30, 636, 480}},
+      {"smaller than the minimum", {0, 0, 500, 300}, {2, 30, 600, 400}},
+      {"second screen below a top panel", {1920, 32, 1280, 992}, {2160, 242, 800, 599}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QRect inside = FirstStartGeometry(design, minimum, frame, row.available);
+    EXPECT_EQ(inside, row.expected);
+    const QRect framed = inside + frame;
+    // On the area whenever it can be, and the title bar is on it in every case.
+    if (row.available.width() >= minimum.width() + 4 &&
+        row.available.height() >= minimum.height() + 32) {
+      EXPECT_TRUE(row.available.contains(framed));
+    }
+    EXPECT_GE(framed.top(), row.available.top());
+    EXPECT_GE(framed.left(), row.available.left());
+  }
+}
+
+TEST(MainWindowStart, FirstStartLiesOnTheScreenWithItsFrame) {
+  TfrmMain window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QRect available = window.screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(window.frameGeometry()));
+  // Room is left above for the title bar, even before the window system has framed it.
+  EXPECT_GT(window.geometry().top(), available.top());
+  EXPECT_GE(window.width(), window.minimumWidth());
+  EXPECT_GE(window.height(), window.minimumHeight());
+}
+
+// The boxes: wide enough for their caption, no minimize or maximize button, details one line
+// each; the progress dialog shortens a long name with an ellipsis.
+TEST(Boxes, FitTheirCaptionAndDetails) {
+  const QString longLine = QString(90, QLatin1Char('n')) + ".mp3 -> x.mp3: target exists";
+  bool checked = false;
+  BoxCloser closer([&](const SeenBox&) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()));
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+    auto* details = box->findChild<QTextEdit*>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_GE(details->minimumWidth(),
+              std::min(details->fontMetrics().horizontalAdvance(longLine), 700));
+    checked = true;
+  });
+  ShowResultBox(nullptr, "Done!", "Files processed: 1\r\nFiles renamed: 0", longLine);
+  EXPECT_TRUE(checked);
+
+  TfrmProgress progress;
+  progress.show();
+  const std::string name = std::string(200, 'a') + " - the end.mp3";
+  progress.ShowCurrentFile(name);
+  auto* current = progress.findChild<QLabel*>("currentFileLabel");
+  EXPECT_TRUE(current->text().contains(QChar(0x2026))) << current->text().toStdString();
+  EXPECT_TRUE(current->text().endsWith("the end.mp3"));
+  EXPECT_LE(current->fontMetrics().horizontalAdvance(current->text()),
+            current->contentsRect().width());
+  EXPECT_EQ(current->toolTip().toStdString(), name);
 }
 
 TEST(ErrorBoxText, AppendsAFullStopUnlessTheTextEndsInOneOrBelow) {

@@ -91,8 +91,8 @@ TEST_F(WindowSettingsTest, DirectoryMaskAndPlacementComeBackInTheNextRun) {
   {
     auto window = Start();
     ASSERT_TRUE(window);
-    Child<QLineEdit>(*window, "JvDirectoryEdit1")->setText(QString::fromStdString(music_));
-    Child<QLineEdit>(*window, "Edit1")->setText("*.TXT");
+    Child<QLineEdit>(*window, "directoryEdit")->setText(QString::fromStdString(music_));
+    Child<QLineEdit>(*window, "maskEdit")->setText("*.TXT");
     window->setGeometry(placed);
     ASSERT_TRUE(window->close());
   }
@@ -100,10 +100,10 @@ TEST_F(WindowSettingsTest, DirectoryMaskAndPlacementComeBackInTheNextRun) {
 
   auto window = Start();
   ASSERT_TRUE(window);
-  EXPECT_EQ(Child<QLineEdit>(*window, "JvDirectoryEdit1")->text().toStdString(), music_);
-  EXPECT_EQ(Child<QLineEdit>(*window, "Edit1")->text(), "*.TXT");
+  EXPECT_EQ(Child<QLineEdit>(*window, "directoryEdit")->text().toStdString(), music_);
+  EXPECT_EQ(Child<QLineEdit>(*window, "maskEdit")->text(), "*.TXT");
   // The restored texts went through the change handlers: the listing follows them.
-  EXPECT_EQ(Rows(Child<QListView>(*window, "FileListBox1")), QStringList({"b.txt", "c.txt"}));
+  EXPECT_EQ(Rows(Child<QListView>(*window, "fileList")), QStringList({"b.txt", "c.txt"}));
   EXPECT_EQ(window->geometry(), placed);
   EXPECT_FALSE(window->isMaximized());
   EXPECT_FALSE(window->isMinimized());
@@ -172,9 +172,9 @@ TEST_F(WindowSettingsTest, ReadOnlyFileIsAppliedButNeverRewritten) {
   {
     auto window = Start();
     ASSERT_TRUE(window);
-    EXPECT_EQ(Child<QLineEdit>(*window, "JvDirectoryEdit1")->text().toStdString(), music_);
-    EXPECT_EQ(Rows(Child<QListView>(*window, "FileListBox1")), QStringList({"b.txt", "c.txt"}));
-    Child<QLineEdit>(*window, "Edit1")->setText("*.mp3");
+    EXPECT_EQ(Child<QLineEdit>(*window, "directoryEdit")->text().toStdString(), music_);
+    EXPECT_EQ(Rows(Child<QListView>(*window, "fileList")), QStringList({"b.txt", "c.txt"}));
+    Child<QLineEdit>(*window, "maskEdit")->setText("*.mp3");
     window->setGeometry(30, 30, 640, 480);
     window->close();
   }
@@ -203,14 +203,14 @@ TEST_F(WindowSettingsTest, DocsOpensTheManualAndAboutShowsTheBox) {
   std::vector<QUrl> opened;
   window->OpenUrl = [&](const QUrl& url) { opened.push_back(url); };
   fs::current_path(music_);  // the listing's directory never decides where the manual is
-  Child<QAction>(*window, "Contents1")->trigger();
+  Child<QAction>(*window, "docsAction")->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], ManualUrl(ProgramFolder()));
 
   QString version;
   QTimer::singleShot(0, window.get(), [&] {
     if (auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget())) {
-      version = box->Label3->text();
+      version = box->findChild<QLabel*>("versionLabel")->text();
       box->accept();
     }
   });
@@ -219,7 +219,7 @@ TEST_F(WindowSettingsTest, DocsOpensTheManualAndAboutShowsTheBox) {
     if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
   });
   guard.start(3000);
-  Child<QAction>(*window, "About1")->trigger();
+  Child<QAction>(*window, "aboutAction")->trigger();
   EXPECT_EQ(version, "1.01");
   EXPECT_TRUE(window->findChildren<TfrmAbout*>().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +46,14 @@ class UrlCatcher : public QObject {
   std::vector<QString> schemes_;
 };
 
+// A control of the box, found by its name.
+template <typename T>
+T* Part(const QWidget& box, const char* name) {
+  T* part = box.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(part, nullptr) << name;
+  return part;
+}
+
 // Runs ShowAboutBox over owner; `inside` runs once the box is modal. The box is closed after
 // two seconds if `inside` leaves it open, so a fault cannot hang the test.
 bool ShowAboutBoxWith(QWidget& owner, const std::function<void(TfrmAbout&)>& inside) {
@@ -72,25 +81,25 @@ TEST(AboutBox, Contents) {
   EXPECT_EQ(box.windowTitle(), "About Box");
   EXPECT_EQ(box.size(), QSize(242, 178));
   EXPECT_EQ(box.minimumSize(), box.maximumSize());
-  EXPECT_EQ(box.Label8->text(), "Tallowmere");
-  EXPECT_EQ(box.Label2->text(), "Version:");
-  EXPECT_EQ(box.Label3->text(), "1.01");
-  EXPECT_EQ(box.Label1->text(), "Web:");
-  EXPECT_EQ(box.Label4->text(), "Email:");
-  EXPECT_TRUE(box.Label5->text().startsWith("https://"));
-  EXPECT_TRUE(box.Label6->text().startsWith("mailto:"));
-  EXPECT_TRUE(box.BitBtn1->isDefault());
-  EXPECT_EQ(box.BitBtn1->text(), "OK");
+  EXPECT_EQ(Part<QLabel>(box, "productLabel")->text(), "Tallowmere");
+  EXPECT_EQ(Part<QLabel>(box, "versionCaption")->text(), "Version:");
+  EXPECT_EQ(Part<QLabel>(box, "versionLabel")->text(), "1.01");
+  EXPECT_EQ(Part<QLabel>(box, "webCaption")->text(), "Web:");
+  EXPECT_EQ(Part<QLabel>(box, "emailCaption")->text(), "Email:");
+  EXPECT_TRUE(Part<QLabel>(box, "webLink")->text().startsWith("https://"));
+  EXPECT_TRUE(Part<QLabel>(box, "emailLink")->text().startsWith("mailto:"));
+  EXPECT_TRUE(Part<QPushButton>(box, "okButton")->isDefault());
+  EXPECT_EQ(Part<QPushButton>(box, "okButton")->text(), "OK");
   // Every label fits inside the panel, and the panel and button inside the box.
-  for (QLabel* label : box.Panel1->findChildren<QLabel*>()) {
+  for (QLabel* label : Part<QFrame>(box, "infoFrame")->findChildren<QLabel*>()) {
     SCOPED_TRACE(label->objectName().toStdString());
-    EXPECT_TRUE(box.Panel1->contentsRect().contains(label->geometry()));
-    if (label != box.Image1) {
+    EXPECT_TRUE(Part<QFrame>(box, "infoFrame")->contentsRect().contains(label->geometry()));
+    if (label != Part<QLabel>(box, "iconLabel")) {
       EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     }
   }
-  EXPECT_TRUE(box.rect().contains(box.Panel1->geometry()));
-  EXPECT_TRUE(box.rect().contains(box.BitBtn1->geometry()));
+  EXPECT_TRUE(box.rect().contains(Part<QFrame>(box, "infoFrame")->geometry()));
+  EXPECT_TRUE(box.rect().contains(Part<QPushButton>(box, "okButton")->geometry()));
 }
 
 TEST(AboutBox, LinkClickOpensItsOwnTextAndKeepsTheBoxOpen) {
@@ -99,7 +108,7 @@ TEST(AboutBox, LinkClickOpensItsOwnTextAndKeepsTheBoxOpen) {
   UrlCatcher catcher({"https", "http", "mailto"});
   int labelsClicked = 0;
   EXPECT_TRUE(ShowAboutBoxWith(owner, [&](TfrmAbout& box) {
-    for (QLabel* link : {box.Label5, box.Label6}) {
+    for (QLabel* link : {Part<QLabel>(box, "webLink"), Part<QLabel>(box, "emailLink")}) {
       SCOPED_TRACE(link->objectName().toStdString());
       EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
       const std::size_t before = catcher.Opened.size();
@@ -124,7 +133,7 @@ TEST(AboutBox, EnterClosesANewBoxEachTime) {
     int result = -1;
     EXPECT_TRUE(ShowAboutBoxWith(owner, [&](TfrmAbout& box) {
       boxes.emplace_back(&box);
-      version = box.Label3->text();
+      version = Part<QLabel>(box, "versionLabel")->text();
       QObject::connect(&box, &QDialog::finished, [&](int r) { result = r; });
       QTest::keyClick(&box, Qt::Key_Return);
     }));

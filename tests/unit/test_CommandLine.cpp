@@ -172,6 +172,22 @@ TEST(CommandLineDirectories, EverySpellingNamesTheSameFolder) {
   }
 }
 
+// Titles that would cut, hide or empty a name: the dry run says what the run then does.
+TEST_F(CommandLineTest, HostileTitlesDryRunEqualsRun) {
+  music_.Write("titles.txt", std::string("Bad\0Name\n   \n.\nAC/DC\n", 20));
+  const auto dry = Tlm("rename --dry-run --titles titles.txt .");
+  EXPECT_EQ(dry.out, std::string("A.mp3 -> Bad\0Name.mp3 (will fail: NUL byte in the name)\n", 56) +
+                         "b.mp3 -> .mp3 (will fail: empty name)\n"
+                         "Track 2.mp3 -> ..mp3\n"
+                         "Track 10.mp3 -> AC/DC.mp3 (will fail: illegal name)\n"
+                         "Files processed: 4\nFiles renamed: 1\n");
+  const auto run = Tlm("rename --titles titles.txt .");
+  EXPECT_EQ(run.out, "Files processed: 4\nFiles renamed: 1\n");
+  EXPECT_NE(run.err.find("not renamed: b.mp3 -> .mp3: empty name"), std::string::npos);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"..mp3", "A.mp3", "Track 10.mp3", "b.mp3",
+                                               "titles.txt", "x.wav"}));
+}
+
 // A titles file splits into lines the way the window's titles box does.
 TEST_F(CommandLineTest, TitleLineBreaks) {
   const struct Row {

@@ -1,6 +1,8 @@
 // Runs `tlm info` on small files and checks its text, JSON Lines and exit status.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,8 +71,8 @@ TEST_F(InfoCommandTest, MissingAndUnreadableFiles) {
   const Outcome run = Tlm(d + "/gone.mp3 " + d + "/c.mp3 " + d + "/b.mp3");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "File: " + d + "/b.mp3\nValid MPEG: No\n");
-  EXPECT_EQ(run.err, "The file does not exist: " + d + "/gone.mp3\n" +
-                         "Can not read data from the file: " + d + "/c.mp3\n");
+  EXPECT_EQ(run.err, "tlm info: The file does not exist: " + d + "/gone.mp3\n" +
+                         "tlm info: Can not read data from the file: " + d + "/c.mp3\n");
 }
 
 TEST_F(InfoCommandTest, JsonLinesOverARecursiveListing) {
@@ -86,7 +88,7 @@ TEST_F(InfoCommandTest, JsonLinesOverARecursiveListing) {
             "{\"file\":\"" + d +
                 "/a.mp3\",\"ok\":true,\"error\":null,\"valid\":true,\"file_size\":4000000,"
                 "\"version\":\"MPEG 1\",\"layer\":\"Layer III\",\"vbr\":false,\"bit_rate\":128,"
-                "\"sample_rate\":44100,\"encoder\":\"LAME 3.90\",\"duration\":250.000,"
+                "\"sample_rate\":44100,\"encoder\":\"LAME 3.90\",\"duration\":250.0,"
                 "\"channel_mode\":\"Joint Stereo\",\"frame_offset\":0,\"frame_length\":417,"
                 "\"id3v1\":{\"present\":false,\"version\":1,\"title\":\"\",\"artist\":\"\","
                 "\"album\":\"\",\"year\":\"\",\"comment\":\"\",\"track\":0,\"genre\":255},"
@@ -107,7 +109,25 @@ TEST_F(InfoCommandTest, JsonLinesOverARecursiveListing) {
   EXPECT_NE(lines[3].find("\"file\":\"" + d + "/sub/d.mp3\""), std::string::npos);
   EXPECT_NE(lines[3].find("\"vbr\":true,\"bit_rate\":128"), std::string::npos);
   EXPECT_NE(lines[3].find("\"encoder\":\"LAME 3.100\""), std::string::npos);
-  EXPECT_EQ(run.err, "Can not read data from the file: " + d + "/c.mp3\n");
+  EXPECT_EQ(run.err, "tlm info: Can not read data from the file: " + d + "/c.mp3\n");
+}
+
+// Every line is valid JSON whatever the name holds, and "ok" agrees with the exit status.
+TEST_F(InfoCommandTest, JsonIsValidForAnyName) {
+  const std::string d = dir_.Path();
+  std::filesystem::copy_file(d + "/a.mp3", d + "/Caf\xE9.mp3");
+  const Outcome named = Tlm("--json " + d + "/Caf\xE9.mp3");
+  EXPECT_EQ(named.status, 0);
+  const auto object = nlohmann::json::parse(named.out);  // throws on invalid UTF-8
+  EXPECT_EQ(object["file"], d + "/Caf\uFFFD.mp3");
+  EXPECT_EQ(object["file_bytes"].get<std::string>().substr(d.size() * 2), "2f436166e92e6d7033");
+  EXPECT_EQ(object["ok"], true);
+
+  const Outcome empty = Tlm("--json ''");
+  EXPECT_EQ(empty.status, 1);
+  const auto missing = nlohmann::json::parse(empty.out);
+  EXPECT_EQ(missing["ok"], false);
+  EXPECT_EQ(missing["error"], "The file does not exist: ");
 }
 
 TEST_F(InfoCommandTest, MaskAndRelativePaths) {

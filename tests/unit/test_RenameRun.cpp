@@ -99,6 +99,46 @@ TEST(PercentText, RoundsHalfToEven) {
   }
 }
 
+// Hostile titles: the preview, the dry run and the run agree on every entry, and nothing is
+// renamed to a name that the title did not ask for.
+TEST_F(RenameRunTest, HostileTitlesPreviewEqualsRun) {
+  const struct Row {
+    const char* name;
+    std::string title;
+    Outcome preview;
+  } rows[] = {
+      {"NUL byte", std::string("Bad\0Name", 8), Outcome::NulInName},
+      {"blank", "   ", Outcome::EmptyName},
+      {"empty", "", Outcome::EmptyName},
+      {"dot", ".", Outcome::HiddenName},
+      {"two dots", "..", Outcome::HiddenName},
+      {"slash", "AC/DC", Outcome::IllegalName},
+      {"newline inside", "Line\nBreak", Outcome::Renamed},
+      {"300 bytes", std::string(300, 'x'), Outcome::IllegalName},
+      {"invalid UTF-8", "Bad\xFF", Outcome::Renamed},
+  };
+  std::vector<std::string> files, titles;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    files.push_back("f" + std::to_string(i) + ".mp3");
+    titles.push_back(rows[i].title);
+  }
+  Setup(files, titles);
+  const auto before = Bytes(Contents(dir_.Path()));
+  const DirectoryState state =
+      InspectDirectoryText(dir_.Path(), listing_.Directory(), listing_.EntryNames());
+  const PreviewCheck preview = CheckPreview(plan_, state, false);
+  const auto summary = Run();
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(preview.Statuses[i], rows[i].preview);
+    EXPECT_EQ(summary.Outcomes[i].Renamed, !IsFailure(rows[i].preview));
+    const std::string expectedName =
+        summary.Outcomes[i].Renamed ? plan_.Entries[i].NewName : files[i];
+    EXPECT_TRUE(fs::exists(fs::path(dir_.Path()) / expectedName));
+  }
+  EXPECT_EQ(Bytes(Contents(dir_.Path())), before);
+}
+
 TEST_F(RenameRunTest, ProgressMovesOnlyOnSuccess) {
   Setup({"a.mp3", "b.mp3", "c.mp3", "x.mp3"}, {"A", "x", "C"});
   const auto summary = Run();

@@ -1,0 +1,416 @@
+// The main window's controls: the menu, the toolbar, the three panes and the status bar.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <iterator>
+
+#include "ui/AppIcon.h"
+#include "ui/Icons.h"
+#include "ui/LineListModel.h"
+#include "ui/main.h"
+
+namespace tlm {
+
+namespace {
+
+constexpr int kSplitterWidth = 10;
+constexpr int kButtonPadding = 14;
+constexpr char kTrimHint[] = "Specify here a count of symbols you want to trim";
+
+QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
+  auto* strip = new QLabel(caption, parent);
+  const QColor from = parent->palette().color(QPalette::Highlight);
+  const QColor to = from.lighter(170);
+  strip->setFixedHeight(28);
+  strip->setStyleSheet(
+      QStringLiteral("QLabel { color: white; font-weight: bold; padding-left: 6px; "
+                     "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }")
+          .arg(from.name(), to.name()));
+  return strip;
+}
+
+// A label that names its field: the field's buddy, and the field's name for screen readers.
+QLabel* Caption(const QString& text, QWidget* field, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(field);
+  QString name = text;
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  field->setAccessibleName(name);
+  return label;
+}
+
+// A pane of the splitter: its header strip on top, the pane's controls below.
+QVBoxLayout* PaneLayout(QWidget* pane, const QString& caption) {
+  pane->setMinimumWidth(60);
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(3);
+  layout->addWidget(HeaderStrip(caption, pane));
+  return layout;
+}
+
+QFrame* SeparatorLine(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+// Keeps a toolbar button that shows an action from showing the action's text as its hint.
+class NoHint : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+}  // namespace
+
+void TfrmMain::CreateControls() {
+  setWindowIcon(ApplicationIcon());
+  setMinimumSize(600, 400);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    PlaceInside(FirstStartGeometry(QSize(800, 599), minimumSize(), FrameMargins(),
+                                   screen->availableGeometry()));
+  else
+    resize(800, 599);
+
+  CreateMenuAndToolbar();
+
+  paneSplitter_ = Named(new QSplitter(Qt::Horizontal), "paneSplitter");
+  paneSplitter_->setHandleWidth(kSplitterWidth);
+  paneSplitter_->setChildrenCollapsible(false);
+  paneSplitter_->addWidget(CreateFilesPane());
+  paneSplitter_->addWidget(CreateTitlesPane());
+  paneSplitter_->addWidget(CreatePreviewPane());
+  paneSplitter_->setStretchFactor(2, 1);
+  paneSplitter_->handle(1)->setObjectName(QStringLiteral("leftSplitterHandle"));
+  paneSplitter_->handle(2)->setObjectName(QStringLiteral("rightSplitterHandle"));
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(toolBar_);
+  layout->addWidget(paneSplitter_, 1);
+  setCentralWidget(central);
+
+  auto* statusBar = Named(new QStatusBar(this), "statusBar");
+  statusLabel_ = Named(new QLabel(QStringLiteral("Waiting.."), statusBar), "statusLabel");
+  statusBar->addWidget(statusLabel_, 1);
+  countsLabel_ = Named(new QLabel(statusBar), "countsLabel");
+  statusBar->addPermanentWidget(countsLabel_);
+  setAcceptDrops(true);
+  statusBar->setSizeGripEnabled(true);
+  setStatusBar(statusBar);
+  CreateFocusChain();
+}
+
+void TfrmMain::CreateMenuAndToolbar() {
+  auto action = [this](const char* name, const char* text, const char* caption, int image) {
+    auto* a = Named(new QAction(ImageListIcon(image), QString::fromUtf8(text), this), name);
+    a->setIconText(QString::fromUtf8(caption));
+    return a;
+  };
+  renameAction_ = action("renameAction", "Rename", "&Rename", 1);
+  renameAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  exitAction_ = action("exitAction", "Exit", "&Exit", 0);
+  exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  openFolderAction_ =
+      Named(new QAction(QStringLiteral("Open Folder..."), this), "openFolderAction");
+  openFolderAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  numberingAction_ = action("numberingAction", "Numbering", "&Numbering", 4);
+  numberingAction_->setCheckable(true);
+  numberingAction_->setToolTip(QStringLiteral("Add 01, 02, 03... before every file name"));
+  docsAction_ = action("docsAction", "Docs", "&Docs", 3);
+  docsAction_->setShortcut(QKeySequence(Qt::Key_F1));
+  aboutAction_ = action("aboutAction", "About", "&About", 2);
+  // Ctrl+Z reaches the action only where the focused box has no undo of its own.
+  undoAction_ = Named(new QAction(QStringLiteral("Undo Last Rename"), this), "undoAction");
+  undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undoAction_->setEnabled(false);
+  loadTitlesAction_ =
+      Named(new QAction(QStringLiteral("Load Titles..."), this), "loadTitlesAction");
+
+  auto* menuBar = Named(new QMenuBar(this), "menuBar");
+  fileMenu_ = menuBar->addMenu(QStringLiteral("&File"));
+  fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+  fileMenu_->addAction(openFolderAction_);
+  fileMenu_->addAction(renameAction_);
+  fileMenu_->addAction(undoAction_);
+  fileMenu_->addAction(loadTitlesAction_);
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(exitAction_);
+  optionsMenu_ = menuBar->addMenu(QStringLiteral("&Options"));
+  optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
+  optionsMenu_->addAction(numberingAction_);
+  QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("helpMenu"));
+  help->addAction(docsAction_);
+  help->addSeparator();
+  help->addAction(aboutAction_);
+  setMenuBar(menuBar);
+
+  toolBar_ = Named(new QWidget(this), "toolBar");
+  toolBar_->setFixedHeight(41);
+  auto* bar = new QHBoxLayout(toolBar_);
+  bar->setContentsMargins(4, 2, 4, 2);
+  bar->setSpacing(2);
+  auto button = [this](const char* name, QAction* a) {
+    auto* b = Named(new QToolButton(toolBar_), name);
+    b->setDefaultAction(a);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIconSize(QSize(24, 24));
+    // The toolbar's commands have their keys; Tab walks the panes only.
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+  };
+  bar->addWidget(SeparatorLine(toolBar_));
+  bar->addWidget(renameButton_ = button("renameButton", renameAction_));
+  bar->addWidget(numberingButton_ = button("numberingButton", numberingAction_));
+  bar->addWidget(SeparatorLine(toolBar_));
+  bar->addWidget(docsButton_ = button("docsButton", docsAction_));
+  bar->addWidget(aboutButton_ = button("aboutButton", aboutAction_));
+  bar->addWidget(SeparatorLine(toolBar_));
+  bar->addWidget(exitButton_ = button("exitButton", exitAction_));
+  bar->addStretch(1);
+  auto* noHint = new NoHint(toolBar_);
+  for (QToolButton* b : {renameButton_, docsButton_, aboutButton_, exitButton_})
+    b->installEventFilter(noHint);
+}
+
+QWidget* TfrmMain::CreateFilesPane() {
+  filesPane_ = Named(new QWidget, "filesPane");
+  QVBoxLayout* layout = PaneLayout(filesPane_, QStringLiteral("Files List"));
+
+  auto* inputs = new QGridLayout;
+  inputs->setContentsMargins(4, 0, 4, 0);
+  directoryEdit_ = Named(new QLineEdit(filesPane_), "directoryEdit");
+  inputs->addWidget(Caption(QStringLiteral("Directory"), directoryEdit_, filesPane_), 0, 0, 1, 2);
+  directoryEdit_->setText(QDir::homePath());
+  directoryEdit_->setToolTip(QString::fromLatin1(kDirectoryHint));
+  browseButton_ = Named(new QToolButton(filesPane_), "browseButton");
+  browseButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  browseButton_->setToolTip(directoryEdit_->toolTip());
+  browseButton_->setAccessibleName(QStringLiteral("Select directory"));
+  inputs->addWidget(directoryEdit_, 1, 0);
+  inputs->addWidget(browseButton_, 1, 1);
+  maskEdit_ = Named(new QLineEdit(QString::fromUtf8(kDefaultMask), filesPane_), "maskEdit");
+  inputs->addWidget(Caption(QStringLiteral("Mask"), maskEdit_, filesPane_), 2, 0, 1, 2);
+  maskEdit_->setToolTip(QStringLiteral("Here you can specify a mask for the files to rename"));
+  inputs->addWidget(maskEdit_, 3, 0, 1, 2);
+  layout->addLayout(inputs);
+
+  fileList_ = Named(new QListView(filesPane_), "fileList");
+  fileList_->setAccessibleName(QStringLiteral("Files List"));
+  fileListModel_ = new LineListModel(fileList_);
+  fileListModel_->Attach(&listing_.Names());
+  fileList_->setModel(fileListModel_);
+  fileList_->setItemDelegate(new LongestLineDelegate(fileListModel_, fileList_));
+  fileList_->setUniformItemSizes(true);
+  fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fileList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  layout->addWidget(fileList_, 1);
+
+  infoPanel_ = Named(new QFrame(filesPane_), "infoPanel");
+  infoPanel_->setFixedHeight(122);
+  infoPanel_->setFrameShape(QFrame::StyledPanel);
+  infoPanel_->setFrameShadow(QFrame::Raised);
+  infoPanel_->setToolTip(QStringLiteral("MPEG file information"));
+  auto* rows = new QGridLayout(infoPanel_);
+  rows->setContentsMargins(2, 2, 2, 2);
+  rows->setVerticalSpacing(0);
+  rows->setHorizontalSpacing(4);
+  const struct {
+    const char* caption;
+    const char* field;
+    QLineEdit** edit;
+  } fields[] = {
+      {"Valid MPEG:", "validMpegField", &validMpegField_},
+      {"File size:", "fileSizeField", &fileSizeField_},
+      {"MPEG type:", "mpegTypeField", &mpegTypeField_},
+      {"Bit rate:", "bitRateField", &bitRateField_},
+      {"Sample rate:", "sampleRateField", &sampleRateField_},
+      {"Encoder:", "encoderField", &encoderField_},
+  };
+  int row = 0;
+  for (const auto& f : fields) {
+    auto* edit = Named(new QLineEdit(infoPanel_), f.field);
+    QLabel* caption = Caption(QString::fromLatin1(f.caption), edit, infoPanel_);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setFixedWidth(89);
+    edit->setReadOnly(true);
+    edit->setFrame(false);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    edit->setPalette(palette);
+    rows->addWidget(caption, row, 0);
+    rows->addWidget(edit, row, 1);
+    *f.edit = edit;
+    ++row;
+  }
+  layout->addWidget(infoPanel_);
+  return filesPane_;
+}
+
+QWidget* TfrmMain::CreateTitlesPane() {
+  titlesPane_ = Named(new QWidget, "titlesPane");
+  QVBoxLayout* layout = PaneLayout(titlesPane_, QStringLiteral("Titles"));
+
+  auto* strip = new QWidget(titlesPane_);
+  strip->setFixedHeight(61);
+  auto* stripLayout = new QHBoxLayout(strip);
+  stripLayout->setContentsMargins(2, 0, 2, 0);
+  auto* buttons = new QVBoxLayout;
+  pasteButton_ = Named(new QPushButton(QStringLiteral("Paste"), strip), "pasteButton");
+  pasteButton_->setToolTip(QStringLiteral("Paste from clipboard"));
+  clearButton_ = Named(new QPushButton(QStringLiteral("Clear"), strip), "clearButton");
+  clearButton_->setToolTip(QStringLiteral("Clear titles list"));
+  // As wide as their captions, not the style's least button width: at the window's least
+  // width the pane has no room to spare beside the trim boxes.
+  for (QPushButton* button : {pasteButton_, clearButton_}) {
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) +
+                            kButtonPadding);
+    buttons->addWidget(button);
+  }
+  stripLayout->setSpacing(4);
+  stripLayout->addLayout(buttons);
+  stripLayout->addStretch(1);
+  auto* trims = new QGridLayout;
+  trims->setHorizontalSpacing(2);
+  auto spin = [strip](const char* name) {
+    auto* box = Named(new QSpinBox(strip), name);
+    box->setRange(0, kMaxTrim);
+    box->setSingleStep(1);
+    box->setValue(0);
+    box->setToolTip(QString::fromLatin1(kTrimHint));
+    return box;
+  };
+  auto label = [strip](const char* text, QSpinBox* box) {
+    auto* l = Caption(QString::fromLatin1(text), box, strip);
+    l->setToolTip(QString::fromLatin1(kTrimHint));
+    return l;
+  };
+  auto unit = [strip](QSpinBox* box) {
+    auto* l = new QLabel(QStringLiteral("chars"), strip);
+    l->setToolTip(QString::fromLatin1(kTrimHint));
+    box->setAccessibleDescription(l->text());
+    return l;
+  };
+  trimLeftSpin_ = spin("trimLeftSpin");
+  trimRightSpin_ = spin("trimRightSpin");
+  trims->addWidget(label("Trim Left", trimLeftSpin_), 0, 0);
+  trims->addWidget(trimLeftSpin_, 0, 1);
+  trims->addWidget(unit(trimLeftSpin_), 0, 2);
+  trims->addWidget(label("Trim Right", trimRightSpin_), 1, 0);
+  trims->addWidget(trimRightSpin_, 1, 1);
+  trims->addWidget(unit(trimRightSpin_), 1, 2);
+  stripLayout->addLayout(trims);
+  layout->addWidget(strip);
+
+  titlesEdit_ = Named(new QPlainTextEdit(titlesPane_), "titlesEdit");
+  titlesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  titlesEdit_->setTabChangesFocus(true);
+  titlesEdit_->setAccessibleName(QStringLiteral("Titles"));
+  titlesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  titlesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  titlesEdit_->setToolTip(QStringLiteral("Paste a list of the new names here"));
+  titlesEdit_->viewport()->installEventFilter(this);
+  directoryEdit_->installEventFilter(this);
+  layout->addWidget(titlesEdit_, 1);
+
+  auto* bottom = new QWidget(titlesPane_);
+  bottom->setFixedHeight(122);
+  auto* bottomLayout = new QVBoxLayout(bottom);
+  bottomLayout->setContentsMargins(4, 2, 4, 2);
+  bottomLayout->setSpacing(2);
+  tagsCheck_ = Named(new QCheckBox(QStringLiteral("Also fill ID3 Tags"), bottom), "tagsCheck");
+  bottomLayout->addWidget(tagsCheck_);
+  tagsPanel_ = Named(new QFrame(bottom), "tagsPanel");
+  tagsPanel_->setFrameShape(QFrame::StyledPanel);
+  tagsPanel_->setFrameShadow(QFrame::Sunken);
+  auto* tags = new QGridLayout(tagsPanel_);
+  tags->setContentsMargins(4, 4, 4, 4);
+  tags->setVerticalSpacing(2);
+  tags->setHorizontalSpacing(3);
+  artistEdit_ = Named(new QLineEdit(tagsPanel_), "artistEdit");
+  albumEdit_ = Named(new QLineEdit(tagsPanel_), "albumEdit");
+  yearEdit_ = Named(new QLineEdit(tagsPanel_), "yearEdit");
+  yearEdit_->setFixedWidth(41);
+  commentEdit_ = Named(new QLineEdit(tagsPanel_), "commentEdit");
+  tags->addWidget(Caption(QStringLiteral("Artist"), artistEdit_, tagsPanel_), 0, 0);
+  tags->addWidget(artistEdit_, 0, 1, 1, 3);
+  tags->addWidget(Caption(QStringLiteral("Album"), albumEdit_, tagsPanel_), 1, 0);
+  tags->addWidget(albumEdit_, 1, 1, 1, 3);
+  tags->addWidget(Caption(QStringLiteral("Year"), yearEdit_, tagsPanel_), 2, 0);
+  tags->addWidget(yearEdit_, 2, 1);
+  tags->addWidget(Caption(QStringLiteral("Comment"), commentEdit_, tagsPanel_), 2, 2);
+  tags->addWidget(commentEdit_, 2, 3);
+  tags->setColumnStretch(3, 1);
+  tagsPanel_->setEnabled(false);
+  bottomLayout->addWidget(tagsPanel_, 1);
+  layout->addWidget(bottom);
+  return titlesPane_;
+}
+
+QWidget* TfrmMain::CreatePreviewPane() {
+  previewPane_ = Named(new QWidget, "previewPane");
+  QVBoxLayout* layout = PaneLayout(previewPane_, QStringLiteral("Preview"));
+  previewView_ = Named(new QListView(previewPane_), "previewView");
+  previewView_->setAccessibleName(QStringLiteral("Preview"));
+  previewModel_ = new LineListModel(previewView_);
+  previewView_->setModel(previewModel_);
+  previewView_->setItemDelegate(new LongestLineDelegate(previewModel_, previewView_));
+  previewView_->setUniformItemSizes(true);
+  previewView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  previewView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  previewView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  previewView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  copyPreviewAction_ =
+      Named(new QAction(QStringLiteral("Copy"), previewView_), "copyPreviewAction");
+  copyPreviewAction_->setShortcut(QKeySequence::Copy);
+  copyPreviewAction_->setShortcutContext(Qt::WidgetShortcut);
+  previewView_->addAction(copyPreviewAction_);
+  previewView_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  layout->addWidget(previewView_, 1);
+  return previewPane_;
+}
+
+// Tab and Shift+Tab walk the controls in reading order, pane by pane.
+void TfrmMain::CreateFocusChain() {
+  QWidget* const chain[] = {directoryEdit_, browseButton_, maskEdit_,     fileList_,
+                            pasteButton_,   clearButton_,  trimLeftSpin_, trimRightSpin_,
+                            titlesEdit_,    tagsCheck_,    artistEdit_,   albumEdit_,
+                            yearEdit_,      commentEdit_,  previewView_};
+  for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+}  // namespace tlm
