@@ -8,6 +8,7 @@
 
 #include "app/Version.h"
 #include "cli/Commands.h"
+#include "cli/Help.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   for (const auto& word : rest) {
     if (word == "--") break;
     if (word == "--help" || word == "-h") {
-      std::cout << "usage: tlm " << command->Usage << "\n";
+      std::cout << "usage: tlm " << command->Usage << "\n" << tlm::cli::CommandHelp(command->Name);
       return 0;
     }
   }

@@ -7,6 +7,7 @@ packages=(
   libicu-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   lame twolame ffmpeg xvfb xauth
+  desktop-file-utils appstream groff-base dpkg-dev file
 )
 [ "${1:-}" = "--with-peers" ] && packages+=(mediainfo python3-mutagen hyperfine)
 

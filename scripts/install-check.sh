@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the ci preset, installs it into a temporary prefix, checks the installed files, and
 # starts the installed programs: tlm --version, and the window offscreen for a few seconds.
+# "--deb" checks the Debian package from 'cpack -G DEB' instead: its dependencies, and the same
+# checks on its files unpacked into a temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+deb=0
+[ "${1:-}" = "--deb" ] && deb=1
 
 build=build/ci
 [ -f "$build/CMakeCache.txt" ] || cmake --preset ci >/dev/null
@@ -13,23 +17,62 @@ targets=(tlm)
 [ "$gui" = 1 ] && targets+=(tallowmere tallowmere_manual)
 cmake --build --preset ci -j "${TLM_JOBS:-2}" --target "${targets[@]}"
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/tallowmere-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
-echo "installed into $prefix"
-
+root=$(mktemp -d "${TMPDIR:-/tmp}/tallowmere-install.XXXXXX")
+trap 'rm -rf "$root"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-expected=(bin/tlm)
+if [ "$deb" = 1 ]; then
+  rm -f "$build"/tallowmere_*.deb
+  (cd "$build" && cpack -G DEB >/dev/null)
+  package=$(echo "$build"/tallowmere_*.deb)
+  [ -f "$package" ] || { echo "FAIL: cpack made no package in $build" >&2; exit 1; }
+  depends=$(dpkg-deb -f "$package" Depends)
+  echo "$package depends on: $depends"
+  depends_names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}')
+  runtime=(libc6 'libstdc\+\+6' 'libicu[0-9]+')
+  [ "$gui" = 1 ] && runtime+=(libqt6core6 libqt6widgets6)
+  for pattern in "${runtime[@]}"; do
+    grep -qxE "$pattern" <<<"$depends_names" || fail "the package does not depend on $pattern"
+  done
+  outside=$(dpkg-deb -c "$package" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./') || true
+  [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+  dpkg-deb -x "$package" "$root"
+  prefix=$root/usr
+  echo "unpacked $package into $root"
+else
+  prefix=$root
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  echo "installed into $prefix"
+fi
+
+# The desktop entry's name is the application's id, which the metainfo and the icons share.
+app_id=""
+if [ "$gui" = 1 ]; then
+  entries=("$prefix"/share/applications/*.desktop)
+  if [ ${#entries[@]} = 1 ] && [ -f "${entries[0]}" ]; then
+    app_id=$(basename "${entries[0]}" .desktop)
+  else
+    fail "expected one desktop entry in share/applications, found: ${entries[*]}"
+  fi
+fi
+expected=(
+  bin/tlm
+  share/man/man1/tlm.1.gz
+  share/bash-completion/completions/tlm
+  share/doc/tallowmere/copyright
+  share/doc/tallowmere/changelog.gz
+)
 if [ "$gui" = 1 ]; then
   expected+=(
     share/tallowmere/doc.htm
-    share/applications/tallowmere.desktop
-    share/icons/hicolor/scalable/apps/tallowmere.svg
+    "share/applications/$app_id.desktop"
+    "share/metainfo/$app_id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$app_id.svg"
+    share/man/man1/tallowmere.1.gz
   )
   for size in 16 32 48 64 128 256; do
-    expected+=("share/icons/hicolor/${size}x${size}/apps/tallowmere.png")
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
   done
 else
   echo "TLM_GUI is off in $build: checking the command-line tool only"
@@ -44,17 +87,46 @@ done
 # The manual belongs in share/, found from bin/ by the program; not beside the installed program.
 [ ! -e "$prefix/bin/doc.htm" ] || fail "bin/doc.htm installed beside the program"
 
-if [ -f "$prefix/share/applications/tallowmere.desktop" ]; then
-  desktop="$prefix/share/applications/tallowmere.desktop"
-  grep -qx 'Exec=tallowmere' "$desktop" || fail "desktop entry does not start tallowmere"
-  grep -qx 'Icon=tallowmere' "$desktop" || fail "desktop entry does not name the tallowmere icon"
-  if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$desktop" || fail "desktop entry is not valid"
+# The validators come with scripts/deps.sh; a missing one is a failure, not a skip.
+need() {
+  command -v "$1" >/dev/null && return 0
+  fail "$1 is not installed (scripts/deps.sh installs it)"
+  return 1
+}
+desktop="$prefix/share/applications/$app_id.desktop"
+if [ -f "$desktop" ]; then
+  grep -qx 'Exec=tallowmere %f' "$desktop" || fail "desktop entry does not start tallowmere %f"
+  grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the $app_id icon"
+  if need desktop-file-validate; then
+    if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
+      fail "desktop entry: $report"
+    fi
+  fi
+fi
+metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
+if [ -f "$metainfo" ]; then
+  if need appstreamcli; then
+    appstreamcli validate --no-net "$metainfo" || fail "metainfo is not valid"
+    appstreamcli validate-tree --no-net "$prefix" || fail "metainfo, desktop entry and icons disagree"
   fi
 fi
 
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  [ -f "$page" ] && need groff || continue
+  report=$(gzip -dc "$page" | groff -ww -man -Tutf8 -z 2>&1) || fail "groff failed on $page"
+  [ -z "$report" ] || fail "groff warns on $page: $report"
+done
+
+completion="$prefix/share/bash-completion/completions/tlm"
+if [ -f "$completion" ]; then
+  registered=$(bash -c 'source "$1" && complete -p tlm' _ "$completion") ||
+    fail "the installed completion does not load"
+  [[ "$registered" == *"-F _tlm"* ]] || fail "the installed completion does not register tlm"
+fi
+
 version=$("$prefix/bin/tlm" --version) || fail "installed tlm --version failed"
-[ "$version" = "tlm 1.01" ] || fail "installed tlm --version printed '$version'"
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ "$version" = "tlm $project_version" ] || fail "installed tlm --version printed '$version'"
 
 if [ "$gui" = 1 ] && [ -x "$prefix/bin/tallowmere" ]; then
   # Started from an unrelated folder with its own settings file; it must still be running when

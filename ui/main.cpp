@@ -835,7 +835,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::unique_ptr<TfrmMain> CreateMainWindow() {
-  QGuiApplication::setDesktopFileName(QStringLiteral("tallowmere"));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   try {
     return std::make_unique<TfrmMain>();
   } catch (const std::exception& e) {

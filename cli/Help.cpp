@@ -1,0 +1,123 @@
+// What 'tlm COMMAND --help' prints after the usage line.
+#include "cli/Help.h"
+
+#include <array>
+
+namespace tlm::cli {
+
+namespace {
+
+struct HelpText {
+  std::string_view Command;
+  std::string_view Description;
+  std::array<std::string_view, 4> Options;  // the lines before "-h, --help", in parts
+  std::string_view ExitStatus;
+};
+
+constexpr std::string_view kMaskOption = R"(
+      --mask=MASK      file name pattern; * and ? are wildcards, ';' separates
+                       patterns (default: *.mp3))";
+
+constexpr std::string_view kTitlesOption = R"(
+      --titles=FILE    the titles, one per line, UTF-8 text; '-' reads standard
+                       input (required))";
+
+constexpr std::string_view kTrimAndNumberingOptions = R"(
+      --trim-left=N    cut N characters, 0 to 18, from the start of every title
+                       (default: 0)
+      --trim-right=N   cut N characters, 0 to 18, from the end of every title
+                       (default: 0)
+      --numbering      put the position in front of each name, as in "01 - "
+                       (default: off))";
+
+constexpr std::string_view kPlanJsonOption = R"(
+      --json           print one JSON object per file and line instead: index,
+                       old, new, status, reason, warnings (default: off))";
+
+constexpr std::string_view kRenameOptions = R"help(
+      --dry-run        touch nothing; print "OLD -> NEW" per file, with
+                       "(will fail: REASON)" when it would fail, then the
+                       numbers the run would print (default: off)
+      --json           print one JSON object per file and line, then one with
+                       the summary, instead of the text lines (default: off)
+      --no-undo        rename even when the run cannot be recorded for undo
+                       (default: off: nothing is renamed then)
+      --tags           write an ID3v1 tag with the new title into every renamed
+                       file (default: off)
+      --artist=TEXT    the tag's artist (default: empty)
+      --album=TEXT     the tag's album (default: empty)
+      --year=TEXT      the tag's year (default: empty)
+      --comment=TEXT   the tag's comment (default: empty))help";
+
+constexpr std::string_view kInfoOptions = R"(
+      --json           print one JSON object per file and line instead, with the
+                       ID3v1 and ID3v2 tags (default: off)
+      --mask=MASK      file name pattern for directories; * and ? are wildcards,
+                       ';' separates patterns (default: *.mp3)
+  -r                   go into subdirectories too, depth first (default: off))";
+
+constexpr std::array<HelpText, 5> kHelpTexts = {{
+    {"ls",
+     R"(
+Print the names in DIR that match MASK, one per line, in listing order.)",
+     {kMaskOption},
+     R"(
+Exit status: 0 on success, 1 when DIR cannot be listed, 2 on a usage error.)"},
+    {"plan",
+     R"(
+Print the new name of every file in DIR, one per line, as the preview shows it:
+file 1 takes title 1, file 2 takes title 2, each keeps its extension.)",
+     {kTitlesOption, kMaskOption, kTrimAndNumberingOptions, kPlanJsonOption},
+     R"(
+Exit status: 0 on success, 1 when DIR or FILE cannot be read, 2 on a usage error.)"},
+    {"rename",
+     R"(
+Rename the files of DIR as 'tlm plan' shows them, then print the number of files
+processed and renamed. No file is ever replaced: a rename whose name is taken
+fails and is reported on standard error. The run is recorded for 'tlm undo'.)",
+     {kTitlesOption, kMaskOption, kTrimAndNumberingOptions, kRenameOptions},
+     R"(
+Exit status: 0 when every file was renamed, 1 when a file was not renamed, a tag
+was not saved or DIR or FILE cannot be read, 2 on a usage error.)"},
+    {"info",
+     R"(
+Print the MPEG audio properties of each file: whether it is valid MPEG audio,
+its size, version and layer, bit rate, sample rate and encoder, a blank line
+between files. A directory stands for its files that match MASK.)",
+     {kInfoOptions},
+     R"(
+Exit status: 0 on success, 1 when a file is missing or cannot be read, 2 on a
+usage error.)"},
+    {"undo",
+     R"(
+Undo the most recent rename run on DIR that is not yet undone, the window's
+included: rename back, last first, never replacing a file, and restore the tag
+bytes the run changed. Entries whose file changed since the run, or whose old
+name is taken, are skipped and named on standard error. Undo again to step
+further back.)",
+     {R"(
+      --list           print the recorded runs of DIR instead, newest first: date
+                       and time, number of renames, the first OLD -> NEW
+                       (default: off))"},
+     R"(
+Exit status: 0 when every entry was undone, 1 when one was skipped or there is no
+run to undo, 2 on a usage error.)"},
+}};
+
+}  // namespace
+
+std::string CommandHelp(std::string_view command) {
+  for (const HelpText& text : kHelpTexts) {
+    if (text.Command != command) continue;
+    std::string help(text.Description);
+    help += "\n\nOptions:";
+    for (const std::string_view part : text.Options) help += part;
+    help += "\n  -h, --help           print this help and exit\n";
+    help += text.ExitStatus;
+    help += "\n";
+    return help;
+  }
+  return {};
+}
+
+}  // namespace tlm::cli

@@ -1,0 +1,26 @@
+# What names the program to the desktop and to package managers, and the Debian package:
+# 'cpack -G DEB' in the build folder.
+set(TLM_HOMEPAGE https://example.org/tlm)
+set(TLM_RELEASE_DATE 2026-12-13)
+set(TLM_PACKAGE_NAME tallowmere)
+
+set(CPACK_PACKAGE_NAME ${TLM_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tallowmere authors")
+set(CPACK_PACKAGE_CONTACT "The Tallowmere authors <tlm@example.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${TLM_HOMEPAGE})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rename a folder of MP3 files from a list of titles")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tallowmere renames a folder of MP3 files from a pasted list of titles, with
+a preview of the new names, optional numbering and ID3v1 tags, and undo. It
+shows the MPEG audio properties of a file. The command-line tool tlm gives
+scripts the same engine.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

@@ -1,0 +1,58 @@
+# bash completion for tlm                                    -*- shell-script -*-
+
+_tlm() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=""
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # "--titles=FILE" arrives as three words when "=" breaks words.
+  if [[ $prev == "=" && COMP_CWORD -gt 1 ]]; then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  elif [[ $cur == "=" ]]; then
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    cur=""
+  fi
+  COMPREPLY=()
+
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W "ls plan rename info undo --help --version" -- "$cur")
+    return
+  fi
+
+  local command=${COMP_WORDS[1]} options="" positional=dirs
+  local plan_options="--mask --trim-left --trim-right --numbering --titles --json"
+  case $command in
+    ls) options="--mask" ;;
+    plan) options=$plan_options ;;
+    rename) options="$plan_options --dry-run --no-undo --tags --artist --album --year --comment" ;;
+    info) options="--json --mask -r" positional=files ;;
+    undo) options="--list" ;;
+    *) return ;;
+  esac
+  options+=" --help"
+
+  case $prev in
+    --titles)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+      ;;
+    --trim-left | --trim-right)
+      mapfile -t COMPREPLY < <(compgen -W "$(echo {0..18})" -- "$cur")
+      return
+      ;;
+    --mask | --artist | --album | --year | --comment)
+      return
+      ;;
+  esac
+
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    return
+  fi
+  compopt -o filenames 2>/dev/null
+  if [[ $positional == dirs ]]; then
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+  else
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  fi
+}
+complete -F _tlm tlm
