@@ -20,11 +20,11 @@ TfrmProgress::TfrmProgress(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("frmProgress"));
-  setWindowTitle(QStringLiteral("Renaming"));
+  setWindowTitle(tr("Renaming"));
   setModal(true);
   setFixedSize(308, 104);
 
-  headingLabel_ = new QLabel(QStringLiteral("Renaming in progress.."), this);
+  headingLabel_ = new QLabel(tr("Renaming in progress.."), this);
   headingLabel_->setObjectName(QStringLiteral("headingLabel"));
   QFont bold = headingLabel_->font();
   bold.setBold(true);
@@ -43,7 +43,7 @@ TfrmProgress::TfrmProgress(QWidget* parent)
   progressBar_->setRange(0, 100);
   progressBar_->setValue(0);
 
-  currentFileCaption_ = new QLabel(QStringLiteral("Current file:"), this);
+  currentFileCaption_ = new QLabel(tr("Current file:"), this);
   currentFileCaption_->setObjectName(QStringLiteral("currentFileCaption"));
   currentFileCaption_->setGeometry(10, 68, 72, 19);
 
