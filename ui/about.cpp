@@ -59,8 +59,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
   iconLabel_->setScaledContents(true);
   iconLabel_->setPixmap(ApplicationPicture(48));
 
-  productLabel_ =
-      MakeLabel(infoFrame_, "productLabel", QString::fromUtf8(kApplicationTitle), 64, 20, 153);
+  productLabel_ = MakeLabel(infoFrame_, "productLabel", QStringLiteral("Tallowmere"), 64, 20, 153);
   productLabel_->setFont(PixelFont(16, true));
   productLabel_->setFixedHeight(24);
 
