@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 #include "ui/AppIcon.h"
@@ -256,12 +257,17 @@ QWidget* TfrmMain::CreateFilesPane() {
       {QT_TR_NOOP("Sample rate:"), "sampleRateField", &sampleRateField_},
       {QT_TR_NOOP("Encoder:"), "encoderField", &encoderField_},
   };
+  // The captions' column: as designed, or as wide as the widest caption of the language.
+  int captionWidth = 89;
+  for (const auto& f : fields)
+    captionWidth =
+        std::max(captionWidth, infoPanel_->fontMetrics().horizontalAdvance(tr(f.caption)) + 4);
   int row = 0;
   for (const auto& f : fields) {
     auto* edit = Named(new QLineEdit(infoPanel_), f.field);
     QLabel* caption = Caption(tr(f.caption), edit, infoPanel_);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption->setFixedWidth(89);
+    caption->setFixedWidth(captionWidth);
     edit->setReadOnly(true);
     edit->setFrame(false);
     edit->setFocusPolicy(Qt::ClickFocus);

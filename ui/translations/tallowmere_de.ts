@@ -407,15 +407,15 @@
     </message>
     <message>
         <source>chars</source>
-        <translation>Zeichen</translation>
+        <translation>Zchn.</translation>
     </message>
     <message>
         <source>Trim Left</source>
-        <translation>Links kürzen</translation>
+        <translation>Links</translation>
     </message>
     <message>
         <source>Trim Right</source>
-        <translation>Rechts kürzen</translation>
+        <translation>Rechts</translation>
     </message>
     <message>
         <source>Paste a list of the new names here</source>
