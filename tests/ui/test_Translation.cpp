@@ -13,11 +13,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
-#include <QTranslator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "UiHelpers.h"
 #include "core/Outcome.h"
 #include "core/RenameRun.h"
 #include "mpeg/InfoPanel.h"
@@ -34,24 +34,7 @@ void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(
 namespace tlm {
 namespace {
 
-// The German translation installed while it lives.
-class German {
- public:
-  German() {
-    loaded_ = LoadWindowTranslation(translator_, QLocale(QLocale::German, QLocale::Germany));
-    if (loaded_) QCoreApplication::installTranslator(&translator_);
-  }
-  ~German() {
-    if (loaded_) QCoreApplication::removeTranslator(&translator_);
-  }
-  German(const German&) = delete;
-  German& operator=(const German&) = delete;
-  bool Loaded() const { return loaded_; }
-
- private:
-  QTranslator translator_;
-  bool loaded_ = false;
-};
+using test::German;
 
 struct ShownText {
   QString Where;

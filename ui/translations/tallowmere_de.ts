@@ -507,7 +507,7 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     </message>
     <message>
         <source>%1, %2 will fail</source>
-        <translation>%1, %2 werden scheitern</translation>
+        <translation>%1, scheitern werden: %2</translation>
     </message>
     <message>
         <source>characters an ID3v1 tag cannot hold will be written as ?</source>
