@@ -158,6 +158,8 @@ void SettingsStore::Load() {
     return;
   }
   if (!S_ISREG(st.st_mode)) throw ReadError(fileName_, "not a regular file");
+  if (st.st_size > static_cast<off_t>(kMaxSettingsBytes))
+    throw ReadError(fileName_, "larger than 1 MiB");
   const bool readOnly = (st.st_mode & S_IWUSR) == 0 || ::access(fileName_.c_str(), W_OK) != 0;
 
   std::optional<File> file = File::Open(fileName_, File::Mode::Read);
@@ -168,6 +170,7 @@ void SettingsStore::Load() {
     const std::optional<std::size_t> n = file->ReadAt(pos, chunk);
     if (!n) throw ReadError(fileName_, ErrnoMessage(errno));
     if (*n == 0) break;
+    if (bytes.size() + *n > kMaxSettingsBytes) throw ReadError(fileName_, "larger than 1 MiB");
     bytes.append(reinterpret_cast<const char*>(chunk.data()), *n);
     pos += *n;
   }

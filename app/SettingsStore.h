@@ -1,6 +1,7 @@
 // The settings store: "tlm.xml" read once at start, values kept in memory, written at the end.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 namespace tlm {
 
 inline constexpr char kSettingsFileName[] = "tlm.xml";
+// A settings file is a few kilobytes; a larger one is refused rather than read.
+inline constexpr std::size_t kMaxSettingsBytes = 1u << 20;
 
 // What decides where the settings and the undo state are kept.
 struct SettingsEnvironment {

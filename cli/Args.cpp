@@ -1,6 +1,13 @@
 // Command-line parsing shared by the tlm commands.
 #include "cli/Args.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -69,15 +76,30 @@ std::int32_t Args::IntegerOr(const std::string& name, std::int32_t fallback, std
   return static_cast<std::int32_t>(*value);
 }
 
-std::string ReadTextSource(const std::string& path) {
-  if (path == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    return buffer.str();
+std::string ReadTextSource(const std::string& path, std::size_t limit) {
+  const std::string shown = path == "-" ? "standard input" : path;
+  const auto fail = [&](const std::string& why) {
+    return std::runtime_error("can not read " + shown + ": " + why);
+  };
+  std::optional<File> opened;
+  if (path != "-") {
+    opened = File::Open(path, File::Mode::Read);
+    if (!opened) throw fail(FileSystemError::MessageForErrno(errno));
+    struct stat st {};
+    if (opened->Stat(st) && S_ISDIR(st.st_mode)) throw fail("it is a folder");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": " + std::strerror(errno));
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  std::array<char, 64 * 1024> chunk{};
+  while (true) {
+    const ssize_t n =
+        ::read(opened ? opened->Descriptor() : STDIN_FILENO, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw fail(FileSystemError::MessageForErrno(errno));
+    if (n == 0) return text;
+    if (text.size() + static_cast<std::size_t>(n) > limit)
+      throw fail("larger than " + std::to_string(limit >> 20) + " MiB");
+    text.append(chunk.data(), static_cast<std::size_t>(n));
+  }
 }
 
 void PrintLine(const std::string& line) {

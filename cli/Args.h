@@ -39,8 +39,9 @@ class Args {
   std::vector<std::string> positional_;
 };
 
-// Reads a whole file, or standard input for "-". Throws std::runtime_error with the reason.
-std::string ReadTextSource(const std::string& path);
+// Reads a whole file, or standard input for "-", of at most limit bytes. Throws
+// std::runtime_error with the reason.
+std::string ReadTextSource(const std::string& path, std::size_t limit);
 
 // Writes raw bytes to standard output followed by "\n".
 void PrintLine(const std::string& line);

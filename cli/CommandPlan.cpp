@@ -29,7 +29,7 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, kMaxTrim);
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
   request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
-  request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles)));
+  request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes)));
   ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
                                  args.Has("--numbering"));

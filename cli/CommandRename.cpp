@@ -56,7 +56,8 @@ std::vector<OptionSpec> RenameOptionSpecs() {
                              {"--artist", true},
                              {"--album", true},
                              {"--year", true},
-                             {"--comment", true}});
+                             {"--comment", true},
+                             {"--no-undo", false}});
   return specs;
 }
 
@@ -87,12 +88,18 @@ int RunRename(const std::vector<std::string>& words) {
   hooks.Tags = {args.ValueOr("--artist", ""), args.ValueOr("--album", ""),
                 args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
   hooks.ShowTagMessage = [](const std::string& message) { std::cerr << message << "\n"; };
+  // Nothing is renamed before the run is recorded for undo, unless undo is declined.
   std::optional<UndoJournal> journal;
-  try {
-    journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText));
-    hooks.Observer = &*journal;
-  } catch (const UndoError& e) {
-    std::cerr << "no undo journal: " << e.what() << "\n";
+  if (!args.Has("--no-undo")) {
+    try {
+      journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText,
+                                         request.Plan, tags));
+      hooks.Observer = &*journal;
+    } catch (const UndoError& e) {
+      std::cerr << "tlm rename: this run cannot be undone: " << e.what()
+                << "; nothing was renamed (--no-undo renames anyway)\n";
+      return 1;
+    }
   }
   TID3v1 tag;
   RenameSummary summary;
@@ -119,7 +126,7 @@ void PrintSummary(std::int32_t processed, std::int32_t renamed) {
 
 const Command kRenameCommand{
     "rename",
-    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--dry-run]\n"
+    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--dry-run] [--no-undo]\n"
     "           [--tags [--artist A] [--album B] [--year Y] [--comment C]] --titles FILE DIR",
     RunRename};
 

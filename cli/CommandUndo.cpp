@@ -1,4 +1,5 @@
 // tlm undo: reverses the last rename run of a directory.
+#include <ctime>
 #include <iostream>
 
 #include "app/JournalFolder.h"
@@ -10,9 +11,25 @@ namespace tlm::cli {
 
 namespace {
 
+// "2026-12-13 14:05:09  3 renames  a.mp3 -> One.mp3", newest first.
+int ListRuns(const std::string& directory) {
+  for (const RunRecord& run : UndoHistory(UndoJournalFolderOfProcess(), directory)) {
+    const std::time_t time = static_cast<std::time_t>(run.Time);
+    std::tm local{};
+    char when[32] = "";
+    if (::localtime_r(&time, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    std::string line = std::string(when) + "  " + std::to_string(run.Renames) +
+                       (run.Renames == 1 ? " rename" : " renames");
+    if (run.Renames > 0) line += "  " + run.FirstOld + " -> " + run.FirstNew;
+    PrintLine(line);
+  }
+  return 0;
+}
+
 int RunUndo(const std::vector<std::string>& words) {
-  const Args args(words, {});
+  const Args args(words, {{"--list", false}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
+  if (args.Has("--list")) return ListRuns(AbsolutePath(CurrentDirectory(), args.Positional()[0]));
   const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(),
                                         AbsolutePath(CurrentDirectory(), args.Positional()[0]));
   for (const auto& outcome : result.Outcomes)
@@ -25,6 +42,6 @@ int RunUndo(const std::vector<std::string>& words) {
 
 }  // namespace
 
-const Command kUndoCommand{"undo", "undo DIR", RunUndo};
+const Command kUndoCommand{"undo", "undo [--list] DIR", RunUndo};
 
 }  // namespace tlm::cli

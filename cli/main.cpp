@@ -1,5 +1,6 @@
 // tlm: the command-line face of the renaming and analysis library.
 #include <array>
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -27,6 +28,19 @@ const Command* FindCommand(const std::string& name) {
   for (const Command* command : kCommands)
     if (name == command->Name) return command;
   return nullptr;
+}
+
+// Standard output written to the end: a failed write (a full disk, say) is an error of its own.
+int FinishOutput(int status) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return status;
+  const int err = errno;
+  std::cerr << "tlm: write error: "
+            << (err != 0 ? tlm::FileSystemError::MessageForErrno(err)
+                         : std::string("output failed"))
+            << "\n";
+  return 2;
 }
 
 }  // namespace
@@ -63,15 +77,14 @@ int main(int argc, char** argv) {
   }
   try {
     const int status = command->Run(rest);
-    std::cout.flush();
-    return status;
+    return FinishOutput(status);
   } catch (const tlm::cli::UsageError& e) {
     std::cerr << "tlm " << command->Name << ": " << e.what() << "\nusage: tlm " << command->Usage
               << "\n";
     return 2;
   } catch (const std::exception& e) {
-    std::cout.flush();
+    const int status = FinishOutput(1);
     std::cerr << "tlm " << command->Name << ": " << e.what() << "\n";
-    return 1;
+    return status;
   }
 }

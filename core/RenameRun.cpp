@@ -26,17 +26,28 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
   return std::to_string(std::llrint(quotient)) + "%";  // default rounding: half to even
 }
 
-bool FillTag(TID3v1& tag, const PlannedRename& entry, const std::string& newPath,
-             const TagFields& fields) {
+bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields) {
   tag.SetTitle(entry.NewBase);
   tag.SetArtist(fields.Artist);
   tag.SetAlbum(fields.Album);
   tag.SetYear(fields.Year);
   tag.SetComment(fields.Comment);
-  return FileExists(newPath) && tag.SaveFile(newPath);
+  return tag.SaveFile(file);
 }
 
 namespace {
+
+// The file a tag will go into, opened before its rename so that the tag reaches this file
+// whatever bears its name afterwards. A file too short for a tag is left alone, permissions
+// included.
+std::optional<File> OpenForTag(const std::string& path) {
+  if (!FileExists(path)) return std::nullopt;
+  if (const auto file = File::Open(path, File::Mode::Read);
+      !file || file->Size().value_or(0) < kID3v1BlockSize)
+    return std::nullopt;
+  MakeOwnerWritable(path);
+  return File::Open(path, File::Mode::ReadWrite);
+}
 
 // Paths are the directory text, "/" and the name, joined as they are.
 std::string EntryPath(const std::string& directoryText, const std::string& name) {
@@ -66,6 +77,9 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     Outcome refused = CheckNewName(entry.NewName);
     if (refused == Outcome::Renamed && hooks.Observer && !hooks.Observer->BeforeRename(entry))
       refused = Outcome::NotRecorded;
+    const bool tagRequested = hooks.TagRequested && hooks.TagRequested();
+    std::optional<File> tagFile;
+    if (tagRequested && refused == Outcome::Renamed) tagFile = OpenForTag(oldPath);
     if (refused != Outcome::Renamed) {
       outcome.Errno = EINVAL;
       outcome.Result = refused;
@@ -86,15 +100,15 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
         outcome.Result = Outcome::NameTaken;
     }
 
-    if (hooks.TagRequested && hooks.TagRequested()) {
+    if (tagRequested) {
       // The tag goes only into the file this entry renamed, never into a file that merely
       // bears the new name already.
       bool saved = false;
-      if (outcome.Renamed) {
-        if (hooks.Observer) hooks.Observer->BeforeTagSave(entry, newPath);
-        saved = FillTag(tag, entry, newPath, hooks.Tags);
-        if (hooks.Observer) hooks.Observer->AfterTagSave(entry, newPath, saved);
+      if (outcome.Renamed && tagFile) {
+        saved = FillTag(tag, entry, *tagFile, hooks.Tags);
+        if (hooks.Observer) hooks.Observer->AfterTagSave(entry, saved);
       }
+      outcome.TagSaved = saved;
       if (!saved) {
         outcome.TagSaveFailed = true;
         if (hooks.ShowTagMessage)
@@ -103,6 +117,7 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     }
     summary.Outcomes.push_back(std::move(outcome));
   }
+  if (hooks.Observer) hooks.Observer->RunFinished(summary);
 
   if (hooks.RefreshListing && !hooks.RefreshListing()) return summary;
   if (hooks.RebuildPreview) hooks.RebuildPreview();

@@ -9,6 +9,7 @@
 
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
+#include "platform/File.h"
 #include "tags/ID3v1.h"
 
 namespace tlm {
@@ -51,6 +52,7 @@ struct EntryOutcome {
   Outcome Result = Outcome::Renamed;
   int Errno = 0;               // the system's reason for a failed rename, 0 otherwise
   bool TagSaveFailed = false;  // the tag was asked for and could not be saved
+  bool TagSaved = false;
 };
 
 struct RenameSummary {
@@ -69,12 +71,12 @@ std::string PercentText(std::int32_t position, std::int32_t total);
 class RenameObserver {
  public:
   virtual ~RenameObserver() = default;
-  // Before the rename of an entry; returning false skips the entry as a failure.
+  // Before the rename of an entry; returning false skips the entry as not recorded.
   virtual bool BeforeRename(const PlannedRename& entry) = 0;
   virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
-  // Around the tag write into newPath.
-  virtual void BeforeTagSave(const PlannedRename& entry, const std::string& newPath) = 0;
-  virtual void AfterTagSave(const PlannedRename& entry, const std::string& newPath, bool saved) = 0;
+  virtual void AfterTagSave(const PlannedRename& entry, bool saved) = 0;
+  // After the last entry, before the end sequence.
+  virtual void RunFinished(const RenameSummary& summary) = 0;
 };
 
 // What the caller supplies.
@@ -94,10 +96,9 @@ struct RenameRunHooks {
   RenameObserver* Observer = nullptr;
 };
 
-// Writes the tag for one entry into newPath (only called for entries whose rename succeeded).
-// Returns false when the tag could not be saved.
-bool FillTag(TID3v1& tag, const PlannedRename& entry, const std::string& newPath,
-             const TagFields& fields);
+// Writes the tag for one entry into its file, opened before the rename (only called for entries
+// whose rename succeeded). Returns false when the tag could not be saved.
+bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
 // directoryText + "/" + new name, never replacing a file; then the end sequence.

@@ -1,34 +1,41 @@
-// Writing the undo journal of a rename run, and undoing the last run of a directory.
+// The undo journal as an intent log, the history of a folder's runs, and undoing them.
 #include "core/UndoJournal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
+#include <ctime>
+#include <memory>
 #include <sstream>
 
-#include "core/DirectoryListing.h"
-#include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 #include "tags/ID3v1.h"
 
 namespace tlm {
 
 namespace {
 
-constexpr const char* kHeader = "tallowmere undo journal 1";
+constexpr const char* kHeader = "tallowmere undo journal 2";
+constexpr const char* kIntentEnd = "intent end";
+constexpr const char* kRunEnd = "end";
+constexpr std::size_t kMarksPerWrite = 512;
+constexpr std::uint64_t kMaxJournalBytes = 256u << 20;
 
 // Names are bytes: anything that is not a visible ASCII character, and "%", becomes %XX.
-std::string Escape(const std::string& bytes) {
+std::string Escape(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
+  out.reserve(bytes.size());
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b >= 0x7F || b == '%') {
@@ -49,7 +56,7 @@ int HexValue(char c) {
   return -1;
 }
 
-std::optional<std::string> Unescape(const std::string& text) {
+std::optional<std::string> Unescape(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
@@ -75,7 +82,7 @@ std::string ToHex(const ID3v1Block& bytes) {
   return out;
 }
 
-std::optional<ID3v1Block> FromHex(const std::string& text) {
+std::optional<ID3v1Block> FromHex(std::string_view text) {
   if (text.size() != kID3v1BlockSize * 2) return std::nullopt;
   ID3v1Block bytes{};
   for (std::size_t i = 0; i < kID3v1BlockSize; ++i) {
@@ -86,45 +93,59 @@ std::optional<ID3v1Block> FromHex(const std::string& text) {
   return bytes;
 }
 
-// Size and modification time: what tells that a file is still as the run left it.
-struct FileStamp {
-  std::int64_t Size = -1;
-  std::int64_t Seconds = 0;
-  std::int64_t Nanoseconds = 0;
-  bool operator==(const FileStamp&) const = default;
+// What tells that a directory entry, or the file behind it, is still the one the run saw.
+struct Identity {
+  std::uint64_t Device = 0, Inode = 0;
+  std::int64_t Size = -1, Seconds = 0, Nanoseconds = 0;
 };
 
-std::optional<FileStamp> StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileStamp{static_cast<std::int64_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                   static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+Identity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+          static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
-std::string StampText(const FileStamp& stamp) {
-  return std::to_string(stamp.Size) + " " + std::to_string(stamp.Seconds) + " " +
-         std::to_string(stamp.Nanoseconds);
+std::optional<Identity> EntryIdentity(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
 }
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+bool SameEntry(const std::optional<Identity>& now, const Identity& recorded) {
+  return now && now->Device == recorded.Device && now->Inode == recorded.Inode;
+}
+
+bool Unchanged(const std::optional<Identity>& now, const Identity& recorded) {
+  return SameEntry(now, recorded) && now->Size == recorded.Size &&
+         now->Seconds == recorded.Seconds && now->Nanoseconds == recorded.Nanoseconds;
+}
+
+std::string IdentityText(const Identity& id) {
+  return std::to_string(id.Device) + " " + std::to_string(id.Inode) + " " +
+         std::to_string(id.Size) + " " + std::to_string(id.Seconds) + " " +
+         std::to_string(id.Nanoseconds);
 }
 
 std::string AbsoluteDirectory(const std::string& directory) {
-  char resolved[PATH_MAX];
-  if (!::realpath(directory.c_str(), resolved)) return {};
-  return resolved;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(directory.c_str(), nullptr),
+                                                             &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
 }
 
-std::uint64_t Fnv1a(const std::string& text) {
+std::uint64_t Fnv1a(std::string_view text) {
   std::uint64_t hash = 1469598103934665603ull;
   for (const char c : text) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ull;
   }
   return hash;
+}
+
+// The stem every journal of a folder starts with.
+std::string FolderStem(const std::string& absolute) {
+  char stem[24];
+  std::snprintf(stem, sizeof stem, "%016llx-", static_cast<unsigned long long>(Fnv1a(absolute)));
+  return stem;
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -136,240 +157,408 @@ bool MakeFolders(const std::string& folder) {
   return DirectoryExists(folder);
 }
 
-}  // namespace
-
-std::string JournalPathFor(const std::string& journalFolder, const std::string& directory) {
-  char name[40];
-  std::snprintf(name, sizeof name, "undo-%016llx.txt",
-                static_cast<unsigned long long>(Fnv1a(directory)));
-  return JoinPath(journalFolder, name);
+// The journals of a folder, oldest first, as (sequence number, path).
+std::vector<std::pair<std::uint64_t, std::string>> FolderJournals(const std::string& journalFolder,
+                                                                  const std::string& absolute) {
+  const std::string stem = FolderStem(absolute);
+  std::vector<std::pair<std::uint64_t, std::string>> found;
+  EnumerateDirectory(journalFolder, [&](std::string_view name, EntryKind kind) {
+    if (kind != EntryKind::RegularFile || !name.starts_with(stem) || !name.ends_with(".journal"))
+      return;
+    const std::string_view number =
+        name.substr(stem.size(), name.size() - stem.size() - std::string_view(".journal").size());
+    if (number.empty() || number.size() > 12 ||
+        number.find_first_not_of("0123456789") != std::string_view::npos)
+      return;
+    found.emplace_back(std::stoull(std::string(number)),
+                       JoinPath(journalFolder, std::string(name)));
+  });
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
-// ---- writing ----
+// Holds the folder's lock: one run or undo of a folder at a time.
+File LockFolder(const std::string& journalFolder, const std::string& absolute) {
+  const std::string path = JoinPath(journalFolder, FolderStem(absolute) + "lock");
+  auto lock = File::Create(path, File::Creation::Keep, 0600);
+  if (!lock)
+    throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(errno));
+  if (!lock->TryLock()) throw UndoError("another rename or undo of " + absolute + " is running");
+  return std::move(*lock);
+}
 
-UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::string& directoryText) {
-  const std::string directory = AbsoluteDirectory(directoryText);
-  if (directory.empty()) {
-    throw UndoError("the folder " + directoryText + " does not exist");
+// ---- reading a journal ----
+
+struct JournalEntry {
+  std::int32_t Index = 0;
+  std::string OldName, NewName;
+  Identity Entry;                   // the directory entry (links not followed)
+  std::optional<Identity> Content;  // the file a tag is written into
+  bool TagAsked = false;
+  std::optional<ID3v1Block> OldTag;  // the replaced tag, none when the tag was appended
+  bool Done = false, TagSaved = false;
+};
+
+struct Journal {
+  std::string Directory;
+  std::int64_t Time = 0;
+  bool IntentComplete = false;
+  std::vector<JournalEntry> Entries;  // in run order
+};
+
+// A name the journal may name: a plain name inside the folder.
+bool PlainName(const std::string& name) {
+  return CheckNewName(name) != Outcome::IllegalName && CheckNewName(name) != Outcome::NulInName;
+}
+
+std::optional<Identity> ParseIdentity(std::istringstream& in) {
+  Identity id;
+  if (!(in >> id.Device >> id.Inode >> id.Size >> id.Seconds >> id.Nanoseconds))
+    return std::nullopt;
+  return id;
+}
+
+// The intent is strict: any line of it that does not fit makes the journal damaged. The marks
+// after it only tell progress; a torn last mark is ignored.
+std::optional<Journal> ParseJournal(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  if (!std::getline(lines, line) || line != kHeader) return std::nullopt;
+  Journal journal;
+  if (!std::getline(lines, line) || !line.starts_with("directory ")) return std::nullopt;
+  const auto directory = Unescape(std::string_view(line).substr(10));
+  if (!directory || directory->empty() || directory->front() != '/') return std::nullopt;
+  journal.Directory = *directory;
+  if (!std::getline(lines, line) || !line.starts_with("time ")) return std::nullopt;
+  const auto time = ParseInteger(std::string_view(line).substr(5));
+  if (!time) return std::nullopt;
+  journal.Time = *time;
+
+  std::vector<std::optional<std::size_t>> byIndex;
+  while (std::getline(lines, line)) {
+    if (line == kIntentEnd) {
+      journal.IntentComplete = true;
+      break;
+    }
+    if (lines.eof()) return journal;  // torn: the run never started
+    std::istringstream in(line);
+    std::string kind, oldText, newText, tag;
+    std::int32_t index = -1;
+    if (!(in >> kind >> index >> oldText >> newText) || kind != "R" || index < 0 ||
+        index > 10'000'000)
+      return std::nullopt;
+    JournalEntry entry;
+    entry.Index = index;
+    const auto oldName = Unescape(oldText), newName = Unescape(newText);
+    const auto id = ParseIdentity(in);
+    if (!oldName || !newName || !id || !PlainName(*oldName) || !PlainName(*newName))
+      return std::nullopt;
+    entry.OldName = *oldName;
+    entry.NewName = *newName;
+    entry.Entry = *id;
+    if (!(in >> tag)) return std::nullopt;
+    if (tag != "-") {
+      entry.TagAsked = true;
+      entry.Content = ParseIdentity(in);
+      if (!entry.Content) return std::nullopt;
+      if (tag != "none") {
+        entry.OldTag = FromHex(tag);
+        if (!entry.OldTag) return std::nullopt;
+      }
+    }
+    std::string rest;
+    if (in >> rest) return std::nullopt;
+    if (byIndex.size() <= static_cast<std::size_t>(index))
+      byIndex.resize(static_cast<std::size_t>(index) + 1);
+    if (byIndex[static_cast<std::size_t>(index)]) return std::nullopt;
+    byIndex[static_cast<std::size_t>(index)] = journal.Entries.size();
+    journal.Entries.push_back(std::move(entry));
   }
-  if (!MakeFolders(journalFolder)) {
-    throw UndoError("cannot create " + journalFolder);
-  }
-  const std::string path = JournalPathFor(journalFolder, directory);
-  auto file = File::Create(path, File::Creation::Truncate, 0600);
-  if (!file) {
-    throw UndoError("cannot write " + path);
-  }
-  UndoJournal journal(std::move(*file), path, directory);
-  if (!journal.Append(std::string(kHeader) + "\ndirectory " + Escape(directory) + "\n", true)) {
-    throw UndoError("cannot write " + path);
+  if (!journal.IntentComplete) return journal;
+  while (std::getline(lines, line)) {
+    if (lines.eof() && !text.ends_with('\n')) break;  // a torn last mark
+    if (line == kRunEnd) continue;
+    std::istringstream in(line);
+    char kind = 0;
+    std::size_t index = 0;
+    if (!(in >> kind >> index) || index >= byIndex.size() || !byIndex[index]) return std::nullopt;
+    JournalEntry& entry = journal.Entries[*byIndex[index]];
+    if (kind == 'D')
+      entry.Done = true;
+    else if (kind == 'T')
+      entry.TagSaved = true;
+    else
+      return std::nullopt;
   }
   return journal;
 }
 
-UndoJournal::UndoJournal(File file, std::string path, std::string directory)
-    : file_(std::move(file)), path_(std::move(path)), directory_(std::move(directory)) {}
-
-bool UndoJournal::Append(const std::string& line, bool sync) {
-  return file_.WriteAll(line) == 0 && (!sync || file_.Sync());
+std::optional<std::string> ReadJournalText(const std::string& path) {
+  auto file = File::Open(path, File::Mode::Read);
+  const auto size = file ? file->Size() : std::nullopt;
+  if (!size || *size > kMaxJournalBytes) return std::nullopt;
+  std::string text(*size, '\0');
+  if (!file->ReadExactAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())))
+    return std::nullopt;
+  return text;
 }
 
+RunRecord RecordOf(const Journal& journal) {
+  RunRecord record;
+  record.Time = journal.Time;
+  for (const auto& entry : journal.Entries) {
+    if (!entry.Done) continue;
+    if (record.Renames == 0) {
+      record.FirstOld = entry.OldName;
+      record.FirstNew = entry.NewName;
+    }
+    ++record.Renames;
+  }
+  return record;
+}
+
+}  // namespace
+
+// ---- writing ----
+
+UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::string& directory,
+                               const RenamePlan& plan, bool tags) {
+  const std::string absolute = AbsoluteDirectory(directory);
+  if (absolute.empty()) throw UndoError("the folder " + directory + " does not exist");
+  if (!MakeFolders(journalFolder)) throw UndoError("cannot create " + journalFolder);
+  File lock = LockFolder(journalFolder, absolute);
+
+  std::string text = std::string(kHeader) + "\ndirectory " + Escape(absolute) + "\ntime " +
+                     std::to_string(static_cast<std::int64_t>(std::time(nullptr))) + "\n";
+  std::vector<bool> recorded;
+  for (const PlannedRename& entry : plan.Entries) {
+    if (CheckNewName(entry.NewName) != Outcome::Renamed) continue;
+    const std::string path = JoinPath(absolute, entry.OldName);
+    const auto id = EntryIdentity(path);
+    if (!id) continue;  // nothing there: the rename fails by itself
+    text += "R " + std::to_string(entry.Index) + " " + Escape(entry.OldName) + " " +
+            Escape(entry.NewName) + " " + IdentityText(*id);
+    std::string tag = "-";
+    if (tags) {
+      // The tag goes into the file behind the name; what it will replace is kept.
+      if (const auto file = File::Open(path, File::Mode::Read)) {
+        struct stat st {};
+        const auto block = ReadID3v1Block(*file);
+        if (block && file->Stat(st))
+          tag =
+              (*block ? ToHex(**block) : std::string("none")) + " " + IdentityText(IdentityOf(st));
+      }
+    }
+    text += " " + tag + "\n";
+    const auto index = static_cast<std::size_t>(entry.Index);
+    if (recorded.size() <= index) recorded.resize(index + 1);
+    recorded[index] = true;
+  }
+  text += std::string(kIntentEnd) + "\n";
+
+  // The newest runs stay; a new sequence number above every kept one.
+  auto journals = FolderJournals(journalFolder, absolute);
+  while (journals.size() >= kKeptRuns) {
+    ::unlink(journals.front().second.c_str());
+    journals.erase(journals.begin());
+  }
+  std::uint64_t sequence = journals.empty() ? 1 : journals.back().first + 1;
+  std::optional<File> file;
+  std::string path;
+  for (int attempt = 0; !file; ++attempt, ++sequence) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%06llu.journal", static_cast<unsigned long long>(sequence));
+    path = JoinPath(journalFolder, FolderStem(absolute) + name);
+    file = File::Create(path, File::Creation::Exclusive, 0600);
+    if (!file && (errno != EEXIST || attempt > 100))
+      throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(errno));
+  }
+  const int err = file->WriteAll(text);
+  if (err != 0 || !file->Sync()) {
+    const int why = err != 0 ? err : errno;
+    file->Close();
+    ::unlink(path.c_str());
+    throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(why));
+  }
+  return UndoJournal(std::move(*file), std::move(lock), path, absolute, std::move(recorded));
+}
+
+UndoJournal::UndoJournal(File file, File lock, std::string path, std::string directory,
+                         std::vector<bool> recorded)
+    : file_(std::move(file)),
+      lock_(std::move(lock)),
+      path_(std::move(path)),
+      directory_(std::move(directory)),
+      recorded_(std::move(recorded)) {}
+
 bool UndoJournal::BeforeRename(const PlannedRename& entry) {
-  const auto stamp = StampOf(JoinPath(directory_, entry.OldName));
-  if (!stamp) return true;  // nothing there to rename: the rename fails by itself
-  // No rename without its record on disk first.
-  return Append("R " + std::to_string(entry.Index) + " " + Escape(entry.OldName) + " " +
-                    Escape(entry.NewName) + " " + StampText(*stamp) + "\n",
-                true);
+  const auto index = static_cast<std::size_t>(entry.Index);
+  if (index < recorded_.size() && recorded_[index]) return true;
+  // Not in the record: only a name that is gone may go on (its rename fails by itself).
+  return !EntryIdentity(JoinPath(directory_, entry.OldName));
+}
+
+void UndoJournal::Mark(char kind, std::int32_t index) {
+  marks_ += kind;
+  marks_ += ' ';
+  marks_ += std::to_string(index);
+  marks_ += '\n';
+  if (marks_.size() >= kMarksPerWrite * 8) FlushMarks();
+}
+
+void UndoJournal::FlushMarks() {
+  // Marks only tell progress; undo reads the disk, so a failed write loses nothing.
+  (void)file_.WriteAll(marks_);
+  marks_.clear();
 }
 
 void UndoJournal::AfterRename(const PlannedRename& entry, bool renamed) {
-  if (renamed) Append("D " + std::to_string(entry.Index) + "\n", false);
+  if (renamed) Mark('D', entry.Index);
 }
 
-void UndoJournal::BeforeTagSave(const PlannedRename& entry, const std::string& newPath) {
-  std::string old = "none";
-  if (const auto block = ReadID3v1Block(newPath); block && *block) old = ToHex(**block);
-  Append("T " + std::to_string(entry.Index) + " " + old + "\n", true);
+void UndoJournal::AfterTagSave(const PlannedRename& entry, bool saved) {
+  if (saved) Mark('T', entry.Index);
 }
 
-void UndoJournal::AfterTagSave(const PlannedRename& entry, const std::string& newPath, bool saved) {
-  if (!saved) return;
-  if (const auto stamp = StampOf(newPath))
-    Append("S " + std::to_string(entry.Index) + " " + StampText(*stamp) + "\n", true);
+void UndoJournal::RunFinished(const RenameSummary& summary) {
+  const auto unlock = [this] { lock_.Close(); };
+  bool changed = false;
+  for (const auto& outcome : summary.Outcomes)
+    changed =
+        changed || (outcome.Renamed && outcome.OldName != outcome.NewName) || outcome.TagSaved;
+  if (!changed) {
+    file_.Close();
+    ::unlink(path_.c_str());
+    unlock();
+    return;
+  }
+  marks_ += std::string(kRunEnd) + "\n";
+  FlushMarks();
+  (void)file_.Sync();
+  unlock();
 }
 
 // ---- undoing ----
 
 namespace {
 
-struct JournalEntry {
-  std::string OldName, NewName;
-  FileStamp Before;  // the file before its rename
-  bool RenameDone = false;
-  std::optional<std::string> OldTag;  // "none" or the replaced tag in hex
-  std::optional<FileStamp> AfterTag;
-};
-
-struct ParsedJournal {
-  std::string Directory;
-  std::vector<JournalEntry> Entries;  // in run order
-};
-
-std::optional<FileStamp> ParseStamp(std::istringstream& in) {
-  FileStamp stamp;
-  if (!(in >> stamp.Size >> stamp.Seconds >> stamp.Nanoseconds)) return std::nullopt;
-  return stamp;
-}
-
-// Strict: any line that does not fit makes the whole journal damaged.
-std::optional<ParsedJournal> ParseJournal(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  if (!std::getline(lines, line) || line != kHeader) return std::nullopt;
-  if (!std::getline(lines, line) || line.rfind("directory ", 0) != 0) return std::nullopt;
-  const auto directory = Unescape(line.substr(10));
-  if (!directory) return std::nullopt;
-  ParsedJournal journal{*directory, {}};
-  std::map<long, std::size_t> byIndex;
-  if (!text.empty() && text.back() != '\n') return std::nullopt;  // a torn last record
-  while (std::getline(lines, line)) {
-    std::istringstream in(line);
-    std::string kind, rest;
-    long index = -1;
-    if (!(in >> kind >> index) || index < 0) return std::nullopt;
-    if (kind == "R") {
-      std::string oldText, newText;
-      if (!(in >> oldText >> newText) || byIndex.count(index)) return std::nullopt;
-      const auto oldName = Unescape(oldText), newName = Unescape(newText);
-      const auto stamp = ParseStamp(in);
-      if (!oldName || !newName || !stamp) return std::nullopt;
-      byIndex[index] = journal.Entries.size();
-      JournalEntry entry;
-      entry.OldName = *oldName;
-      entry.NewName = *newName;
-      entry.Before = *stamp;
-      journal.Entries.push_back(std::move(entry));
-      continue;
-    }
-    const auto it = byIndex.find(index);
-    if (it == byIndex.end()) return std::nullopt;
-    JournalEntry& entry = journal.Entries[it->second];
-    if (kind == "D") {
-      entry.RenameDone = true;
-    } else if (kind == "T") {
-      std::string tag;
-      if (!(in >> tag) || (tag != "none" && !FromHex(tag))) return std::nullopt;
-      entry.OldTag = tag;
-    } else if (kind == "S") {
-      entry.AfterTag = ParseStamp(in);
-      if (!entry.AfterTag) return std::nullopt;
-    } else {
-      return std::nullopt;
-    }
-    if (in >> rest) return std::nullopt;
+// Puts one entry back. The file is found by its recorded identity, never by name alone.
+Outcome UndoEntry(const std::string& directory, const JournalEntry& entry) {
+  const std::string newPath = JoinPath(directory, entry.NewName);
+  const std::string oldPath = JoinPath(directory, entry.OldName);
+  const auto atNew = EntryIdentity(newPath);
+  const bool sameName = entry.OldName == entry.NewName;
+  if (!SameEntry(atNew, entry.Entry)) {
+    // Not renamed, or put back already by an undo that was stopped.
+    if (!sameName && SameEntry(EntryIdentity(oldPath), entry.Entry)) return Outcome::Renamed;
+    return Outcome::FileVanished;
   }
-  return journal;
-}
-
-// Puts back the 128 bytes the tag write replaced, or cuts the appended tag off.
-bool RestoreTag(const std::string& path, const std::string& oldTag) {
-  if (oldTag == "none") return RestoreID3v1Block(path, std::nullopt);
-  const auto bytes = FromHex(oldTag);
-  return bytes && RestoreID3v1Block(path, *bytes);
+  if (entry.TagAsked) {
+    // The tag went into the file behind the name: put back what it replaced.
+    auto file = File::Open(newPath, File::Mode::ReadWrite);
+    struct stat st {};
+    if (!file || !file->Stat(st)) return Outcome::TagNotRestored;
+    const Identity now = IdentityOf(st);
+    const Identity& was = *entry.Content;
+    if (now.Device != was.Device || now.Inode != was.Inode) return Outcome::FileChanged;
+    const bool appended = !entry.OldTag && now.Size == was.Size + std::int64_t{kID3v1BlockSize};
+    if (now.Size != was.Size && !appended) return Outcome::FileChanged;
+    if (appended || entry.OldTag) {
+      if (!RestoreID3v1Block(*file, entry.OldTag)) return Outcome::TagNotRestored;
+    }
+  } else if (!Unchanged(atNew, entry.Entry)) {
+    return Outcome::FileChanged;
+  }
+  if (sameName) return Outcome::Renamed;
+  if (EntryIdentity(oldPath)) return Outcome::OldNameTaken;
+  const int err = RenameNoReplace(newPath, oldPath);
+  if (err == 0) return Outcome::Renamed;
+  return err == EEXIST ? Outcome::OldNameTaken : OutcomeForRenameErrno(err);
 }
 
 }  // namespace
 
-std::optional<RunRecord> LastRunRecord(const std::string& journalFolder,
-                                       const std::string& directory) {
-  const std::string absolute = AbsoluteDirectory(directory);
-  if (absolute.empty()) return std::nullopt;
-  const std::string path = JournalPathFor(journalFolder, absolute);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  RunRecord record;
-  record.Time = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with("D ")) ++record.Renamed;  // a rename that was done
-  return record;
-}
-
-bool HasUndoJournal(const std::string& journalFolder, const std::string& directory) {
-  const std::string absolute = AbsoluteDirectory(directory);
-  return !absolute.empty() && FileExists(JournalPathFor(journalFolder, absolute));
-}
-
 UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory) {
-  UndoResult result;
   const std::string absolute = AbsoluteDirectory(directory);
-  const std::string path = absolute.empty() ? "" : JournalPathFor(journalFolder, absolute);
-  if (path.empty() || !FileExists(path)) {
+  if (absolute.empty() || !DirectoryExists(journalFolder))
     throw UndoError("There is no rename to undo in " + directory);
-  }
-  std::string text;
-  {
-    const auto file = File::Open(path, File::Mode::Read);
-    const auto size = file ? file->Size() : std::nullopt;
-    if (!size || *size > (64u << 20)) {
-      throw UndoError("Can not read the undo journal " + path);
-    }
-    text.resize(*size);
-    if (!file->ReadExactAt(0,
-                           std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()))) {
-      throw UndoError("Can not read the undo journal " + path);
-    }
-  }
-  const auto journal = ParseJournal(text);
-  if (!journal || journal->Directory != absolute) {
-    throw UndoError("The undo journal " + path + " is damaged; nothing was undone");
-  }
+  const File lock = LockFolder(journalFolder, absolute);
 
-  // A rename whose record was synced but whose completion was not: the disk tells.
-  std::vector<const JournalEntry*> done;
-  for (const auto& entry : journal->Entries) {
-    const std::string newPath = JoinPath(absolute, entry.NewName);
-    const std::string oldPath = JoinPath(absolute, entry.OldName);
-    const bool happened =
-        entry.RenameDone || (!Exists(oldPath) && StampOf(newPath) == std::optional(entry.Before));
-    if (happened && entry.OldName != entry.NewName) done.push_back(&entry);
+  auto journals = FolderJournals(journalFolder, absolute);
+  std::optional<Journal> journal;
+  std::string path;
+  while (!journals.empty() && !journal) {
+    path = journals.back().second;
+    journals.pop_back();
+    const auto text = ReadJournalText(path);
+    if (!text) throw UndoError("Can not read the undo journal " + path);
+    journal = ParseJournal(*text);
+    if (!journal || journal->Directory != absolute)
+      throw UndoError("The undo journal " + path + " is damaged; nothing was undone");
+    if (!journal->IntentComplete) {
+      // Cut short before its first rename: nothing to undo.
+      ::unlink(path.c_str());
+      journal.reset();
+    }
   }
+  if (!journal) throw UndoError("There is no rename to undo in " + directory);
+
+  // A run whose files are all gone elsewhere is not applied.
   bool anyPresent = false;
-  for (const auto* entry : done)
-    anyPresent = anyPresent || Exists(JoinPath(absolute, entry->NewName));
-  if (!done.empty() && !anyPresent) {
+  for (const auto& entry : journal->Entries)
+    anyPresent = anyPresent ||
+                 SameEntry(EntryIdentity(JoinPath(absolute, entry.NewName)), entry.Entry) ||
+                 SameEntry(EntryIdentity(JoinPath(absolute, entry.OldName)), entry.Entry);
+  if (!journal->Entries.empty() && !anyPresent)
     throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone");
-  }
 
-  result.Processed = static_cast<std::int32_t>(done.size());
-  for (auto it = done.rbegin(); it != done.rend(); ++it) {
-    const JournalEntry& entry = **it;
-    const std::string newPath = JoinPath(absolute, entry.NewName);
-    const std::string oldPath = JoinPath(absolute, entry.OldName);
-    UndoOutcome outcome;
-    outcome.OldName = entry.OldName;
-    outcome.NewName = entry.NewName;
-    const bool tagWritten = entry.OldTag.has_value() && entry.AfterTag.has_value();
-    const auto now = StampOf(newPath);
-    if (!now) {
-      outcome.Result = Outcome::FileVanished;
-    } else if (*now != (tagWritten ? *entry.AfterTag : entry.Before)) {
-      outcome.Result = Outcome::FileChanged;
-    } else if (Exists(oldPath)) {
-      outcome.Result = Outcome::OldNameTaken;
-    } else if (tagWritten && !RestoreTag(newPath, *entry.OldTag)) {
-      outcome.Result = Outcome::TagNotRestored;
-    } else if (const int err = RenameNoReplace(newPath, oldPath); err != 0) {
-      outcome.Result = err == EEXIST ? Outcome::TargetExists : Outcome::PermissionDenied;
-    } else {
-      outcome.Undone = true;
-      ++result.Undone;
-    }
+  UndoResult result;
+  for (auto it = journal->Entries.rbegin(); it != journal->Entries.rend(); ++it) {
+    const JournalEntry& entry = *it;
+    const auto atNew = EntryIdentity(JoinPath(absolute, entry.NewName));
+    const bool renamed = SameEntry(atNew, entry.Entry) && entry.OldName != entry.NewName;
+    const bool tagged = entry.TagAsked && SameEntry(atNew, entry.Entry);
+    const bool putBack = entry.OldName != entry.NewName &&
+                         SameEntry(EntryIdentity(JoinPath(absolute, entry.OldName)), entry.Entry);
+    // Entries the run never changed are no part of the undo; one that a stopped undo put back
+    // already counts as undone.
+    if (!renamed && !tagged && !(putBack && entry.Done)) continue;
+    UndoOutcome outcome{entry.OldName, entry.NewName};
+    outcome.Result = UndoEntry(absolute, entry);
+    outcome.Undone = outcome.Result == Outcome::Renamed;
+    ++result.Processed;
+    if (outcome.Undone) ++result.Undone;
     result.Outcomes.push_back(std::move(outcome));
   }
   ::unlink(path.c_str());
   return result;
+}
+
+std::vector<RunRecord> UndoHistory(const std::string& journalFolder, const std::string& directory) {
+  std::vector<RunRecord> history;
+  const std::string absolute = AbsoluteDirectory(directory);
+  if (absolute.empty() || !DirectoryExists(journalFolder)) return history;
+  auto journals = FolderJournals(journalFolder, absolute);
+  for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
+    const auto text = ReadJournalText(it->second);
+    const auto journal = text ? ParseJournal(*text) : std::nullopt;
+    if (journal && journal->IntentComplete && journal->Directory == absolute)
+      history.push_back(RecordOf(*journal));
+  }
+  return history;
+}
+
+std::optional<RunRecord> LastRunRecord(const std::string& journalFolder,
+                                       const std::string& directory) {
+  auto history = UndoHistory(journalFolder, directory);
+  if (history.empty()) return std::nullopt;
+  return std::move(history.front());
+}
+
+bool HasUndoJournal(const std::string& journalFolder, const std::string& directory) {
+  const std::string absolute = AbsoluteDirectory(directory);
+  return !absolute.empty() && DirectoryExists(journalFolder) &&
+         !FolderJournals(journalFolder, absolute).empty();
 }
 
 }  // namespace tlm

@@ -1,4 +1,4 @@
-// The undo journal of a rename run, and undoing the last run of a directory.
+// The undo journal of a rename run, written as an intent log, and undoing a folder's runs.
 #pragma once
 
 #include <cstdint>
@@ -18,35 +18,47 @@ class UndoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The journal file of a directory's last run inside the journal folder.
-std::string JournalPathFor(const std::string& journalFolder, const std::string& directory);
+// How many runs a folder keeps in its history at the least.
+inline constexpr std::size_t kKeptRuns = 20;
 
-// Records a run as it happens: each rename is written and synced before it is tried, and each
-// tag write with the 128 bytes it replaces (or the fact that the file had none).
+// Records a run before it happens. Begin writes every intended rename with the identity of its
+// file (device, inode, size, modification time) and, when tags will be written, the 128 bytes
+// each tag write will replace, in one write synced once; nothing is renamed until that is on
+// disk. During the run only cheap progress marks are added; the end is synced once. Undo
+// decides from the disk which renames really happened, so a run killed at any point can be
+// undone. Each run is a file of its own in the journal folder; a folder keeps the newest
+// kKeptRuns of them, and a run that changed nothing leaves none.
 class UndoJournal : public RenameObserver {
  public:
-  // Starts a new journal for the run in directoryText, replacing that directory's old one.
-  // Throws UndoError when the journal cannot be written.
-  static UndoJournal Begin(const std::string& journalFolder, const std::string& directoryText);
+  // Throws UndoError when the record cannot be written or another rename or undo of the folder
+  // is running.
+  static UndoJournal Begin(const std::string& journalFolder, const std::string& directory,
+                           const RenamePlan& plan, bool tags);
 
   UndoJournal(UndoJournal&& other) noexcept = default;
   UndoJournal& operator=(UndoJournal&&) = delete;
   UndoJournal(const UndoJournal&) = delete;
+  ~UndoJournal() override = default;
 
   bool BeforeRename(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
-  void BeforeTagSave(const PlannedRename& entry, const std::string& newPath) override;
-  void AfterTagSave(const PlannedRename& entry, const std::string& newPath, bool saved) override;
+  void AfterTagSave(const PlannedRename& entry, bool saved) override;
+  void RunFinished(const RenameSummary& summary) override;
 
   const std::string& Path() const { return path_; }
 
  private:
-  UndoJournal(File file, std::string path, std::string directory);
-  bool Append(const std::string& line, bool sync);
+  UndoJournal(File file, File lock, std::string path, std::string directory,
+              std::vector<bool> recorded);
+  void Mark(char kind, std::int32_t index);
+  void FlushMarks();
 
   File file_;
+  File lock_;  // held for the run: no second run or undo of the folder meanwhile
   std::string path_;
-  std::string directory_;  // absolute
+  std::string directory_;       // absolute
+  std::vector<bool> recorded_;  // by entry index
+  std::string marks_;
 };
 
 // One entry of an undo: the file now at NewName going back to OldName.
@@ -63,23 +75,28 @@ struct UndoResult {
   std::vector<UndoOutcome> Outcomes;  // in the order they were undone (last rename first)
 };
 
-// Reverses the last journaled run of the directory, last rename first: restores the tags'
-// old bytes, renames back without ever replacing a file, and skips what changed since.
-// The journal is removed once it has been applied. Throws UndoError, and applies nothing, when
-// there is no journal, it is damaged, or its files are all gone.
+// Reverses the newest run of the directory that is not yet undone, last rename first: restores
+// the tags' old bytes, renames back without ever replacing a file, and skips what changed
+// since. Its journal is removed once applied, so the next undo steps further back. Throws
+// UndoError, and applies nothing, when there is no run, its journal is damaged, or its files
+// are all gone. A path outside the directory is never touched, whatever the journal says.
 UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory);
 
-// What a journal tells of its run before it is undone: how many renames were done, and when
-// the journal was last written (seconds since the epoch).
+// A recorded run, for the history and the window's Undo command.
 struct RunRecord {
-  std::int32_t Renamed = 0;
-  std::int64_t Time = 0;
+  std::int64_t Time = 0;     // when the run started, seconds since the epoch
+  std::int32_t Renames = 0;  // renames the run did (as far as it recorded)
+  std::string FirstOld, FirstNew;
 };
-// Empty when the directory has no journal; a damaged one counts what it can.
+
+// The runs of a directory that can still be undone, newest first. Damaged journals are left out.
+std::vector<RunRecord> UndoHistory(const std::string& journalFolder, const std::string& directory);
+
+// The newest run of the directory, when there is one.
 std::optional<RunRecord> LastRunRecord(const std::string& journalFolder,
                                        const std::string& directory);
 
-// Whether the directory has a journaled run to undo.
+// Whether the directory has a run to undo.
 bool HasUndoJournal(const std::string& journalFolder, const std::string& directory);
 
 }  // namespace tlm

@@ -2,6 +2,7 @@
 #include "platform/File.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -25,7 +26,9 @@ std::optional<File> File::Open(const std::string& path, Mode mode) {
 
 std::optional<File> File::Create(const std::string& path, Creation creation, unsigned permissions) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW |
-                    (creation == Creation::Exclusive ? O_EXCL : O_TRUNC);
+                    (creation == Creation::Exclusive  ? O_EXCL
+                     : creation == Creation::Truncate ? O_TRUNC
+                                                      : 0);
   int fd;
   do {
     fd = ::open(path.c_str(), flags, static_cast<mode_t>(permissions));
@@ -123,6 +126,10 @@ bool File::Truncate(std::uint64_t size) {
   if (size > kMaxOffset) return false;
   return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
 }
+
+bool File::Stat(struct stat& out) const { return ::fstat(fd_, &out) == 0; }
+
+bool File::TryLock() { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
 bool File::Sync() { return ::fsync(fd_) == 0; }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace tlm {
 
 // An open file. Opening never creates; the descriptor is closed when the object dies.
@@ -18,10 +20,10 @@ class File {
   // Empty when the path cannot be opened; errno tells why.
   static std::optional<File> Open(const std::string& path, Mode mode);
 
-  enum class Creation { Exclusive, Truncate };
+  enum class Creation { Exclusive, Truncate, Keep };
   // Opens for writing at the start, creating the file with the permissions (less the umask).
-  // Exclusive fails when the name exists; Truncate empties an existing file. Links are never
-  // followed. Empty on failure; errno tells why.
+  // Exclusive fails when the name exists; Truncate empties an existing file; Keep leaves it as
+  // it is. Links are never followed. Empty on failure; errno tells why.
   static std::optional<File> Create(const std::string& path, Creation creation,
                                     unsigned permissions);
 
@@ -32,6 +34,10 @@ class File {
   ~File();
 
   std::optional<std::uint64_t> Size() const;
+  bool Stat(struct stat& out) const;
+  int Descriptor() const { return fd_; }
+  // An exclusive lock on the whole file, taken at once or not at all; released at close.
+  bool TryLock();
 
   // Reads up to out.size() bytes at pos; returns how many were read (fewer only at the end).
   // Empty on a read error.

@@ -226,11 +226,13 @@ bool MatchesMask(std::string_view name, std::string_view pattern) {
 
 namespace {
 
+// Two names of one directory entry, as on a case-insensitive file system. Two hard links of
+// one file are two entries: renaming one onto the other would do nothing at all.
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {
   }, sb{};
   return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+         sa.st_ino == sb.st_ino && sa.st_nlink == 1;
 }
 
 }  // namespace

@@ -207,26 +207,16 @@ std::optional<File> OpenForWriting(const std::string& path) {
   return File::Open(path, File::Mode::ReadWrite);
 }
 
-bool CutTagBlock(const std::string& path) {
-  auto file = OpenForWriting(path);
-  if (!file) return false;
-  const auto size = file->Size();
-  if (!size || *size < kBlockSize) return false;
-  return file->Truncate(*size - kBlockSize);
-}
-
 // Writes the block over the tag that ends the file, or appends it where there is none.
 // An append that fails part-way is cut back, so the file keeps its old length.
-bool PutTagBlock(const std::string& path, const Block& block) {
-  auto file = OpenForWriting(path);
-  if (!file) return false;
-  const auto size = file->Size();
+bool PutTagBlock(File& file, const Block& block) {
+  const auto size = file.Size();
   if (!size || *size < kBlockSize) return false;
   Block last{};
-  if (!file->ReadExactAt(*size - kBlockSize, last)) return false;
-  if (HasMarker(last)) return file->WriteAt(*size - kBlockSize, block);
-  if (file->WriteAt(*size, block)) return true;
-  file->Truncate(*size);
+  if (!file.ReadExactAt(*size - kBlockSize, last)) return false;
+  if (HasMarker(last)) return file.WriteAt(*size - kBlockSize, block);
+  if (file.WriteAt(*size, block)) return true;
+  file.Truncate(*size);
   return false;
 }
 
@@ -290,6 +280,13 @@ bool TID3v1::LoadFile(const File& file) {
 }
 
 bool TID3v1::SaveFile(const std::string& path) const {
+  // A file whose last 128 bytes cannot be read is left alone, permissions included.
+  if (!ReadTagBlock(path)) return false;
+  auto file = OpenForWriting(path);
+  return file && SaveFile(*file);
+}
+
+bool TID3v1::SaveFile(File& file) const {
   Block block{};
   block[0] = 'T';
   block[1] = 'A';
@@ -304,26 +301,37 @@ bool TID3v1::SaveFile(const std::string& path) const {
     block[kTrackAt] = track_;
   }
   block[kGenreAt] = genreIndex_;
-  // A file whose last 128 bytes cannot be read is left alone, permissions included.
-  if (!ReadTagBlock(path)) return false;
-  return PutTagBlock(path, block);
+  return PutTagBlock(file, block);
 }
 
 bool TID3v1::StripFile(const std::string& path) const {
   return RestoreID3v1Block(path, std::nullopt);
 }
 
-std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path) {
-  const auto block = ReadTagBlock(path);
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const File& file) {
+  const auto block = ReadTagBlock(file);
   if (!block) return std::nullopt;
   return HasMarker(*block) ? std::optional(*block) : std::nullopt;
 }
 
-bool RestoreID3v1Block(const std::string& path, const std::optional<ID3v1Block>& block) {
-  const auto last = ReadTagBlock(path);
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path) {
+  const auto file = File::Open(path, File::Mode::Read);
+  if (!file) return std::nullopt;
+  return ReadID3v1Block(*file);
+}
+
+bool RestoreID3v1Block(File& file, const std::optional<ID3v1Block>& block) {
+  const auto last = ReadTagBlock(file);
   if (!last) return false;
-  if (block) return PutTagBlock(path, *block);
-  return !HasMarker(*last) || CutTagBlock(path);
+  if (block) return PutTagBlock(file, *block);
+  if (!HasMarker(*last)) return true;
+  return file.Truncate(*file.Size() - kBlockSize);
+}
+
+bool RestoreID3v1Block(const std::string& path, const std::optional<ID3v1Block>& block) {
+  if (!ReadTagBlock(path)) return false;
+  auto file = OpenForWriting(path);
+  return file && RestoreID3v1Block(*file, block);
 }
 
 void TID3v1::SetTitle(std::string_view text) { title_ = FieldText(text, kTextCapacity); }

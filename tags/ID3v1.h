@@ -28,11 +28,13 @@ using ID3v1Block = std::array<std::uint8_t, kID3v1BlockSize>;
 // The file's tag block; none when the file has no tag. Empty (the outer optional) when the
 // last 128 bytes cannot be read.
 std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path);
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const File& file);
 
 // Makes the file end as it did with this tag block, or without a tag for none: the block goes
 // over an existing tag or is appended; none cuts an existing tag off. Bytes that are not a tag
 // are never cut.
 bool RestoreID3v1Block(const std::string& path, const std::optional<ID3v1Block>& block);
+bool RestoreID3v1Block(File& file, const std::optional<ID3v1Block>& block);
 
 // One ID3v1 tag. Texts are UTF-8; in the file each character is one ISO-8859-1 byte
 // ("?" for characters outside it). Text caps count characters.
@@ -58,6 +60,8 @@ class TID3v1 {
   // the block is appended. A file shorter than 128 bytes, missing or not writable is left
   // unchanged and the result is false.
   bool SaveFile(const std::string& path) const;
+  // The same through a file open for writing (it may have been renamed since it was opened).
+  bool SaveFile(File& file) const;
 
   // Cuts an existing tag off the file. True when the file now has no tag.
   bool StripFile(const std::string& path) const;

@@ -69,6 +69,7 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("tlm", "Can not read the settings file \"%1\": %2"),
     QT_TRANSLATE_NOOP("tlm", "Can not write the settings file \"%1\": %2"),
     QT_TRANSLATE_NOOP("tlm", "not a regular file"),
+    QT_TRANSLATE_NOOP("tlm", "larger than %1 MiB"),
     QT_TRANSLATE_NOOP("tlm", "Invalid element name \"%1\""),
     QT_TRANSLATE_NOOP("tlm", "line %1: %2"),
     QT_TRANSLATE_NOOP("tlm", "There is no rename to undo in %1"),
@@ -78,7 +79,9 @@ constexpr const char* kTexts[] = {
                       "The undo journal belongs to files that no longer exist; nothing was undone"),
     QT_TRANSLATE_NOOP("tlm", "the folder %1 does not exist"),
     QT_TRANSLATE_NOOP("tlm", "cannot create %1"),
+    QT_TRANSLATE_NOOP("tlm", "cannot write %1: %2"),
     QT_TRANSLATE_NOOP("tlm", "cannot write %1"),
+    QT_TRANSLATE_NOOP("tlm", "another rename or undo of %1 is running"),
 };
 
 }  // namespace

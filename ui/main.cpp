@@ -210,7 +210,7 @@ struct LastRun {
 LastRun ReadLastRun(const std::string& journalFolder, const std::string& directory) {
   LastRun last;
   if (const auto record = LastRunRecord(journalFolder, directory)) {
-    last.Renamed = static_cast<std::size_t>(record->Renamed);
+    last.Renamed = static_cast<std::size_t>(record->Renames);
     last.When = QDateTime::fromSecsSinceEpoch(record->Time);
   }
   return last;
@@ -799,7 +799,13 @@ void TfrmMain::LoadTitlesFile(const QString& path) {
                                   .arg(QDir::toNativeSeparators(path), file.errorString())));
     return;
   }
-  const QByteArray bytes = file.readAll();
+  if (file.size() > static_cast<qint64>(kMaxTitlesBytes)) {
+    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: larger than %2 MiB")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(kMaxTitlesBytes >> 20)));
+    return;
+  }
+  const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));
   file.close();
   const std::string text =
       DecodeTitlesText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "core/UndoJournal.h"
 #include "ui/Messages.h"
+#include "ui/Translation.h"
 
 namespace tlm {
 
@@ -117,14 +119,25 @@ void TfrmProgress::Run() {
   hooks.SetStatusText = [this](const std::string& text) {
     AtCallbackEdge([this, &text] { callbacks_.SetStatusText(text); });
   };
-  // Every run is journaled for undo; without a journal the run still goes on.
+  // Every run is recorded for undo before its first rename; without the record the user
+  // decides whether to rename anyway.
   std::string journalError;
   std::optional<UndoJournal> journal;
   try {
-    journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText));
+    journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText, request.Plan,
+                                       request.TagRequested));
     hooks.Observer = &*journal;
   } catch (const UndoError& e) {
     journalError = e.what();
+    const auto answer =
+        QMessageBox::question(this, QString::fromUtf8(kApplicationTitle),
+                              tr("This run cannot be undone: %1. Rename anyway?")
+                                  .arg(TranslatedLibraryText(journalError)),
+                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+      AtCallbackEdge([this] { callbacks_.SetStatusText(tr("Nothing was renamed").toStdString()); });
+      return;
+    }
   }
   hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
     AtCallbackEdge(

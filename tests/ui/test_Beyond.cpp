@@ -282,17 +282,27 @@ TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {
   EXPECT_TRUE(boxes[0].Details.isEmpty());
 }
 
-TEST_F(BeyondTest, RunWithoutAJournalStillRenames) {
+TEST_F(BeyondTest, RunWithoutAJournalAsksFirst) {
   Files({"a.mp3"});
   fs::create_directory(dir_ / "config");
   dir_.Write("config/undo", std::string("in the way"));
   Open();
   SetTitles("One\n");
+  {
+    Boxes declined(true);
+    PressCtrl(Qt::Key_R, Child<QListView>("fileList"));
+    QTest::qWait(50);
+    ASSERT_EQ(declined.Seen().size(), 1u);
+    EXPECT_TRUE(declined.Seen()[0].Text.endsWith(". Rename anyway?"));
+    EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3"}));
+  }
   const std::vector<Box> boxes = Run();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Text, "Files processed: 1\nFiles renamed: 1");
-  EXPECT_TRUE(boxes[0].Details.startsWith("This run cannot be undone: "))
-      << boxes[0].Details.toStdString();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].Text.startsWith("This run cannot be undone: "))
+      << boxes[0].Text.toStdString();
+  EXPECT_EQ(boxes[1].Text, "Files processed: 1\nFiles renamed: 1");
+  EXPECT_TRUE(boxes[1].Details.startsWith("This run cannot be undone: "))
+      << boxes[1].Details.toStdString();
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
   EXPECT_FALSE(Child<QAction>("undoAction")->isEnabled());
 }
@@ -435,9 +445,10 @@ TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
   Open();
   SetTitles("One\n");
   ASSERT_EQ(Run().size(), 1u);
-  const std::string journal =
-      JournalPathFor(UndoJournalFolderOfProcess(), fs::canonical(folder_).string());
-  ASSERT_TRUE(fs::exists(journal));
+  std::string journal;
+  for (const auto& entry : fs::directory_iterator(UndoJournalFolderOfProcess()))
+    if (entry.path().extension() == ".journal") journal = entry.path().string();
+  ASSERT_FALSE(journal.empty());
   std::ofstream(journal, std::ios::trunc) << "not a journal\n";
   const std::vector<Box> boxes = Undo();
   ASSERT_EQ(boxes.size(), 2u);

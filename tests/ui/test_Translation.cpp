@@ -192,6 +192,9 @@ std::vector<LibraryCase> LibraryCases() {
            FileSystemError::MessageForCode(FileSystemError::kAccessDenied),
        QStringLiteral("Die Einstellungsdatei „/home/u/tlm.xml“ kann nicht gelesen werden: "
                       "Dateizugriff verweigert")},
+      // The reason after the name is the file system's, translated in its turn.
+      {"cannot write /s/undo: " + FileSystemError::MessageForCode(FileSystemError::kDiskFull),
+       QStringLiteral("/s/undo kann nicht geschrieben werden: Datenträger voll")},
       {"Unknown error", QStringLiteral("Unbekannter Fehler")},
       // A name is no text of the library and stays as it is, in either language.
       {"Done.mp3", QStringLiteral("Done.mp3")},

@@ -50,6 +50,8 @@ TEST_F(CommandLineTest, GeneralOptions) {
       {"plan .", 2},
       {"ls ./missing", 1},
       {"plan --titles ./missing.txt .", 1},
+      {"plan --titles /dev/zero .", 1},
+      {"plan --titles / .", 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args);
@@ -59,6 +61,15 @@ TEST_F(CommandLineTest, GeneralOptions) {
     EXPECT_FALSE(run.err.empty());
   }
   EXPECT_EQ(Tlm("ls ./missing").err, "tlm ls: File not found\n");
+
+  // Output that cannot be written is an error, whatever the command.
+  for (const char* args : {"ls . >/dev/full", "plan --titles - . </dev/null >/dev/full"}) {
+    SCOPED_TRACE(args);
+    const auto full = test::RunCommand(
+        "(cd '" + music_.Path() + "' && " TLM_BINARY " " + args + ")", scratch_.Path());
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "tlm: write error: Disk full\n");
+  }
 }
 
 TEST_F(CommandLineTest, LsAndPlan) {
@@ -186,6 +197,48 @@ TEST_F(CommandLineTest, HostileTitlesDryRunEqualsRun) {
   EXPECT_NE(run.err.find("not renamed: b.mp3 -> .mp3: empty name"), std::string::npos);
   EXPECT_EQ(Names(), (std::vector<std::string>{"..mp3", "A.mp3", "Track 10.mp3", "b.mp3",
                                                "titles.txt", "x.wav"}));
+}
+
+// Two runs, then two undos, give the original names and bytes; the history lists both runs.
+TEST_F(CommandLineTest, TwoRunsTwoUndos) {
+  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, std::string(500, 'x'));
+  music_.Write("first.txt", std::string("One\nTwo\n"));
+  music_.Write("same.txt", std::string("One\n"));
+  music_.Write("second.txt", std::string("Uno\nDos\n"));
+  const auto before = Names();
+  EXPECT_EQ(Tlm("rename --tags --titles first.txt .").status, 0);
+  EXPECT_EQ(Tlm("rename --titles same.txt .").status, 0);  // nothing changes: no new entry
+  EXPECT_EQ(Tlm("rename --titles second.txt .").status, 0);
+  const auto list = Tlm("undo --list .");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("2 renames  One.mp3 -> Uno.mp3\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("2 renames  A.mp3 -> One.mp3\n"), std::string::npos) << list.out;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2);
+  EXPECT_EQ(Tlm("undo .").status, 0);
+  EXPECT_EQ(Tlm("undo .").status, 0);
+  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), std::vector<std::uint8_t>(500, 'x'));
+  EXPECT_EQ(Tlm("undo --list .").out, "");
+}
+
+// When the run cannot be recorded for undo, nothing is renamed unless undo is declined.
+TEST_F(CommandLineTest, NoRecordNoRename) {
+  music_.Write("titles.txt", std::string("One\n"));
+  const auto names = Names();
+  const auto run = test::RunCommand("cd '" + music_.Path() +
+                                        "' && TALLOWMERE_SETTINGS=/dev/null/tlm.xml " TLM_BINARY
+                                        " rename --titles titles.txt .",
+                                    scratch_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("tlm rename: this run cannot be undone: "), std::string::npos) << run.err;
+  EXPECT_EQ(Names(), names);
+  const auto declined =
+      test::RunCommand("cd '" + music_.Path() +
+                           "' && TALLOWMERE_SETTINGS=/dev/null/tlm.xml " TLM_BINARY
+                           " rename --no-undo --titles titles.txt .",
+                       scratch_.Path());
+  EXPECT_EQ(declined.status, 0) << declined.err;
+  EXPECT_TRUE(fs::exists(music_ / "One.mp3"));
 }
 
 // A titles file splits into lines the way the window's titles box does.

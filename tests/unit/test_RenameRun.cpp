@@ -139,6 +139,19 @@ TEST_F(RenameRunTest, HostileTitlesPreviewEqualsRun) {
   EXPECT_EQ(Bytes(Contents(dir_.Path())), before);
 }
 
+// A hard link of the file already bears the new name: renaming onto it would do nothing at all,
+// so the entry fails as the preview said, and the file keeps both names.
+TEST_F(RenameRunTest, HardLinkIsATakenName) {
+  Setup({"a.mp3"}, {});
+  fs::create_hard_link(dir_ / "a.mp3", dir_ / "h.mp3");
+  listing_.Refresh();
+  plan_ = BuildRenamePlan(listing_.Names(), {"h"}, 0, 0, false);
+  const auto summary = Run();
+  EXPECT_EQ(summary.Renamed, 0);
+  EXPECT_EQ(summary.Outcomes[0].Result, Outcome::TargetExists);
+  EXPECT_TRUE(fs::exists(dir_ / "a.mp3"));
+}
+
 TEST_F(RenameRunTest, ProgressMovesOnlyOnSuccess) {
   Setup({"a.mp3", "b.mp3", "c.mp3", "x.mp3"}, {"A", "x", "C"});
   const auto summary = Run();

@@ -72,6 +72,19 @@ class SettingsStoreTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// A settings file far beyond any real one is refused before it is read.
+TEST_F(SettingsStoreTest, OversizedFileIsRefused) {
+  const std::string big =
+      "<Configuration>" + std::string(kMaxSettingsBytes, ' ') + "</Configuration>";
+  try {
+    Loaded(big);
+    ADD_FAILURE() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_NE(std::string(e.what()).find("larger than 1 MiB"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadText(Path()), big);
+}
+
 TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
   SettingsStore store(Path());
   store.Load();

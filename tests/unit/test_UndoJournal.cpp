@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,14 @@ std::vector<std::uint8_t> TagBlock(const std::string& title) {
   std::copy(title.begin(), title.end(), tag.begin() + 3);
   tag[127] = 12;
   return tag;
+}
+
+std::string Replace(const std::vector<std::uint8_t>& bytes, const std::string& from,
+                    const std::string& to) {
+  std::string text(bytes.begin(), bytes.end());
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 class UndoJournalTest : public ::testing::Test {
@@ -57,7 +68,7 @@ class UndoJournalTest : public ::testing::Test {
     listing.ChangeDirectory(music_.Path());
     listing.CreateView();
     const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
-    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path());
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, tags);
     RenameRunHooks hooks;
     hooks.TagRequested = [tags] { return tags; };
     hooks.Tags = {"Artist", "Album", "1999", "Note"};
@@ -66,6 +77,16 @@ class UndoJournalTest : public ::testing::Test {
     SilentProgress progress;
     return RunRenamePlan(plan, music_.Path(), tag, progress, hooks);
   }
+
+  // The newest journal file of the folder.
+  std::string NewestJournal() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(journals_.Path()))
+      if (entry.path().extension() == ".journal") names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names.empty() ? std::string() : names.back();
+  }
+  std::size_t JournalCount() const { return UndoHistory(journals_.Path(), music_.Path()).size(); }
 
   test::TempDir music_, journals_;
   std::map<std::string, std::vector<std::uint8_t>> before_;
@@ -113,16 +134,18 @@ TEST_F(UndoJournalTest, SkipsWhatChangedAndNeverOverwrites) {
 
 TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
   RunWithJournal({"One", "Two", "Three"}, false);
-  const std::string path = JournalPathFor(journals_.Path(), fs::canonical(music_.Path()).string());
+  const std::string path = NewestJournal();
   const auto good = test::TempDir::Read(path);
   const auto afterRun = Snapshot();
 
   const std::vector<std::pair<std::string, std::string>> damages = {
-      {"torn last line", std::string(good.begin(), good.end() - 1)},
       {"unknown record", std::string(good.begin(), good.end()) + "X 0\n"},
       {"bad escape", std::string(good.begin(), good.end()) + "R 9 a%G b 1 2 3\n"},
       {"record for no rename", std::string(good.begin(), good.end()) + "D 7\n"},
       {"other header", "something else\n"},
+      {"a name with a slash", Replace(good, " One.mp3 ", " ..%2FOne.mp3 ")},
+      {"a name of two dots", Replace(good, " One.mp3 ", " .. ")},
+      {"another folder", Replace(good, "directory /", "directory /tmp/")},
   };
   for (const auto& [name, text] : damages) {
     SCOPED_TRACE(name);
@@ -141,7 +164,7 @@ TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
 TEST_F(UndoJournalTest, RenameRecordedButNotConfirmed) {
   RunWithJournal({"One", "Two", "Three"}, false);
   // Drop the completion records, as after a crash right after the renames.
-  const std::string path = JournalPathFor(journals_.Path(), fs::canonical(music_.Path()).string());
+  const std::string path = NewestJournal();
   const auto bytes = test::TempDir::Read(path);
   std::string text(bytes.begin(), bytes.end()), kept;
   std::istringstream lines(text);
@@ -151,6 +174,114 @@ TEST_F(UndoJournalTest, RenameRecordedButNotConfirmed) {
   const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
   EXPECT_EQ(result.Undone, 3);
   EXPECT_EQ(Snapshot(), before_);
+}
+
+TEST_F(UndoJournalTest, TornLastMarkStillUndoes) {
+  RunWithJournal({"One", "Two", "Three"}, true);
+  const std::string path = NewestJournal();
+  const auto bytes = test::TempDir::Read(path);
+  journals_.Write(fs::path(path).filename().string(),
+                  std::string(bytes.begin(), bytes.end() - 3));  // cut inside the last record
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
+}
+
+// Runs stack up; each undo takes the newest and the next one steps further back. A run that
+// changes nothing leaves no entry, so it cannot hide the one before it.
+TEST_F(UndoJournalTest, HistoryOfRuns) {
+  RunWithJournal({"One", "Two", "Three"}, true);
+  const auto afterFirst = Snapshot();
+  RunWithJournal({"One", "Three", "Two"}, false);  // the same names: nothing changes
+  EXPECT_EQ(JournalCount(), 1u);
+  RunWithJournal({"X", "Y", "Z"}, true);
+  EXPECT_EQ(JournalCount(), 2u);
+  const auto history = UndoHistory(journals_.Path(), music_.Path());
+  EXPECT_EQ(history[0].FirstOld, "One.mp3");
+  EXPECT_EQ(history[0].FirstNew, "X.mp3");
+  EXPECT_EQ(history[1].Renames, 3);
+
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 3);
+  EXPECT_EQ(Snapshot(), afterFirst);
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
+  EXPECT_EQ(JournalCount(), 0u);
+}
+
+TEST_F(UndoJournalTest, KeepsTheNewestRuns) {
+  for (std::size_t i = 0; i < kKeptRuns + 3; ++i)
+    RunWithJournal(i % 2 == 0 ? std::vector<std::string>{"X", "Y", "Z"}
+                              : std::vector<std::string>{"a", "b", "c"},
+                   false);
+  EXPECT_EQ(JournalCount(), kKeptRuns);
+}
+
+// Titles equal to the names: nothing is renamed, but the tags written are undone too.
+TEST_F(UndoJournalTest, TagsWrittenUnderTheSameNamesAreUndone) {
+  RunWithJournal({"a", "b", "c"}, true);
+  EXPECT_NE(Snapshot(), before_);
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
+}
+
+// A link in the folder is renamed as the entry it is, and put back as such.
+TEST_F(UndoJournalTest, LinkInTheFolder) {
+  fs::create_symlink("a.mp3", music_ / "d.mp3");
+  before_ = Snapshot();
+  RunWithJournal({"One", "Two", "Three", "Four"}, false);
+  EXPECT_TRUE(fs::is_symlink(music_ / "Four.mp3"));
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 4);
+  EXPECT_EQ(Snapshot(), before_);
+  EXPECT_EQ(fs::read_symlink(music_ / "d.mp3"), "a.mp3");
+}
+
+// A tag append that the disk refuses is cut back; undo still restores every name and byte.
+TEST_F(UndoJournalTest, FullDiskDuringTagWrites) {
+  DirectoryListing listing;
+  listing.SetMask("*.mp3");
+  listing.ChangeDirectory(music_.Path());
+  listing.CreateView();
+  const auto plan = BuildRenamePlan(listing.Names(), {"One", "Two", "Three"}, 0, 0, false);
+  auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 1100;  // the untagged files cannot grow by a tag
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  RenameRunHooks hooks;
+  hooks.TagRequested = [] { return true; };
+  hooks.Observer = &journal;
+  TID3v1 tag;
+  SilentProgress progress;
+  const auto summary = RunRenamePlan(plan, music_.Path(), tag, progress, hooks);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(summary.Outcomes[0].TagSaveFailed);
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
+}
+
+// A link planted where the next journal goes is never followed.
+TEST_F(UndoJournalTest, PlantedLinkAtTheJournalName) {
+  RunWithJournal({"One", "Two", "Three"}, false);
+  const std::string first = NewestJournal();
+  UndoLastRun(journals_.Path(), music_.Path());
+  test::TempDir elsewhere;
+  const std::string victim = elsewhere.Write("victim", std::string("keep me"));
+  fs::create_symlink(victim, first);
+  RunWithJournal({"One", "Two", "Three"}, false);
+  EXPECT_EQ(test::TempDir::Read(victim),
+            std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
+}
+
+// One run or undo of a folder at a time: a second journal is refused while one is open.
+TEST_F(UndoJournalTest, OneRunOfAFolderAtATime) {
+  const RenamePlan plan;
+  auto first = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false);
+  EXPECT_THAT([&] { UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false); },
+              testing::ThrowsMessage<UndoError>(testing::HasSubstr("is running")));
 }
 
 }  // namespace

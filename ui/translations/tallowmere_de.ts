@@ -235,6 +235,18 @@
         <source>cannot write %1</source>
         <translation>%1 kann nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>larger than %1 MiB</source>
+        <translation>größer als %1 MiB</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>another rename or undo of %1 is running</source>
+        <translation>eine andere Umbenennung oder Rücknahme in %1 läuft gerade</translation>
+    </message>
 </context>
 <context>
     <name>tlm::TfrmAbout</name>
@@ -561,6 +573,10 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <source>Can not read the file %1: %2</source>
         <translation>Die Datei %1 kann nicht gelesen werden: %2</translation>
     </message>
+    <message>
+        <source>Can not read the file %1: larger than %2 MiB</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: größer als %2 MiB</translation>
+    </message>
 </context>
 <context>
     <name>tlm::TfrmProgress</name>
@@ -575,6 +591,14 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     <message>
         <source>Current file:</source>
         <translation>Aktuelle Datei:</translation>
+    </message>
+    <message>
+        <source>This run cannot be undone: %1. Rename anyway?</source>
+        <translation>Dieser Lauf kann nicht rückgängig gemacht werden: %1. Trotzdem umbenennen?</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed</source>
+        <translation>Nichts wurde umbenannt</translation>
     </message>
 </context>
 </TS>
