@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "ui/about.h"
 
+#include "ui/Translation.h"
 #include "ui/main.h"
 
 namespace {
@@ -68,6 +70,8 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   QApplication app(argc, argv);
+  // The window speaks the locale's language where a translation exists, else English.
+  tlm::InstallTranslations(QLocale());
   // `tallowmere DIR` opens the window on DIR, relative to where the program was started.
   const QString start =
       argc > 1 ? QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath() : QString();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "ui/Messages.h"
+#include "ui/Translation.h"
 
 namespace tlm {
 
@@ -157,8 +158,7 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
       if (IsFailure(status)) return MarkColor(Mark::Failure);
       return {};
     default: {
-      const QString text = QString::fromUtf8(OutcomeHint(status).data(),
-                                             static_cast<qsizetype>(OutcomeHint(status).size()));
+      const QString text = TranslatedLibraryText(OutcomeHint(status));
       if (!note) return text;
       // A warning comes on top of what the status says; a failure's reason replaces it.
       if (note->Warning)

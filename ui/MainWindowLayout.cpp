@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 #include "ui/AppIcon.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kSplitterWidth = 10;
 constexpr int kButtonPadding = 14;
-constexpr char kTrimHint[] = "Specify here a count of symbols you want to trim";
 
 QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
   auto* strip = new QLabel(caption, parent);
@@ -120,7 +120,7 @@ void TfrmMain::CreateControls() {
   setCentralWidget(central);
 
   auto* statusBar = Named(new QStatusBar(this), "statusBar");
-  statusLabel_ = Named(new QLabel(QStringLiteral("Waiting.."), statusBar), "statusLabel");
+  statusLabel_ = Named(new QLabel(tr("Waiting.."), statusBar), "statusLabel");
   statusBar->addWidget(statusLabel_, 1);
   countsLabel_ = Named(new QLabel(statusBar), "countsLabel");
   statusBar->addPermanentWidget(countsLabel_);
@@ -131,33 +131,31 @@ void TfrmMain::CreateControls() {
 }
 
 void TfrmMain::CreateMenuAndToolbar() {
-  auto action = [this](const char* name, const char* text, const char* caption, int image) {
-    auto* a = Named(new QAction(ImageListIcon(image), QString::fromUtf8(text), this), name);
-    a->setIconText(QString::fromUtf8(caption));
+  auto action = [this](const char* name, const QString& text, const QString& caption, int image) {
+    auto* a = Named(new QAction(ImageListIcon(image), text, this), name);
+    a->setIconText(caption);
     return a;
   };
-  renameAction_ = action("renameAction", "Rename", "&Rename", 1);
+  renameAction_ = action("renameAction", tr("Rename"), tr("&Rename"), 1);
   renameAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  exitAction_ = action("exitAction", "Exit", "&Exit", 0);
+  exitAction_ = action("exitAction", tr("Exit"), tr("&Exit"), 0);
   exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  openFolderAction_ =
-      Named(new QAction(QStringLiteral("Open Folder..."), this), "openFolderAction");
+  openFolderAction_ = Named(new QAction(tr("Open Folder..."), this), "openFolderAction");
   openFolderAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  numberingAction_ = action("numberingAction", "Numbering", "&Numbering", 4);
+  numberingAction_ = action("numberingAction", tr("Numbering"), tr("&Numbering"), 4);
   numberingAction_->setCheckable(true);
-  numberingAction_->setToolTip(QStringLiteral("Add 01, 02, 03... before every file name"));
-  docsAction_ = action("docsAction", "Docs", "&Docs", 3);
+  numberingAction_->setToolTip(tr("Add 01, 02, 03... before every file name"));
+  docsAction_ = action("docsAction", tr("Docs"), tr("&Docs"), 3);
   docsAction_->setShortcut(QKeySequence(Qt::Key_F1));
-  aboutAction_ = action("aboutAction", "About", "&About", 2);
+  aboutAction_ = action("aboutAction", tr("About"), tr("&About"), 2);
   // Ctrl+Z reaches the action only where the focused box has no undo of its own.
-  undoAction_ = Named(new QAction(QStringLiteral("Undo Last Rename"), this), "undoAction");
+  undoAction_ = Named(new QAction(tr("Undo Last Rename"), this), "undoAction");
   undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undoAction_->setEnabled(false);
-  loadTitlesAction_ =
-      Named(new QAction(QStringLiteral("Load Titles..."), this), "loadTitlesAction");
+  loadTitlesAction_ = Named(new QAction(tr("Load Titles..."), this), "loadTitlesAction");
 
   auto* menuBar = Named(new QMenuBar(this), "menuBar");
-  fileMenu_ = menuBar->addMenu(QStringLiteral("&File"));
+  fileMenu_ = menuBar->addMenu(tr("&File"));
   fileMenu_->setObjectName(QStringLiteral("fileMenu"));
   fileMenu_->addAction(openFolderAction_);
   fileMenu_->addAction(renameAction_);
@@ -165,10 +163,10 @@ void TfrmMain::CreateMenuAndToolbar() {
   fileMenu_->addAction(loadTitlesAction_);
   fileMenu_->addSeparator();
   fileMenu_->addAction(exitAction_);
-  optionsMenu_ = menuBar->addMenu(QStringLiteral("&Options"));
+  optionsMenu_ = menuBar->addMenu(tr("&Options"));
   optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
   optionsMenu_->addAction(numberingAction_);
-  QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+  QMenu* help = menuBar->addMenu(tr("&Help"));
   help->setObjectName(QStringLiteral("helpMenu"));
   help->addAction(docsAction_);
   help->addSeparator();
@@ -206,28 +204,28 @@ void TfrmMain::CreateMenuAndToolbar() {
 
 QWidget* TfrmMain::CreateFilesPane() {
   filesPane_ = Named(new QWidget, "filesPane");
-  QVBoxLayout* layout = PaneLayout(filesPane_, QStringLiteral("Files List"));
+  QVBoxLayout* layout = PaneLayout(filesPane_, tr("Files List"));
 
   auto* inputs = new QGridLayout;
   inputs->setContentsMargins(4, 0, 4, 0);
   directoryEdit_ = Named(new QLineEdit(filesPane_), "directoryEdit");
-  inputs->addWidget(Caption(QStringLiteral("Directory"), directoryEdit_, filesPane_), 0, 0, 1, 2);
+  inputs->addWidget(Caption(tr("Directory"), directoryEdit_, filesPane_), 0, 0, 1, 2);
   directoryEdit_->setText(QDir::homePath());
-  directoryEdit_->setToolTip(QString::fromLatin1(kDirectoryHint));
+  directoryEdit_->setToolTip(DirectoryHint());
   browseButton_ = Named(new QToolButton(filesPane_), "browseButton");
   browseButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
   browseButton_->setToolTip(directoryEdit_->toolTip());
-  browseButton_->setAccessibleName(QStringLiteral("Select directory"));
+  browseButton_->setAccessibleName(tr("Select directory"));
   inputs->addWidget(directoryEdit_, 1, 0);
   inputs->addWidget(browseButton_, 1, 1);
   maskEdit_ = Named(new QLineEdit(QString::fromUtf8(kDefaultMask), filesPane_), "maskEdit");
-  inputs->addWidget(Caption(QStringLiteral("Mask"), maskEdit_, filesPane_), 2, 0, 1, 2);
-  maskEdit_->setToolTip(QStringLiteral("Here you can specify a mask for the files to rename"));
+  inputs->addWidget(Caption(tr("Mask"), maskEdit_, filesPane_), 2, 0, 1, 2);
+  maskEdit_->setToolTip(tr("Here you can specify a mask for the files to rename"));
   inputs->addWidget(maskEdit_, 3, 0, 1, 2);
   layout->addLayout(inputs);
 
   fileList_ = Named(new QListView(filesPane_), "fileList");
-  fileList_->setAccessibleName(QStringLiteral("Files List"));
+  fileList_->setAccessibleName(tr("Files List"));
   fileListModel_ = new LineListModel(fileList_);
   fileListModel_->Attach(&listing_.Names());
   fileList_->setModel(fileListModel_);
@@ -242,7 +240,7 @@ QWidget* TfrmMain::CreateFilesPane() {
   infoPanel_->setFixedHeight(122);
   infoPanel_->setFrameShape(QFrame::StyledPanel);
   infoPanel_->setFrameShadow(QFrame::Raised);
-  infoPanel_->setToolTip(QStringLiteral("MPEG file information"));
+  infoPanel_->setToolTip(tr("MPEG file information"));
   auto* rows = new QGridLayout(infoPanel_);
   rows->setContentsMargins(2, 2, 2, 2);
   rows->setVerticalSpacing(0);
@@ -252,19 +250,24 @@ QWidget* TfrmMain::CreateFilesPane() {
     const char* field;
     QLineEdit** edit;
   } fields[] = {
-      {"Valid MPEG:", "validMpegField", &validMpegField_},
-      {"File size:", "fileSizeField", &fileSizeField_},
-      {"MPEG type:", "mpegTypeField", &mpegTypeField_},
-      {"Bit rate:", "bitRateField", &bitRateField_},
-      {"Sample rate:", "sampleRateField", &sampleRateField_},
-      {"Encoder:", "encoderField", &encoderField_},
+      {QT_TR_NOOP("Valid MPEG:"), "validMpegField", &validMpegField_},
+      {QT_TR_NOOP("File size:"), "fileSizeField", &fileSizeField_},
+      {QT_TR_NOOP("MPEG type:"), "mpegTypeField", &mpegTypeField_},
+      {QT_TR_NOOP("Bit rate:"), "bitRateField", &bitRateField_},
+      {QT_TR_NOOP("Sample rate:"), "sampleRateField", &sampleRateField_},
+      {QT_TR_NOOP("Encoder:"), "encoderField", &encoderField_},
   };
+  // The captions' column: as designed, or as wide as the widest caption of the language.
+  int captionWidth = 89;
+  for (const auto& f : fields)
+    captionWidth =
+        std::max(captionWidth, infoPanel_->fontMetrics().horizontalAdvance(tr(f.caption)) + 4);
   int row = 0;
   for (const auto& f : fields) {
     auto* edit = Named(new QLineEdit(infoPanel_), f.field);
-    QLabel* caption = Caption(QString::fromLatin1(f.caption), edit, infoPanel_);
+    QLabel* caption = Caption(tr(f.caption), edit, infoPanel_);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption->setFixedWidth(89);
+    caption->setFixedWidth(captionWidth);
     edit->setReadOnly(true);
     edit->setFrame(false);
     edit->setFocusPolicy(Qt::ClickFocus);
@@ -282,17 +285,17 @@ QWidget* TfrmMain::CreateFilesPane() {
 
 QWidget* TfrmMain::CreateTitlesPane() {
   titlesPane_ = Named(new QWidget, "titlesPane");
-  QVBoxLayout* layout = PaneLayout(titlesPane_, QStringLiteral("Titles"));
+  QVBoxLayout* layout = PaneLayout(titlesPane_, tr("Titles"));
 
   auto* strip = new QWidget(titlesPane_);
   strip->setFixedHeight(61);
   auto* stripLayout = new QHBoxLayout(strip);
   stripLayout->setContentsMargins(2, 0, 2, 0);
   auto* buttons = new QVBoxLayout;
-  pasteButton_ = Named(new QPushButton(QStringLiteral("Paste"), strip), "pasteButton");
-  pasteButton_->setToolTip(QStringLiteral("Paste from clipboard"));
-  clearButton_ = Named(new QPushButton(QStringLiteral("Clear"), strip), "clearButton");
-  clearButton_->setToolTip(QStringLiteral("Clear titles list"));
+  pasteButton_ = Named(new QPushButton(tr("Paste"), strip), "pasteButton");
+  pasteButton_->setToolTip(tr("Paste from clipboard"));
+  clearButton_ = Named(new QPushButton(tr("Clear"), strip), "clearButton");
+  clearButton_->setToolTip(tr("Clear titles list"));
   // As wide as their captions, not the style's least button width: at the window's least
   // width the pane has no room to spare beside the trim boxes.
   for (QPushButton* button : {pasteButton_, clearButton_}) {
@@ -306,31 +309,32 @@ QWidget* TfrmMain::CreateTitlesPane() {
   stripLayout->addStretch(1);
   auto* trims = new QGridLayout;
   trims->setHorizontalSpacing(2);
-  auto spin = [strip](const char* name) {
+  const QString trimHint = tr("Specify here a count of symbols you want to trim");
+  auto spin = [strip, &trimHint](const char* name) {
     auto* box = Named(new QSpinBox(strip), name);
     box->setRange(0, kMaxTrim);
     box->setSingleStep(1);
     box->setValue(0);
-    box->setToolTip(QString::fromLatin1(kTrimHint));
+    box->setToolTip(trimHint);
     return box;
   };
-  auto label = [strip](const char* text, QSpinBox* box) {
-    auto* l = Caption(QString::fromLatin1(text), box, strip);
-    l->setToolTip(QString::fromLatin1(kTrimHint));
+  auto label = [strip, &trimHint](const QString& text, QSpinBox* box) {
+    auto* l = Caption(text, box, strip);
+    l->setToolTip(trimHint);
     return l;
   };
-  auto unit = [strip](QSpinBox* box) {
-    auto* l = new QLabel(QStringLiteral("chars"), strip);
-    l->setToolTip(QString::fromLatin1(kTrimHint));
+  auto unit = [strip, &trimHint](QSpinBox* box) {
+    auto* l = new QLabel(tr("chars"), strip);
+    l->setToolTip(trimHint);
     box->setAccessibleDescription(l->text());
     return l;
   };
   trimLeftSpin_ = spin("trimLeftSpin");
   trimRightSpin_ = spin("trimRightSpin");
-  trims->addWidget(label("Trim Left", trimLeftSpin_), 0, 0);
+  trims->addWidget(label(tr("Trim Left"), trimLeftSpin_), 0, 0);
   trims->addWidget(trimLeftSpin_, 0, 1);
   trims->addWidget(unit(trimLeftSpin_), 0, 2);
-  trims->addWidget(label("Trim Right", trimRightSpin_), 1, 0);
+  trims->addWidget(label(tr("Trim Right"), trimRightSpin_), 1, 0);
   trims->addWidget(trimRightSpin_, 1, 1);
   trims->addWidget(unit(trimRightSpin_), 1, 2);
   stripLayout->addLayout(trims);
@@ -339,10 +343,10 @@ QWidget* TfrmMain::CreateTitlesPane() {
   titlesEdit_ = Named(new QPlainTextEdit(titlesPane_), "titlesEdit");
   titlesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   titlesEdit_->setTabChangesFocus(true);
-  titlesEdit_->setAccessibleName(QStringLiteral("Titles"));
+  titlesEdit_->setAccessibleName(tr("Titles"));
   titlesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   titlesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  titlesEdit_->setToolTip(QStringLiteral("Paste a list of the new names here"));
+  titlesEdit_->setToolTip(tr("Paste a list of the new names here"));
   titlesEdit_->viewport()->installEventFilter(this);
   directoryEdit_->installEventFilter(this);
   layout->addWidget(titlesEdit_, 1);
@@ -352,7 +356,7 @@ QWidget* TfrmMain::CreateTitlesPane() {
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(4, 2, 4, 2);
   bottomLayout->setSpacing(2);
-  tagsCheck_ = Named(new QCheckBox(QStringLiteral("Also fill ID3 Tags"), bottom), "tagsCheck");
+  tagsCheck_ = Named(new QCheckBox(tr("Also fill ID3 Tags"), bottom), "tagsCheck");
   bottomLayout->addWidget(tagsCheck_);
   tagsPanel_ = Named(new QFrame(bottom), "tagsPanel");
   tagsPanel_->setFrameShape(QFrame::StyledPanel);
@@ -366,13 +370,13 @@ QWidget* TfrmMain::CreateTitlesPane() {
   yearEdit_ = Named(new QLineEdit(tagsPanel_), "yearEdit");
   yearEdit_->setFixedWidth(41);
   commentEdit_ = Named(new QLineEdit(tagsPanel_), "commentEdit");
-  tags->addWidget(Caption(QStringLiteral("Artist"), artistEdit_, tagsPanel_), 0, 0);
+  tags->addWidget(Caption(tr("Artist"), artistEdit_, tagsPanel_), 0, 0);
   tags->addWidget(artistEdit_, 0, 1, 1, 3);
-  tags->addWidget(Caption(QStringLiteral("Album"), albumEdit_, tagsPanel_), 1, 0);
+  tags->addWidget(Caption(tr("Album"), albumEdit_, tagsPanel_), 1, 0);
   tags->addWidget(albumEdit_, 1, 1, 1, 3);
-  tags->addWidget(Caption(QStringLiteral("Year"), yearEdit_, tagsPanel_), 2, 0);
+  tags->addWidget(Caption(tr("Year"), yearEdit_, tagsPanel_), 2, 0);
   tags->addWidget(yearEdit_, 2, 1);
-  tags->addWidget(Caption(QStringLiteral("Comment"), commentEdit_, tagsPanel_), 2, 2);
+  tags->addWidget(Caption(tr("Comment"), commentEdit_, tagsPanel_), 2, 2);
   tags->addWidget(commentEdit_, 2, 3);
   tags->setColumnStretch(3, 1);
   tagsPanel_->setEnabled(false);
@@ -383,9 +387,9 @@ QWidget* TfrmMain::CreateTitlesPane() {
 
 QWidget* TfrmMain::CreatePreviewPane() {
   previewPane_ = Named(new QWidget, "previewPane");
-  QVBoxLayout* layout = PaneLayout(previewPane_, QStringLiteral("Preview"));
+  QVBoxLayout* layout = PaneLayout(previewPane_, tr("Preview"));
   previewView_ = Named(new QListView(previewPane_), "previewView");
-  previewView_->setAccessibleName(QStringLiteral("Preview"));
+  previewView_->setAccessibleName(tr("Preview"));
   previewModel_ = new LineListModel(previewView_);
   previewView_->setModel(previewModel_);
   previewView_->setItemDelegate(new LongestLineDelegate(previewModel_, previewView_));
@@ -394,14 +398,17 @@ QWidget* TfrmMain::CreatePreviewPane() {
   previewView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   previewView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   previewView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  copyPreviewAction_ =
-      Named(new QAction(QStringLiteral("Copy"), previewView_), "copyPreviewAction");
+  copyPreviewAction_ = Named(new QAction(tr("Copy"), previewView_), "copyPreviewAction");
   copyPreviewAction_->setShortcut(QKeySequence::Copy);
   copyPreviewAction_->setShortcutContext(Qt::WidgetShortcut);
   previewView_->addAction(copyPreviewAction_);
   previewView_->setContextMenuPolicy(Qt::ActionsContextMenu);
   layout->addWidget(previewView_, 1);
   return previewPane_;
+}
+
+QString TfrmMain::DirectoryHint() {
+  return tr("Here you can specify a directory with the files to rename");
 }
 
 // Tab and Shift+Tab walk the controls in reading order, pane by pane.

@@ -12,6 +12,8 @@
 #include <exception>
 #include <string>
 
+#include "ui/Translation.h"
+
 namespace tlm {
 
 std::string ErrorBoxText(std::string_view message) {
@@ -50,7 +52,7 @@ void FitBox(QMessageBox& box) {
 
 void ShowErrorBox(QWidget* parent, std::string_view message) {
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                  ToDisplay(ErrorBoxText(message)), QMessageBox::Ok, parent);
+                  TranslatedLibraryText(ErrorBoxText(message)), QMessageBox::Ok, parent);
   FitBox(box);
   box.exec();
 }
@@ -71,15 +73,16 @@ void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept {
 
 void ShowResultBox(QWidget* parent, const QString& caption, std::string_view counts,
                    const QString& details) {
-  QMessageBox box(QMessageBox::Information, caption, ToDisplay(counts), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Information, caption, TranslatedLibraryText(counts), QMessageBox::Ok,
+                  parent);
   if (!details.isEmpty()) box.setDetailedText(details);
   FitBox(box);
   box.exec();
 }
 
 void ShowMessage(QWidget* parent, std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), ToDisplay(text),
-                  QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
+                  TranslatedLibraryText(text), QMessageBox::Ok, parent);
   FitBox(box);
   box.exec();
 }

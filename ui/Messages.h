@@ -26,6 +26,8 @@ QString ToDisplay(std::string_view text);
 // box has its texts.
 void FitBox(QMessageBox& box);
 
+// The library's texts below are shown in the window's language.
+
 // The standard error box: the error's text, application title, critical icon, OK.
 void ShowErrorBox(QWidget* parent, std::string_view message);
 

@@ -27,9 +27,9 @@ QFont PixelFont(int pixels, bool bold) {
   return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y, int width,
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setAlignment(alignment);
   label->setGeometry(x, y, width, 16);
@@ -42,7 +42,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmAbout"));
-  setWindowTitle(QStringLiteral("About Box"));
+  setWindowTitle(tr("About Box"));
   setFont(PixelFont(11, false));
   setFixedSize(kClientWidth, kClientHeight);
 
@@ -59,16 +59,16 @@ TfrmAbout::TfrmAbout(QWidget* parent)
   iconLabel_->setScaledContents(true);
   iconLabel_->setPixmap(ApplicationPicture(48));
 
-  productLabel_ = MakeLabel(infoFrame_, "productLabel", "Tallowmere", 64, 20, 153);
+  productLabel_ = MakeLabel(infoFrame_, "productLabel", QStringLiteral("Tallowmere"), 64, 20, 153);
   productLabel_->setFont(PixelFont(16, true));
   productLabel_->setFixedHeight(24);
 
   // Captions right-aligned just left of their values, in a column as wide as the widest.
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-  versionCaption_ = MakeLabel(infoFrame_, "versionCaption", "Version:", 8, 66, 0, right);
+  versionCaption_ = MakeLabel(infoFrame_, "versionCaption", tr("Version:"), 8, 66, 0, right);
   versionCaption_->setFont(PixelFont(11, true));
-  webCaption_ = MakeLabel(infoFrame_, "webCaption", "Web:", 8, 86, 0, right);
-  emailCaption_ = MakeLabel(infoFrame_, "emailCaption", "Email:", 8, 106, 0, right);
+  webCaption_ = MakeLabel(infoFrame_, "webCaption", tr("Web:"), 8, 86, 0, right);
+  emailCaption_ = MakeLabel(infoFrame_, "emailCaption", tr("Email:"), 8, 106, 0, right);
   int captionWidth = 0;
   for (QLabel* caption : {versionCaption_, webCaption_, emailCaption_})
     captionWidth =
@@ -77,9 +77,11 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     caption->resize(captionWidth, 16);
   const int valueLeft = 8 + captionWidth + 4;
   const int valueWidth = infoFrame_->width() - valueLeft - 4;
-  versionLabel_ = MakeLabel(infoFrame_, "versionLabel", "versionLabel", valueLeft, 66, valueWidth);
-  webLink_ = MakeLabel(infoFrame_, "webLink", kMakerWebAddress, valueLeft, 86, valueWidth);
-  emailLink_ = MakeLabel(infoFrame_, "emailLink", kMakerMailLink, valueLeft, 106, valueWidth);
+  versionLabel_ = MakeLabel(infoFrame_, "versionLabel", QString(), valueLeft, 66, valueWidth);
+  webLink_ = MakeLabel(infoFrame_, "webLink", QString::fromLatin1(kMakerWebAddress), valueLeft, 86,
+                       valueWidth);
+  emailLink_ = MakeLabel(infoFrame_, "emailLink", QString::fromLatin1(kMakerMailLink), valueLeft,
+                         106, valueWidth);
   for (QLabel* link : {webLink_, emailLink_}) {
     QPalette palette = link->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
@@ -88,8 +90,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     link->installEventFilter(this);
   }
 
-  okButton_ =
-      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+  okButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);
   okButton_->setObjectName(QStringLiteral("okButton"));
   const int panelBottom = infoFrame_->geometry().bottom() + 1;
   okButton_->setGeometry((kClientWidth - 89) / 2,

@@ -49,6 +49,7 @@
 #include "ui/Docs.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
+#include "ui/Translation.h"
 #include "ui/about.h"
 #include "ui/progress.h"
 
@@ -60,9 +61,6 @@ constexpr int kHintPauseMs = 10000;
 constexpr int kFrameBorder = 4;
 constexpr char kMarkedProperty[] = "marked";
 constexpr int kFrameSettleMs = 200;
-constexpr char kPreviewHint[] =
-    "Here is a list of files after renaming. \r\nIf it satisfies you, you can press 'Rename' "
-    "button.\r\nUndo Last Rename in the File menu (Ctrl+Z) puts the old names back.";
 
 std::string ToBytes(const QString& text) {
   const QByteArray bytes = QFile::encodeName(text);
@@ -148,8 +146,25 @@ QString DroppedPath(const QMimeData* mime) {
   return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-QString Counted(std::size_t count, const char* what) {
-  return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(what)).arg(count == 1 ? "" : "s");
+QString FilesText(std::size_t count) {
+  return count == 1 ? TfrmMain::tr("1 file") : TfrmMain::tr("%1 files").arg(count);
+}
+
+QString TitlesText(std::size_t count) {
+  return count == 1 ? TfrmMain::tr("1 title") : TfrmMain::tr("%1 titles").arg(count);
+}
+
+// The status bar's counts: "N files, M titles".
+QString CountsOf(std::size_t files, std::size_t titles) {
+  return QStringLiteral("%1, %2").arg(FilesText(files), TitlesText(titles));
+}
+
+// A details line "old -> new: reason", its reason in the window's language.
+QString DetailsLine(const std::string& from, const std::string& to, Outcome outcome) {
+  QString line = ToDisplay(ReportLine(from, to, outcome));
+  const std::string_view reason = OutcomeText(outcome);
+  line.chop(ToDisplay(reason).size());
+  return line + TranslatedLibraryText(reason);
 }
 
 // The run's summary details: each entry that failed, with the reason.
@@ -157,20 +172,21 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   QStringList lines;
   for (const EntryOutcome& outcome : summary.Outcomes) {
     if (!outcome.Renamed)
-      lines << ToDisplay(ReportLine(outcome.OldName, outcome.NewName, outcome.Result));
+      lines << DetailsLine(outcome.OldName, outcome.NewName, outcome.Result);
     else if (outcome.TagSaveFailed)
-      lines << ToDisplay(outcome.NewName + ": tag not saved");
+      lines << TfrmMain::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
   }
-  if (!journalError.empty()) lines << ToDisplay("This run cannot be undone: " + journalError);
+  if (!journalError.empty())
+    lines << TfrmMain::tr("This run cannot be undone: %1").arg(TranslatedLibraryText(journalError));
   return lines.join(QLatin1Char('\n'));
 }
 
 // The one reason why the run refuses a new name, or nothing when it is none of these.
 QString IllegalNameReason(const PlannedRename& entry, std::size_t maxNameLength) {
   if (entry.NewName.find('/') != std::string::npos)
-    return QStringLiteral("Will fail: the name holds \"/\"");
+    return TfrmMain::tr("Will fail: the name holds \"/\"");
   if (entry.NewName.size() > maxNameLength)
-    return QStringLiteral("Will fail: the name is too long for the file system");
+    return TfrmMain::tr("Will fail: the name is too long for the file system");
   return {};
 }
 
@@ -195,17 +211,18 @@ QString WhenText(const LastRun& last) {
 
 QString UndoQuestion(const LastRun& last, const QString& folder) {
   if (last.Renamed == 0)
-    return QStringLiteral("Undo the last rename in %1 made on %2?").arg(folder, WhenText(last));
-  return QStringLiteral("Undo the rename of %1 in %2 made on %3?")
-      .arg(Counted(last.Renamed, "file"), folder, WhenText(last));
+    return TfrmMain::tr("Undo the last rename in %1 made on %2?").arg(folder, WhenText(last));
+  if (last.Renamed == 1)
+    return TfrmMain::tr("Undo the rename of 1 file in %1 made on %2?").arg(folder, WhenText(last));
+  return TfrmMain::tr("Undo the rename of %1 files in %2 made on %3?")
+      .arg(QString::number(last.Renamed), folder, WhenText(last));
 }
 
 // The undo's summary details: each entry that was not undone, with the reason.
 QString UndoDetails(const UndoResult& result) {
   QStringList lines;
   for (const UndoOutcome& outcome : result.Outcomes)
-    if (!outcome.Undone)
-      lines << ToDisplay(ReportLine(outcome.NewName, outcome.OldName, outcome.Result));
+    if (!outcome.Undone) lines << DetailsLine(outcome.NewName, outcome.OldName, outcome.Result);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -315,7 +332,9 @@ void TfrmMain::onCreated() {
   });
   mpeg_ = std::make_unique<TMPEGaudio>();
   id3v1_ = std::make_unique<TID3v1>();
-  previewView_->setToolTip(ToDisplay(kPreviewHint));
+  previewView_->setToolTip(
+      tr("Here is a list of files after renaming. \nIf it satisfies you, you can press 'Rename' "
+         "button.\nUndo Last Rename in the File menu (Ctrl+Z) puts the old names back."));
   for (QWidget* w : findChildren<QWidget*>())
     if (!w->toolTip().isEmpty()) w->setToolTipDuration(kHintPauseMs);
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -341,8 +360,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   if (!startDirectory_.isEmpty()) Guarded(this, [this] { SetDirectoryText(startDirectory_); });
   // The preview stays empty until the first change; the counts and the undo command are due now.
   if (countsLabel_->text().isEmpty())
-    countsLabel_->setText(Counted(listing_.Count(), "file") + QStringLiteral(", ") +
-                          Counted(TitleLines().size(), "title"));
+    countsLabel_->setText(CountsOf(listing_.Count(), TitleLines().size()));
   Guarded(this, [this] { UpdateUndoAction(); });
 }
 
@@ -472,9 +490,8 @@ void TfrmMain::RebuildPreview() {
   previewMaxNameLength_ = state.MaxNameLength;
   tagFieldsFitLatin1_ = TagFieldsFitLatin1();
   previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
-  QString counts =
-      Counted(listing_.Count(), "file") + QStringLiteral(", ") + Counted(titles.size(), "title");
-  if (check.WillFail > 0) counts += QStringLiteral(", %1 will fail").arg(check.WillFail);
+  QString counts = CountsOf(listing_.Count(), titles.size());
+  if (check.WillFail > 0) counts = tr("%1, %2 will fail").arg(counts).arg(check.WillFail);
   countsLabel_->setText(counts);
   UpdateUndoAction();
 }
@@ -505,9 +522,7 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
   if (IsFailure(status) || !TagRequested()) return std::nullopt;
   if (tagFieldsFitLatin1_ && TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
     return std::nullopt;
-  return LineListModel::Note{
-      QString::fromUtf8(kLatin1Warning.data(), static_cast<qsizetype>(kLatin1Warning.size())),
-      true};
+  return LineListModel::Note{TranslatedLibraryText(kLatin1Warning), true};
 }
 
 void TfrmMain::onMaskChanged() {
@@ -548,8 +563,7 @@ void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
   if (!directoryError_.empty())
     problem = ToDisplay(directoryError_);
   else if (!textMatchesListing)
-    problem =
-        QStringLiteral("No such folder; the list shows %1").arg(ToDisplay(listing_.Directory()));
+    problem = tr("No such folder; the list shows %1").arg(ToDisplay(listing_.Directory()));
   const bool marked = !problem.isEmpty();
   if (marked == directoryEdit_->property(kMarkedProperty).toBool() &&
       (!marked || problem == directoryEdit_->toolTip()))
@@ -557,7 +571,7 @@ void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
   directoryEdit_->setProperty(kMarkedProperty, marked);
   directoryEdit_->setStyleSheet(marked ? QStringLiteral("QLineEdit { border: 2px solid #d00000; }")
                                        : QString());
-  directoryEdit_->setToolTip(marked ? problem : QString::fromLatin1(kDirectoryHint));
+  directoryEdit_->setToolTip(marked ? problem : DirectoryHint());
   if (marked)
     statusBar()->showMessage(problem);
   else
@@ -609,11 +623,11 @@ void TfrmMain::onFileClicked() {
       break;
   }
   const InfoFields& f = report.Fields;
-  validMpegField_->setText(QString::fromStdString(f.ValidMPEG));
-  fileSizeField_->setText(QString::fromStdString(f.FileSize));
+  validMpegField_->setText(TranslatedLibraryText(f.ValidMPEG));
+  fileSizeField_->setText(TranslatedLibraryText(f.FileSize));
   mpegTypeField_->setText(QString::fromStdString(f.MPEGType));
-  bitRateField_->setText(QString::fromStdString(f.BitRate));
-  sampleRateField_->setText(QString::fromStdString(f.SampleRate));
+  bitRateField_->setText(TranslatedLibraryText(f.BitRate));
+  sampleRateField_->setText(TranslatedLibraryText(f.SampleRate));
   encoderField_->setText(QString::fromStdString(f.Encoder));
 }
 
@@ -625,7 +639,7 @@ void TfrmMain::onFileDoubleClicked() {
 
 void TfrmMain::onRename() {
   if (TitleLines().empty()) return;
-  SetStatusText("Processing...");
+  statusLabel_->setText(tr("Processing..."));
   RenameRequest request{previewPlan_, RunDirectory(), TagRequested(), Tags(), journalFolder_};
   frmProgress_->Execute(std::move(request), *id3v1_, RunCallbacks());
 }
@@ -639,7 +653,7 @@ RenameRunCallbacks TfrmMain::RunCallbacks() {
   callbacks.RebuildPreview = [this] { RebuildPreview(); };
   callbacks.SetStatusText = [this](const std::string& text) { SetStatusText(text); };
   callbacks.ShowSummary = [this](const RenameSummary& summary, const std::string& journalError) {
-    ShowResultBox(frmProgress_, QStringLiteral("Done!"), SummaryText(summary),
+    ShowResultBox(frmProgress_, tr("Done!"), SummaryText(summary),
                   RunDetails(summary, journalError));
   };
   return callbacks;
@@ -692,7 +706,7 @@ TagFields TfrmMain::Tags() const {
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {
-  statusLabel_->setText(QString::fromStdString(text));
+  statusLabel_->setText(TranslatedLibraryText(text));
 }
 
 QString TfrmMain::StatusText() const { return statusLabel_->text(); }
@@ -719,7 +733,7 @@ void TfrmMain::onUndoLastRename() {
   const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
   QMessageBox ask(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
                   UndoQuestion(last, ToDisplay(listing_.Directory())), QMessageBox::NoButton, this);
-  QPushButton* undo = ask.addButton(QStringLiteral("Undo"), QMessageBox::AcceptRole);
+  QPushButton* undo = ask.addButton(tr("Undo"), QMessageBox::AcceptRole);
   ask.addButton(QMessageBox::Cancel);
   ask.setDefaultButton(undo);
   FitBox(ask);
@@ -736,47 +750,49 @@ void TfrmMain::onUndoLastRename() {
   }
   RefreshListing();
   RebuildPreview();
-  ShowResultBox(this, QStringLiteral("Undone"),
-                "Files restored: " + std::to_string(result.Undone) + " of " +
-                    std::to_string(result.Processed),
+  ShowResultBox(this, tr("Undone"),
+                ToUtf8(tr("Files restored: %1 of %2").arg(result.Undone).arg(result.Processed)),
                 UndoDetails(result));
 }
 
 void TfrmMain::NameUndoAction() {
   UpdateUndoAction();
   if (!undoAction_->isEnabled()) {
-    undoAction_->setText(QStringLiteral("Undo Last Rename"));
+    undoAction_->setText(tr("Undo Last Rename"));
     return;
   }
   const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
-  undoAction_->setText(last.Renamed > 0
-                           ? QStringLiteral("Undo Rename of %1 (%2)")
-                                 .arg(Counted(last.Renamed, "File"), WhenText(last))
-                           : QStringLiteral("Undo Last Rename (%1)").arg(WhenText(last)));
+  if (last.Renamed == 0)
+    undoAction_->setText(tr("Undo Last Rename (%1)").arg(WhenText(last)));
+  else if (last.Renamed == 1)
+    undoAction_->setText(tr("Undo Rename of 1 File (%1)").arg(WhenText(last)));
+  else
+    undoAction_->setText(
+        tr("Undo Rename of %1 Files (%2)").arg(QString::number(last.Renamed), WhenText(last)));
 }
 
 void TfrmMain::onBrowse() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select directory"),
-                                                           directoryEdit_->text());
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, tr("Select directory"), directoryEdit_->text());
   if (!chosen.isEmpty()) SetDirectoryText(chosen);
 }
 
 void TfrmMain::onLoadTitles() {
   const QString path =
-      QFileDialog::getOpenFileName(this, QStringLiteral("Load Titles"), directoryEdit_->text(),
-                                   QStringLiteral("Text files (*.txt *.lst *.m3u);;All files (*)"));
+      QFileDialog::getOpenFileName(this, tr("Load Titles"), directoryEdit_->text(),
+                                   tr("Text files (*.txt *.lst *.m3u);;All files (*)"));
   if (!path.isEmpty()) LoadTitlesFile(path);
 }
 
 void TfrmMain::LoadTitlesFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowErrorBox(this, ToUtf8(QStringLiteral("Can not read the file %1: %2")
+    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: %2")
                                   .arg(QDir::toNativeSeparators(path), file.errorString())));
     return;
   }
   if (file.size() > static_cast<qint64>(kMaxTitlesBytes)) {
-    ShowErrorBox(this, ToUtf8(QStringLiteral("Can not read the file %1: larger than %2 MiB")
+    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: larger than %2 MiB")
                                   .arg(QDir::toNativeSeparators(path))
                                   .arg(kMaxTitlesBytes >> 20)));
     return;

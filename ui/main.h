@@ -37,9 +37,6 @@ class QWidget;
 
 namespace tlm {
 
-inline constexpr char kDirectoryHint[] =
-    "Here you can specify a directory with the files to rename";
-
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
@@ -81,6 +78,8 @@ class TfrmMain : public QMainWindow {
   void LoadTitlesFile(const QString& path);
   // The status bar's second panel: "N files, M titles" and how many lines will fail.
   QString CountsText() const;
+  // The directory box's tooltip while its text names the listed folder.
+  static QString DirectoryHint();
 
   // The plan of the controls as they are now.
   RenamePlan BuildPlan() const;

@@ -14,6 +14,7 @@
 
 #include "core/UndoJournal.h"
 #include "ui/Messages.h"
+#include "ui/Translation.h"
 
 namespace tlm {
 
@@ -21,11 +22,11 @@ TfrmProgress::TfrmProgress(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("frmProgress"));
-  setWindowTitle(QStringLiteral("Renaming"));
+  setWindowTitle(tr("Renaming"));
   setModal(true);
   setFixedSize(308, 104);
 
-  headingLabel_ = new QLabel(QStringLiteral("Renaming in progress.."), this);
+  headingLabel_ = new QLabel(tr("Renaming in progress.."), this);
   headingLabel_->setObjectName(QStringLiteral("headingLabel"));
   QFont bold = headingLabel_->font();
   bold.setBold(true);
@@ -44,7 +45,7 @@ TfrmProgress::TfrmProgress(QWidget* parent)
   progressBar_->setRange(0, 100);
   progressBar_->setValue(0);
 
-  currentFileCaption_ = new QLabel(QStringLiteral("Current file:"), this);
+  currentFileCaption_ = new QLabel(tr("Current file:"), this);
   currentFileCaption_->setObjectName(QStringLiteral("currentFileCaption"));
   currentFileCaption_->setGeometry(10, 68, 72, 19);
 
@@ -128,12 +129,13 @@ void TfrmProgress::Run() {
     hooks.Observer = &*journal;
   } catch (const UndoError& e) {
     journalError = e.what();
-    const auto answer = QMessageBox::question(
-        this, QString::fromUtf8(kApplicationTitle),
-        ToDisplay("This run cannot be undone: " + journalError + ". Rename anyway?"),
-        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    const auto answer =
+        QMessageBox::question(this, QString::fromUtf8(kApplicationTitle),
+                              tr("This run cannot be undone: %1. Rename anyway?")
+                                  .arg(TranslatedLibraryText(journalError)),
+                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer != QMessageBox::Yes) {
-      AtCallbackEdge([this] { callbacks_.SetStatusText("Nothing was renamed"); });
+      AtCallbackEdge([this] { callbacks_.SetStatusText(tr("Nothing was renamed").toStdString()); });
       return;
     }
   }

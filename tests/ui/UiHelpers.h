@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <vector>
+
+#include "ui/Translation.h"
 
 namespace tlm::test {
 
@@ -37,6 +41,25 @@ class BoxCloser {
   QTimer timer_;
   std::function<void(const SeenBox&)> onBox_;
   std::vector<SeenBox> seen_;
+};
+
+// The window's German translation, installed while it lives.
+class German {
+ public:
+  German() {
+    loaded_ = LoadWindowTranslation(translator_, QLocale(QLocale::German, QLocale::Germany));
+    if (loaded_) QCoreApplication::installTranslator(&translator_);
+  }
+  ~German() {
+    if (loaded_) QCoreApplication::removeTranslator(&translator_);
+  }
+  German(const German&) = delete;
+  German& operator=(const German&) = delete;
+  bool Loaded() const { return loaded_; }
+
+ private:
+  QTranslator translator_;
+  bool loaded_ = false;
 };
 
 }  // namespace tlm::test

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "UiHelpers.h"
 #include "app/JournalFolder.h"
 #include "core/RenameCheck.h"
 #include "core/UndoJournal.h"
@@ -411,6 +412,32 @@ TEST_F(BeyondTest, UndoAsksFirstAndTheMenuNamesTheRun) {
   Child<QMenu>("fileMenu")->aboutToShow();
   EXPECT_EQ(undo->text(), "Undo Last Rename");
   EXPECT_FALSE(undo->isEnabled());
+}
+
+// In German the run's and the undo's boxes speak German, the library's counts and reasons
+// included; names stay as they are.
+TEST_F(BeyondTest, RunAndUndoBoxesInGerman) {
+  Files({"a.mp3", "b.mp3", "Taken.mp3"});
+  const test::German german;
+  ASSERT_TRUE(german.Loaded());
+  Open();
+  SetTitles("Taken\nTwo\n");
+  EXPECT_EQ(window_->CountsText(), "3 Dateien, 2 Titel, scheitern werden: 1");
+  const std::vector<Box> run = Run();
+  ASSERT_EQ(run.size(), 1u);
+  EXPECT_EQ(run[0].Title, "Fertig!");
+  EXPECT_EQ(run[0].Text, "Bearbeitete Dateien: 2\nUmbenannte Dateien: 1");
+  EXPECT_EQ(run[0].Details, "a.mp3 -> Taken.mp3: Ziel existiert");
+  EXPECT_EQ(window_->StatusText(), "Fertig");
+
+  const std::vector<Box> undo = Undo();
+  ASSERT_EQ(undo.size(), 2u);
+  EXPECT_TRUE(
+      undo[0].Text.startsWith("Die Umbenennung von 1 Datei in " + PreviewFolder() + " vom "))
+      << undo[0].Text.toStdString();
+  EXPECT_EQ(undo[1].Title, "Rückgängig gemacht");
+  EXPECT_EQ(undo[1].Text, "Wiederhergestellte Dateien: 1 von 1");
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Taken.mp3", "a.mp3", "b.mp3"}));
 }
 
 TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
