@@ -143,6 +143,29 @@ elif [ "$gui" = 1 ]; then
   echo "SKIP: bin/tallowmere is not installed (the window is not built yet), so it was not started"
 fi
 
+# The programs never write into their own folder, also when root runs them: settings go to
+# XDG config and the undo records to XDG state, both in the user's home.
+home=$(mktemp -d "${TMPDIR:-/tmp}/tallowmere-home.XXXXXX")
+music="$home/music"
+mkdir -p "$music" && printf 'x%.0s' {1..300} >"$music/a.mp3" && printf 'One\n' >"$home/titles.txt"
+before=$(ls -A "$prefix/bin")
+as_user() { env -u TALLOWMERE_SETTINGS -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$home" "$@"; }
+as_user "$prefix/bin/tlm" rename --titles "$home/titles.txt" "$music" >/dev/null ||
+  fail "installed tlm rename failed"
+ls "$home"/.local/state/tallowmere/undo/*.journal >/dev/null 2>&1 ||
+  fail "installed tlm rename kept no undo record in ~/.local/state/tallowmere/undo"
+as_user "$prefix/bin/tlm" undo "$music" >/dev/null || fail "installed tlm undo failed"
+[ -f "$music/a.mp3" ] || fail "installed tlm undo did not put a.mp3 back"
+if [ "$gui" = 1 ] && [ -x "$prefix/bin/tallowmere" ]; then
+  (cd "$home" && as_user QT_QPA_PLATFORM=offscreen timeout -s TERM 5 "$prefix/bin/tallowmere") || true
+  [ -f "$home/.config/tallowmere/tlm.xml" ] ||
+    fail "the installed window kept no settings in ~/.config/tallowmere/tlm.xml"
+fi
+[ "$(ls -A "$prefix/bin")" = "$before" ] ||
+  fail "the installed programs wrote into their own folder: $(ls -A "$prefix/bin")"
+echo "run as $(id -un): nothing written beside the programs"
+rm -rf "$home"
+
 if [ "$failures" -gt 0 ]; then
   echo "install check: $failures failure(s)" >&2
   exit 1
