@@ -112,6 +112,7 @@ class InfoPrinter {
   // The directory's listing with the mask, then (with -r) its subdirectories, depth first.
   void Directory(const std::string& shown, const std::string& path) {
     DirectoryListing listing;
+    listing.SetLean(true);
     std::string absolute;
     try {
       ReadListing(listing, path, options_.Mask);
@@ -122,8 +123,10 @@ class InfoPrinter {
       std::cerr << "tlm info: " << shown << ": " << e.what() << "\n";
       return;
     }
-    for (const auto& name : listing.Names())
+    for (std::size_t i = 0; i < listing.Count(); ++i) {
+      const std::string name(listing.NameView(i));
       File(JoinPath(shown, name), JoinPath(absolute, name), true);
+    }
     if (!options_.Recursive) return;
     for (const auto& sub : Subdirectories(absolute))
       Directory(JoinPath(shown, sub), JoinPath(absolute, sub));
@@ -158,10 +161,19 @@ class InfoPrinter {
       const auto full = std::filesystem::path(JoinPath(directory, name));
       return !std::filesystem::is_directory(std::filesystem::symlink_status(full, ec));
     });
-    const Collation& collation = Collation::ForEnvironment();
-    std::sort(names.begin(), names.end(),
-              [&](const std::string& a, const std::string& b) { return collation.Less(a, b); });
-    return names;
+    // The listing's order: collation keys, then bytes.
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(views);
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (const int c = keys.Key(a).compare(keys.Key(b)); c != 0) return c < 0;
+      return views[a] < views[b];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(names[i]));
+    return sorted;
   }
 
   void Write(const std::string& text) {
