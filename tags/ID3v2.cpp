@@ -80,6 +80,18 @@ class TagBytes {
   }
   const std::vector<std::uint8_t>& Head() const { return head_; }
 
+  // Takes the rest of a tag that is longer than the first bytes in one read, up to a bound;
+  // the frame walk reads what lies beyond it frame by frame.
+  void ExtendTo(std::uint64_t end) {
+    constexpr std::uint64_t kMaxWhole = 1u << 20;
+    const std::size_t start = head_.size();
+    const auto limit = static_cast<std::size_t>(std::min(end, kMaxWhole));
+    if (start < kPrefetch || limit <= start) return;  // the file ended inside the first bytes
+    head_.resize(limit);
+    const auto got = file_.ReadAt(start, std::span(head_).subspan(start));
+    head_.resize(start + (got ? *got : 0));  // a failed read leaves the walk to the file
+  }
+
   bool ReadExactAt(std::uint64_t pos, std::span<std::uint8_t> out) const {
     if (pos <= head_.size() && head_.size() - pos >= out.size()) {
       std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(pos), out.size(), out.begin());
@@ -301,7 +313,7 @@ bool TID3v2::LoadFile(const std::string& path) {
 
 bool TID3v2::LoadFile(const File& file) {
   Reset();
-  const TagBytes bytes(file);
+  TagBytes bytes(file);
   TagInfo info;
   if (!ReadTagHeader(file, bytes, info)) return false;
   if (info.Marker[0] != 'I' || info.Marker[1] != 'D' || info.Marker[2] != '3') return true;
@@ -310,6 +322,7 @@ bool TID3v2::LoadFile(const File& file) {
   const std::uint64_t tagSize = TagSizeFromHeader(info);
   tagSize_ = static_cast<std::int32_t>(tagSize);
   if (version_ < 2 || version_ > 4 || tagSize == 0) return true;
+  bytes.ExtendTo(tagSize);
   ReadFrames(bytes, tagSize, info);
 
   const auto& f = info.Frames;

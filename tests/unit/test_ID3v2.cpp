@@ -203,6 +203,12 @@ TEST(ID3v2Fields, Texts) {
        ""},
       {"text frames keep only encodings 0 and 1", Tag(4, Frame("TIT2", "\x03x"s)), &TID3v2::Title,
        ""},
+      {"frame after 20 KB of a tag",
+       Tag(3, Frame("PRIV", std::string(20000, 'p')) + Frame("TIT2", Latin("late"))),
+       &TID3v2::Title, "late"},
+      {"frame past the first MiB of a tag",
+       Tag(4, Frame("PRIV", std::string(1100000, 'p')) + Frame("TALB", Latin("far"))),
+       &TID3v2::Album, "far"},
       // Version 2 frames.
       {"v2 title", Tag(2, FrameV2("TT2", Latin("two"))), &TID3v2::Title, "two"},
       {"v2 title fallback", Tag(2, FrameV2("TT1", Latin("g"))), &TID3v2::Title, "g"},
