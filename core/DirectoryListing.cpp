@@ -131,16 +131,23 @@ void DirectoryListing::Read() {
   for (const auto& m : matches) matchNames.push_back(all.substr(m.offset, m.length));
   const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matchNames);
 
-  std::vector<std::uint32_t> order(matches.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (const int c = keys.Key(a).compare(keys.Key(b)); c != 0) return c < 0;
-    return matchNames[a] < matchNames[b];
+  // Index sort keys: each record holds its key, so a comparison reads no other table.
+  struct Keyed {
+    std::string_view key;
+    std::uint32_t index;
+  };
+  std::vector<Keyed> order(matches.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = {keys.Key(i), static_cast<std::uint32_t>(i)};
+  std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+    if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+    return matchNames[a.index] < matchNames[b.index];
   });
   listed_.reserve(listed);
-  for (const std::uint32_t i : order)
-    for (std::uint32_t copy = 0; copy < matches[i].copies; ++copy)
-      listed_.push_back({matches[i].offset, matches[i].length});
+  for (const Keyed& entry : order) {
+    const Match& m = matches[entry.index];
+    for (std::uint32_t copy = 0; copy < m.copies; ++copy) listed_.push_back({m.offset, m.length});
+  }
   if (!lean_) Names();
   NotifySelection();
 }

@@ -70,6 +70,27 @@ TEST_F(CommandLineTest, LsAndPlan) {
   EXPECT_EQ(Tlm("plan --titles - . < /dev/null").out, "A.mp3\nb.mp3\nTrack 2.mp3\nTrack 10.mp3\n");
 }
 
+// The collation library is loaded only when a name needs it: not to start, not for help, file
+// information or a folder of plain ASCII names.
+TEST_F(CommandLineTest, CollationLoadedOnlyForNamesThatNeedIt) {
+  const auto loadsIcu = [&](const std::string& args) {
+    const auto run = test::RunCommand("cd '" + music_.Path() +
+                                          "' && env -u LC_ALL -u LC_COLLATE LANG=C.UTF-8 "
+                                          "LD_DEBUG=files " TLM_BINARY " " +
+                                          args,
+                                      scratch_.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.err.find("libicui18n") != std::string::npos;
+  };
+  EXPECT_FALSE(loadsIcu("--version"));
+  EXPECT_FALSE(loadsIcu("--help"));
+  EXPECT_FALSE(loadsIcu("ls ."));
+  music_.Write("tone.mp3", std::string(400, 't'));
+  EXPECT_FALSE(loadsIcu("info --json tone.mp3"));
+  music_.Write("Zo\u00EB.mp3", std::string("z"));
+  EXPECT_TRUE(loadsIcu("ls ."));
+}
+
 // Collisions, a cycle and an illegal name: the dry run predicts what the run then does.
 TEST_F(CommandLineTest, DryRunPredictsTheRun) {
   music_.Write("titles.txt", std::string("b\nA\nAC/DC\nTrack 10\n"));
