@@ -39,12 +39,14 @@ hyperfine --warmup 1 --min-runs 5 --export-json "$results/fast.json" \
   "$results/files" "$results/files10"
 hyperfine --warmup 1 --runs 3 --export-json "$results/ffprobe.json" \
   -n ffprobe "xargs -0 -n1 ffprobe -v quiet -show_format -show_streams <$results/files10"
-# The slow peers over the whole library, three runs each: mp3info (bit rate, sample rate,
+# Two more peers over the whole library, three runs each: mp3info (bit rate, sample rate,
 # length per file, as few processes as xargs allows) and eyeD3 (one process over the folder).
 slow=()
 command -v mp3info >/dev/null &&
   slow+=(-n mp3info "xargs -0 mp3info -p '%f %r %Q %m:%02s\n' <$results/files")
-command -v eyeD3 >/dev/null && slow+=(-n eyeD3 "eyeD3 --no-color $library")
+# eyeD3's stats plugin reads every file's tag and audio header without printing each tag.
+command -v eyeD3 >/dev/null &&
+  slow+=(-n eyeD3 "env LC_ALL=C.UTF-8 eyeD3 --no-color --no-config -P stats -r $library")
 printf '{"results": []}' >"$results/slow.json"
 [ ${#slow[@]} -gt 0 ] &&
   hyperfine --warmup 1 --runs 3 -i --export-json "$results/slow.json" "${slow[@]}"

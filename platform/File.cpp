@@ -94,6 +94,14 @@ void File::WillNeed(std::uint64_t pos, std::size_t count) const {
                         POSIX_FADV_WILLNEED);
 }
 
+std::span<const std::uint8_t> File::PrefetchedFrom(std::uint64_t pos) const {
+  for (const Region& region : prefetched_) {
+    if (pos < region.Pos || pos - region.Pos >= region.Bytes.size()) continue;
+    return std::span(region.Bytes).subspan(static_cast<std::size_t>(pos - region.Pos));
+  }
+  return {};
+}
+
 std::optional<std::size_t> File::ReadPrefetched(std::uint64_t pos,
                                                 std::span<std::uint8_t> out) const {
   for (const Region& region : prefetched_) {

@@ -39,6 +39,9 @@ class File {
   // and serves later reads that fall inside them from memory, so that readers of different
   // parts of a file share a few large reads. False on a read error.
   bool Prefetch(std::uint64_t pos, std::size_t count);
+  // The prefetched bytes from pos to the end of the region that holds pos (empty when none
+  // does); valid until the next Prefetch() or the end of the object.
+  std::span<const std::uint8_t> PrefetchedFrom(std::uint64_t pos) const;
   // Asks the kernel to start reading these bytes in the background.
   void WillNeed(std::uint64_t pos, std::size_t count) const;
 

@@ -73,12 +73,20 @@ class TagBytes {
  public:
   static constexpr std::size_t kPrefetch = 16 * 1024;
 
+  // Bytes the file already holds in memory are used where they lie.
   explicit TagBytes(const File& file) : file_(file) {
-    head_.resize(kPrefetch);
-    const auto got = file.ReadAt(0, head_);
-    head_.resize(got ? *got : 0);
+    const auto prefetched = file.PrefetchedFrom(0);
+    if (prefetched.size() >= kPrefetch ||
+        (!prefetched.empty() && file.Size() && *file.Size() == prefetched.size())) {
+      head_ = prefetched;
+      return;
+    }
+    owned_.resize(kPrefetch);
+    const auto got = file.ReadAt(0, owned_);
+    owned_.resize(got ? *got : 0);
+    head_ = owned_;
   }
-  const std::vector<std::uint8_t>& Head() const { return head_; }
+  std::span<const std::uint8_t> Head() const { return head_; }
 
   // Takes the rest of a tag that is longer than the first bytes in one read, up to a bound;
   // the frame walk reads what lies beyond it frame by frame.
@@ -87,9 +95,11 @@ class TagBytes {
     const std::size_t start = head_.size();
     const auto limit = static_cast<std::size_t>(std::min(end, kMaxWhole));
     if (start < kPrefetch || limit <= start) return;  // the file ended inside the first bytes
-    head_.resize(limit);
-    const auto got = file_.ReadAt(start, std::span(head_).subspan(start));
-    head_.resize(start + (got ? *got : 0));  // a failed read leaves the walk to the file
+    if (owned_.empty()) owned_.assign(head_.begin(), head_.end());
+    owned_.resize(limit);
+    const auto got = file_.ReadAt(start, std::span(owned_).subspan(start));
+    owned_.resize(start + (got ? *got : 0));  // a failed read leaves the walk to the file
+    head_ = owned_;
   }
 
   bool ReadExactAt(std::uint64_t pos, std::span<std::uint8_t> out) const {
@@ -102,7 +112,8 @@ class TagBytes {
 
  private:
   const File& file_;
-  std::vector<std::uint8_t> head_;
+  std::vector<std::uint8_t> owned_;
+  std::span<const std::uint8_t> head_;
 };
 
 bool ReadTagHeader(const File& file, const TagBytes& bytes, TagInfo& info) {
