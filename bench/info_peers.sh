@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Times `tlm info -r --json` over a generated library of MP3 files, side by side with mediainfo,
-# mutagen, ffprobe (one process per file) and a floor that only reads the bytes the analysis
-# needs, and prints each peer's time as a multiple of tlm's.
+# mutagen, mp3info, eyeD3, ffprobe (one process per file) and a floor that only reads the bytes
+# the analysis needs, and prints each peer's time as a multiple of tlm's. mp3info and eyeD3 are
+# Debian packages that only this benchmark uses (apt-get install mp3info eyed3); a missing one
+# is left out.
 #   bench/info_peers.sh            2,000 files under build/bench-library (made once, then reused)
 #   FILES=500 bench/info_peers.sh  a smaller library
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${FILES:-2000}
-build=build/bench-info
+build=build/release
 library=build/bench-library
 results=$build/info_peers
 python=/usr/bin/python3  # Debian's, which has python3-mutagen
 
 scripts/deps.sh --with-peers
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTLM_GUI=OFF -DBUILD_TESTING=OFF \
-  -DTLM_BENCH=ON >/dev/null
+cmake --preset release >/dev/null
 cmake --build "$build" -j2 --target tlm bench_ReadFloor >/dev/null
 tlm=$build/cli/tlm
 floor=$build/bench/bench_ReadFloor
@@ -38,16 +39,28 @@ hyperfine --warmup 1 --min-runs 5 --export-json "$results/fast.json" \
   "$results/files" "$results/files10"
 hyperfine --warmup 1 --runs 3 --export-json "$results/ffprobe.json" \
   -n ffprobe "xargs -0 -n1 ffprobe -v quiet -show_format -show_streams <$results/files10"
+# Two more peers over the whole library, three runs each: mp3info (bit rate, sample rate,
+# length per file, as few processes as xargs allows) and eyeD3 (one process over the folder).
+slow=()
+command -v mp3info >/dev/null &&
+  slow+=(-n mp3info "xargs -0 mp3info -p '%f %r %Q %m:%02s\n' <$results/files")
+# eyeD3's stats plugin reads every file's tag and audio header without printing each tag.
+command -v eyeD3 >/dev/null &&
+  slow+=(-n eyeD3 "env LC_ALL=C.UTF-8 eyeD3 --no-color --no-config -P stats -r $library")
+printf '{"results": []}' >"$results/slow.json"
+[ ${#slow[@]} -gt 0 ] &&
+  hyperfine --warmup 1 --runs 3 -i --export-json "$results/slow.json" "${slow[@]}"
 
-"$python" - "$results/fast.json" "$results/ffprobe.json" "$results/files" "$results/files10" <<'PY'
+"$python" - "$results/fast.json" "$results/ffprobe.json" "$results/slow.json" "$results/files" \
+  "$results/files10" <<'PY'
 import json, sys
 times, cpu = {}, {}
-for path in sys.argv[1:3]:
+for path in sys.argv[1:4]:
     for r in json.load(open(path))["results"]:
         times[r["command"]] = r["median"]
         cpu[r["command"]] = r["user"] + r["system"]  # means
 count = lambda p: open(p, "rb").read().count(b"\0")
-scale = count(sys.argv[3]) / count(sys.argv[4])
+scale = count(sys.argv[4]) / count(sys.argv[5])
 times["ffprobe"] *= scale
 cpu["ffprobe"] *= scale
 tlm = times["tlm"]
@@ -58,5 +71,5 @@ for name, t in sorted(times.items(), key=lambda kv: kv[1]):
 peers = {k: v for k, v in times.items() if k not in ("tlm", "floor")}
 fastest = min(peers, key=peers.get)
 print(f"\nfastest peer {fastest}: {peers[fastest] / tlm:.1f}x slower than tlm (goal >= 10x)")
-print(f"tlm / floor: {tlm / times['floor']:.2f} (goal <= 2)")
+print(f"tlm / floor: {tlm / times['floor']:.2f} (goal <= 1.5)")
 PY

@@ -2,6 +2,7 @@
 // JSON Lines.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -11,11 +12,15 @@
 #include "cli/Json.h"
 #include "core/Collation.h"
 #include "mpeg/InfoPanel.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace tlm::cli {
 
 namespace {
+
+// How many listed files are open, and being read by the kernel, ahead of the one analysed.
+constexpr std::size_t kFilesOpenedAhead = 4;
 
 struct InfoOptions {
   bool Json = false;
@@ -74,10 +79,19 @@ class InfoPrinter {
  public:
   explicit InfoPrinter(const InfoOptions& options) : options_(options) {}
 
-  // Analyses one file; `shown` is the path as printed, `path` the one opened. A listed file was
-  // just seen as a regular file, so its existence is tested only when the analysis fails.
-  void File(const std::string& shown, const std::string& path, bool listed = false) {
-    InfoReport report = listed ? InspectListedFile(shown, path) : InspectFile(audio_, path);
+  // Analyses one file; `shown` is the path as printed, `path` the one opened.
+  void File(const std::string& shown, const std::string& path) {
+    Print(shown, InspectFile(audio_, path));
+  }
+
+  // A listed file, opened ahead (empty when it could not be opened). It was just seen as a
+  // regular file, so its existence is tested only when the analysis fails.
+  void ListedFile(const std::string& shown, const std::string& path,
+                  std::optional<tlm::File> file) {
+    Print(shown, InspectListedFile(shown, path, std::move(file)));
+  }
+
+  void Print(const std::string& shown, InfoReport report) {
     if (report.Outcome == InfoReport::Status::NoFile)
       report.Message = std::string(kFileMissingMessage) + shown;
     if (report.Outcome != InfoReport::Status::Analysed) {
@@ -112,6 +126,7 @@ class InfoPrinter {
   // The directory's listing with the mask, then (with -r) its subdirectories, depth first.
   void Directory(const std::string& shown, const std::string& path) {
     DirectoryListing listing;
+    listing.SetLean(true);
     std::string absolute;
     try {
       ReadListing(listing, path, options_.Mask);
@@ -122,8 +137,22 @@ class InfoPrinter {
       std::cerr << "tlm info: " << e.what() << "\n";
       return;
     }
-    for (const auto& name : listing.Names())
-      File(JoinPath(shown, name), JoinPath(absolute, name), true);
+    // Files are opened a few ahead with a hint to the kernel, so that with a cold cache
+    // their reads overlap the analysis of the files before them.
+    const std::size_t count = listing.Count();
+    std::deque<std::optional<tlm::File>> ahead;
+    std::size_t opened = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (; opened < count && opened <= i + kFilesOpenedAhead; ++opened) {
+        ahead.push_back(tlm::File::Open(JoinPath(absolute, std::string(listing.NameView(opened))),
+                                        tlm::File::Mode::Read));
+        if (ahead.back()) TMPEGaudio::HintReads(*ahead.back());
+      }
+      std::optional<tlm::File> file = std::move(ahead.front());
+      ahead.pop_front();
+      const std::string name(listing.NameView(i));
+      ListedFile(JoinPath(shown, name), JoinPath(absolute, name), std::move(file));
+    }
     if (!options_.Recursive) return;
     for (const auto& sub : Subdirectories(absolute))
       Directory(JoinPath(shown, sub), JoinPath(absolute, sub));
@@ -132,9 +161,10 @@ class InfoPrinter {
   bool Failed() const { return failed_; }
 
  private:
-  InfoReport InspectListedFile(const std::string& shown, const std::string& path) {
+  InfoReport InspectListedFile(const std::string& shown, const std::string& path,
+                               std::optional<tlm::File> file) {
     InfoReport report;
-    if (audio_.LoadFile(path)) {
+    if (file && audio_.LoadFile(std::move(*file))) {
       report.Outcome = InfoReport::Status::Analysed;
       report.Fields = DescribeAudio(audio_);
     } else if (!FileExists(path)) {
@@ -158,10 +188,19 @@ class InfoPrinter {
       const auto full = std::filesystem::path(JoinPath(directory, name));
       return !std::filesystem::is_directory(std::filesystem::symlink_status(full, ec));
     });
-    const Collation& collation = Collation::ForEnvironment();
-    std::sort(names.begin(), names.end(),
-              [&](const std::string& a, const std::string& b) { return collation.Less(a, b); });
-    return names;
+    // The listing's order: collation keys, then bytes.
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(views);
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      if (const int c = keys.Key(a).compare(keys.Key(b)); c != 0) return c < 0;
+      return views[a] < views[b];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(names[i]));
+    return sorted;
   }
 
   void Write(const std::string& text) {

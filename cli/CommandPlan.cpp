@@ -1,6 +1,7 @@
 // tlm ls and tlm plan: the listing and the preview lines.
 #include <cerrno>
 #include <iostream>
+#include <string>
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
@@ -81,8 +82,19 @@ int RunLs(const std::vector<std::string>& words) {
   const Args args(words, {{"--mask", true}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   DirectoryListing listing;
+  listing.SetLean(true);
   ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", kDefaultMask));
-  for (const auto& name : listing.Names()) PrintLine(name);
+  std::string out;
+  constexpr std::size_t kFlushAt = 64 * 1024;
+  for (std::size_t i = 0; i < listing.Count(); ++i) {
+    out += listing.NameView(i);
+    out += '\n';
+    if (out.size() >= kFlushAt) {
+      std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+  }
+  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
   return 0;
 }
 

@@ -1,4 +1,5 @@
-// ICU-backed listing collation, with an equivalent short path for plain ASCII names.
+// ICU-backed listing collation, with an equivalent short path for plain ASCII names. The
+// collator is opened on first use, so runs that only sort plain ASCII names never open it.
 #include "core/Collation.h"
 
 #include <unicode/ucol.h>
@@ -12,6 +13,49 @@
 namespace tlm {
 
 namespace {
+
+// The ICU functions the collation uses.
+struct IcuFunctions {
+  decltype(&ucol_open) Open = nullptr;
+  decltype(&ucol_close) Close = nullptr;
+  decltype(&ucol_setStrength) SetStrength = nullptr;
+  decltype(&ucol_setAttribute) SetAttribute = nullptr;
+  decltype(&ucol_getTailoredSet) GetTailoredSet = nullptr;
+  decltype(&ucol_strcoll) Strcoll = nullptr;
+  decltype(&ucol_getSortKey) GetSortKey = nullptr;
+  decltype(&uset_close) SetClose = nullptr;
+  decltype(&uset_getItemCount) SetItemCount = nullptr;
+  decltype(&uset_getItem) SetItem = nullptr;
+};
+
+const IcuFunctions* Icu() {
+  static constexpr IcuFunctions kFunctions{
+      &ucol_open,    &ucol_close,      &ucol_setStrength, &ucol_setAttribute, &ucol_getTailoredSet,
+      &ucol_strcoll, &ucol_getSortKey, &uset_close,       &uset_getItemCount, &uset_getItem};
+  return &kFunctions;
+}
+
+// How the root collation (secondary strength, numeric) ranks each ASCII character alone;
+// 0 is ignorable. Digits are ten ranks in a row from kRootDigitRank. The collation tests
+// check this table against the collator.
+constexpr std::array<std::uint8_t, 128> kRootAsciiRank = {
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  2,  3,  4,  5,  0,  0,   //
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,   //
+    6,  12, 16, 28, 38, 29, 27, 15, 17, 18, 24, 32, 9,  8,  14, 25,  //
+    39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 11, 10, 33, 34, 35, 13,  //
+    23, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,  //
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 19, 26, 20, 31, 7,   //
+    30, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,  //
+    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 21, 36, 22, 37, 0,   //
+};
+constexpr std::uint8_t kRootDigitRank = 39;
+
+// Locales whose collation is the root one: no locale at all, and English.
+bool UsesRootOrder(const std::string& locale) {
+  if (locale.empty() || locale == "root") return true;
+  const std::string language = locale.substr(0, locale.find_first_of("_-"));
+  return language == "en" && locale.find("POSIX") == std::string::npos;
+}
 
 // UTF-16 form of a byte name; stray bytes map to their Latin-1 code points.
 void ToUtf16(std::string_view name, std::vector<UChar>& out) {
@@ -49,13 +93,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // True when some code point of the set, or some string of it made only of ASCII characters,
 // could occur in a plain ASCII name.
-bool TouchesAscii(const USet* set) {
-  const int32_t count = uset_getItemCount(set);
+bool TouchesAscii(const IcuFunctions& icu, const USet* set) {
+  const int32_t count = icu.SetItemCount(set);
   for (int32_t i = 0; i < count; ++i) {
     UChar32 start = 0, end = 0;
     UChar text[64];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uset_getItem(set, i, &start, &end, text, 64, &status);
+    const int32_t length = icu.SetItem(set, i, &start, &end, text, 64, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) return true;  // a long string: be safe
     if (length == 0 ? start < 0x80
                     : std::all_of(text, text + length, [](UChar c) { return c < 0x80; }))
@@ -78,22 +122,36 @@ std::string CollationLocaleFromEnvironment() {
   return "";
 }
 
-Collation::Collation(const std::string& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  collator_ = ucol_open(locale.empty() ? "root" : locale.c_str(), &status);
-  if (U_FAILURE(status) || !collator_) {
-    status = U_ZERO_ERROR;
-    collator_ = ucol_open("root", &status);
+Collation::Collation(const std::string& locale) : locale_(locale) {
+  if (UsesRootOrder(locale)) {
+    asciiRank_ = kRootAsciiRank;
+    digitRank_ = kRootDigitRank;
+    asciiPath_ = true;
+    return;
   }
-  if (!collator_) return;
-  status = U_ZERO_ERROR;
-  ucol_setStrength(collator_, UCOL_SECONDARY);
-  ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
   PrepareAsciiPath();
 }
 
 Collation::~Collation() {
-  if (collator_) ucol_close(collator_);
+  if (collator_) Icu()->Close(collator_);
+}
+
+UCollator* Collation::Collator() const {
+  std::call_once(collatorOpened_, [this] {
+    const IcuFunctions* icu = Icu();
+    if (!icu) return;
+    UErrorCode status = U_ZERO_ERROR;
+    collator_ = icu->Open(locale_.empty() ? "root" : locale_.c_str(), &status);
+    if (U_FAILURE(status) || !collator_) {
+      status = U_ZERO_ERROR;
+      collator_ = icu->Open("root", &status);
+    }
+    if (!collator_) return;
+    status = U_ZERO_ERROR;
+    icu->SetStrength(collator_, UCOL_SECONDARY);
+    icu->SetAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+  });
+  return collator_;
 }
 
 const Collation& Collation::ForEnvironment() {
@@ -108,25 +166,28 @@ const Collation& Collation::ForEnvironment() {
 void Collation::PrepareAsciiPath() {
   // The root order has no ASCII-only contractions or expansions; a locale's own ones are in
   // its tailored set.
+  UCollator* collator = Collator();
+  if (!collator) return;
+  const IcuFunctions& icu = *Icu();
   UErrorCode status = U_ZERO_ERROR;
-  USet* tailored = ucol_getTailoredSet(collator_, &status);
-  const bool blocked = U_FAILURE(status) || !tailored || TouchesAscii(tailored);
-  if (tailored) uset_close(tailored);
+  USet* tailored = icu.GetTailoredSet(collator, &status);
+  const bool blocked = U_FAILURE(status) || !tailored || TouchesAscii(icu, tailored);
+  if (tailored) icu.SetClose(tailored);
   if (blocked) return;
 
   std::vector<UChar> chars;
   for (UChar c = 0; c < 0x80; ++c) {
     const UChar withChar[2] = {u'a', c};
     const UChar alone[1] = {u'a'};
-    if (ucol_strcoll(collator_, withChar, 2, alone, 1) == UCOL_EQUAL) continue;  // ignorable
+    if (icu.Strcoll(collator, withChar, 2, alone, 1) == UCOL_EQUAL) continue;  // ignorable
     chars.push_back(c);
   }
   std::stable_sort(chars.begin(), chars.end(), [&](UChar a, UChar b) {
-    return ucol_strcoll(collator_, &a, 1, &b, 1) == UCOL_LESS;
+    return icu.Strcoll(collator, &a, 1, &b, 1) == UCOL_LESS;
   });
   std::uint8_t rank = 0;
   for (std::size_t i = 0; i < chars.size(); ++i) {
-    if (i == 0 || ucol_strcoll(collator_, &chars[i - 1], 1, &chars[i], 1) != UCOL_EQUAL) ++rank;
+    if (i == 0 || icu.Strcoll(collator, &chars[i - 1], 1, &chars[i], 1) != UCOL_EQUAL) ++rank;
     asciiRank_[chars[i]] = rank;
   }
   // Digits must be ten ranks of their own in a row, so that a run can stand for all of them.
@@ -206,8 +267,8 @@ void Collation::PrepareAsciiPath() {
   for (std::size_t a = 0; a < fastKeys.size(); ++a) {
     for (std::size_t b = 0; b < fastKeys.size(); ++b) {
       const int fast = fastKeys[a].compare(fastKeys[b]);
-      const int icu = icuKeys[a].compare(icuKeys[b]);
-      if ((fast < 0) != (icu < 0) || (fast == 0) != (icu == 0)) {
+      const int collated = icuKeys[a].compare(icuKeys[b]);
+      if ((fast < 0) != (collated < 0) || (fast == 0) != (collated == 0)) {
         asciiPath_ = false;
         return;
       }
@@ -238,15 +299,17 @@ bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
 }
 
 void Collation::AppendIcuKey(std::string_view name, std::string& key) const {
+  UCollator* collator = Collator();
+  if (!collator) return;
   thread_local std::vector<UChar> units;
   ToUtf16(name, units);
   const std::size_t start = key.size();
   std::size_t room = units.size() * 4 + 16;
   while (true) {
     key.resize(start + room);
-    const int32_t need =
-        ucol_getSortKey(collator_, units.data(), static_cast<int32_t>(units.size()),
-                        reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(room));
+    const int32_t need = Icu()->GetSortKey(
+        collator, units.data(), static_cast<int32_t>(units.size()),
+        reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(room));
     if (need <= 0) {
       key.resize(start);
       return;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,12 @@ class Collation {
   void AppendIcuKey(std::string_view name, std::string& key) const;
   bool AppendAsciiKey(std::string_view name, std::string& key) const;
   void PrepareAsciiPath();
+  // Opened on first use; null when ICU cannot be loaded.
+  UCollator* Collator() const;
 
-  UCollator* collator_ = nullptr;
+  std::string locale_;
+  mutable std::once_flag collatorOpened_;
+  mutable UCollator* collator_ = nullptr;
   bool asciiPath_ = false;
   std::array<std::uint8_t, 128> asciiRank_{};  // 0: ignorable
   std::uint8_t digitRank_ = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string_view>
 
 #include "core/Collation.h"
@@ -77,75 +78,93 @@ void DirectoryListing::Read() {
     if (!part.empty()) parts.emplace_back(part);
 
   struct Match {
-    std::size_t offset, length, copies;
+    std::size_t offset;
+    std::uint32_t length, copies;
   };
   std::vector<Match> matches;
   std::size_t listed = 0;
-  std::string entryNameBytes;  // every entry name, each followed by a NUL
+  std::string bytes;  // the kept names, each followed by a NUL
+  const bool keepAll = !lean_;
   // The folder's own size bounds its names: reserve once rather than copy while growing.
   // Reserved pages that stay unused cost nothing.
   struct stat folder {};
   if (::stat(directory_.c_str(), &folder) == 0 && folder.st_size > 0) {
-    const auto bytes = std::min<std::size_t>(static_cast<std::size_t>(folder.st_size), 256u << 20);
-    entryNameBytes.reserve(bytes);
-    matches.reserve(bytes / 32);
+    const auto size = std::min<std::size_t>(static_cast<std::size_t>(folder.st_size), 256u << 20);
+    bytes.reserve(size);
+    matches.reserve(size / 32);
   }
   BusyScope busy(OnBusyChanged);
 
   const int err = EnumerateDirectory(directory_, [&](std::string_view name, EntryKind kind) {
-    const std::size_t offset = entryNameBytes.size();
-    entryNameBytes.append(name);
-    entryNameBytes.push_back('\0');
-    if (kind != EntryKind::RegularFile || name.front() == '.') return;
-    std::size_t copies = 0;
-    for (const auto& part : parts)
-      if (part.Matches(name)) ++copies;  // a name that two parts match is listed twice
+    std::uint32_t copies = 0;
+    if (kind == EntryKind::RegularFile && name.front() != '.') {
+      for (const auto& part : parts)
+        if (part.Matches(name)) ++copies;  // a name that two parts match is listed twice
+    }
+    if (copies == 0 && !keepAll) return;
+    const std::size_t offset = bytes.size();
+    bytes.append(name);
+    bytes.push_back('\0');
     if (copies == 0) return;
-    matches.push_back({offset, name.size(), copies});
+    matches.push_back({offset, static_cast<std::uint32_t>(name.size()), copies});
     if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
     listed += copies;
   });
 
+  listed_.clear();
   names_.clear();
+  namesBuilt_ = false;
   selected_.reset();
   entryNames_ = NameTable();
   entryNamesBuilt_ = false;
   if (err != 0) {
     // A listing that cannot be read must not keep names of another state.
-    entryNameBytes_.clear();
+    nameBytes_.clear();
     NotifySelection();
     throw FileSystemError::FromErrno(err);
   }
-  entryNameBytes_ = std::move(entryNameBytes);
+  nameBytes_ = std::move(bytes);
 
-  const std::string_view bytes(entryNameBytes_);
+  const std::string_view all(nameBytes_);
   std::vector<std::string_view> matchNames;
   matchNames.reserve(matches.size());
-  for (const auto& m : matches) matchNames.push_back(bytes.substr(m.offset, m.length));
+  for (const auto& m : matches) matchNames.push_back(all.substr(m.offset, m.length));
   const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matchNames);
 
-  struct Sorted {
-    std::string_view key, name;
-    std::size_t copies;
+  // Index sort keys: each record holds its key, so a comparison reads no other table.
+  struct Keyed {
+    std::string_view key;
+    std::uint32_t index;
   };
-  std::vector<Sorted> sorted;
-  sorted.reserve(matches.size());
-  for (std::size_t i = 0; i < matches.size(); ++i)
-    sorted.push_back({keys.Key(i), matchNames[i], matches[i].copies});
-  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+  std::vector<Keyed> order(matches.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = {keys.Key(i), static_cast<std::uint32_t>(i)};
+  std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
     if (const int c = a.key.compare(b.key); c != 0) return c < 0;
-    return a.name < b.name;
+    return matchNames[a.index] < matchNames[b.index];
   });
-  names_.reserve(listed);
-  for (const auto& entry : sorted)
-    for (std::size_t copy = 0; copy < entry.copies; ++copy) names_.emplace_back(entry.name);
+  listed_.reserve(listed);
+  for (const Keyed& entry : order) {
+    const Match& m = matches[entry.index];
+    for (std::uint32_t copy = 0; copy < m.copies; ++copy) listed_.push_back({m.offset, m.length});
+  }
+  if (!lean_) Names();
   NotifySelection();
+}
+
+const std::vector<std::string>& DirectoryListing::Names() const {
+  if (!namesBuilt_) {
+    names_.reserve(listed_.size());
+    for (std::size_t i = 0; i < listed_.size(); ++i) names_.emplace_back(NameView(i));
+    namesBuilt_ = true;
+  }
+  return names_;
 }
 
 const NameTable& DirectoryListing::EntryNames() const {
   if (!entryNamesBuilt_) {
-    const std::string_view bytes(entryNameBytes_);
-    entryNames_ = NameTable(names_.size() * 2);
+    const std::string_view bytes(nameBytes_);
+    entryNames_ = NameTable(listed_.size() * 2);
     for (std::size_t start = 0; start < bytes.size();) {
       const std::size_t end = bytes.find('\0', start);
       entryNames_.Set(bytes.substr(start, end - start), 1);
@@ -224,12 +243,12 @@ void DirectoryListing::ApplyPath(const std::string& text) {
 }
 
 void DirectoryListing::SelectName(const std::string& name) {
-  if (selected_ && names_[*selected_] == name) return;
+  if (selected_ && NameView(*selected_) == name) return;
   selected_.reset();
-  const std::size_t n = names_.size();
+  const std::size_t n = Count();
   for (std::size_t step = 1; step <= n; ++step) {
     const std::size_t i = step % n;
-    if (names_[i] == name) {
+    if (NameView(i) == name) {
       selected_ = i;
       break;
     }
@@ -238,14 +257,14 @@ void DirectoryListing::SelectName(const std::string& name) {
 }
 
 void DirectoryListing::Select(std::optional<std::size_t> index) {
-  if (index && *index >= names_.size()) index.reset();
+  if (index && *index >= Count()) index.reset();
   if (index == selected_) return;
   selected_ = index;
   NotifySelection();
 }
 
 std::string DirectoryListing::SelectedName() const {
-  return selected_ ? names_[*selected_] : std::string();
+  return selected_ ? std::string(NameView(*selected_)) : std::string();
 }
 
 std::string DirectoryListing::SelectedPath() const {

@@ -52,14 +52,23 @@ class DirectoryListing {
 
   const std::string& Directory() const { return directory_; }
   const std::string& Mask() const { return mask_; }
-  const std::vector<std::string>& Names() const { return names_; }
-  std::size_t Count() const { return names_.size(); }
-  const std::string& Name(std::size_t index) const { return names_[index]; }
+  // The listed names as strings. The vector stays the same object across reads.
+  const std::vector<std::string>& Names() const;
+  std::size_t Count() const { return listed_.size(); }
+  const std::string& Name(std::size_t index) const { return Names()[index]; }
+  // A listed name without making the strings of Names().
+  std::string_view NameView(std::size_t index) const {
+    return std::string_view(nameBytes_).substr(listed_[index].Offset, listed_[index].Length);
+  }
   std::optional<std::size_t> Selected() const { return selected_; }
 
   // Every entry name the last read saw in the directory, listed or not (hidden files,
   // folders, other masks). Built on first use after each read.
   const NameTable& EntryNames() const;
+  // A caller that only walks the listed names through NameView() turns this on: reads then
+  // keep neither the other entry names (EntryNames() holds the listed names alone) nor the
+  // strings of Names(), which are made on first use instead of at each read.
+  void SetLean(bool lean) { lean_ = lean; }
 
   // Every operation that may fail throws FileSystemError and leaves the listing as it was
   // before the failing step. Relative paths are taken from Directory().
@@ -78,12 +87,22 @@ class DirectoryListing {
   void Read();
   void NotifySelection();
 
+  struct NameSpan {
+    std::size_t Offset;
+    std::size_t Length;
+  };
+
   std::string directory_;
   std::string mask_ = "*.*";
-  std::vector<std::string> names_;
+  // The names the last read kept, back to back, each followed by a NUL: every entry name, or
+  // only the listed ones when entry names are not kept.
+  std::string nameBytes_;
+  std::vector<NameSpan> listed_;  // in listing order
+  mutable std::vector<std::string> names_;
+  mutable bool namesBuilt_ = false;
   std::optional<std::size_t> selected_;
   bool viewCreated_ = false;
-  std::string entryNameBytes_;  // all entry names, each followed by a NUL
+  bool lean_ = false;
   mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;
 };

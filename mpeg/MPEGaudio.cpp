@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "platform/File.h"
 
@@ -16,6 +17,10 @@ namespace {
 // First position of the tail search: the window's last eight bytes.
 constexpr std::size_t kTailSearchStart = kSearchWindowSize - 8;
 constexpr std::int64_t kID3v1Size = 128;
+// What one read at each end of a file takes: a usual ID3v2 tag and the first window; the
+// tail window and an ID3v1 tag.
+constexpr std::size_t kHeadBytes = 16 * 1024;
+constexpr std::size_t kTailBytes = kSearchWindowSize + kID3v1Size;
 
 HeaderBytesView HeaderAt(const SearchWindow& window, std::size_t pos) {
   return HeaderBytesView(window.data() + pos, 4);
@@ -113,12 +118,38 @@ void TMPEGaudio::Reset() {
 }
 
 bool TMPEGaudio::LoadFile(const std::string& path) noexcept {
+  auto file = File::Open(path, File::Mode::Read);
+  if (!file) {
+    Reset();
+    return false;
+  }
+  return LoadFile(std::move(*file));
+}
+
+void TMPEGaudio::HintReads(const File& file) {
+  file.WillNeed(0, kHeadBytes);
+  const auto size = file.Size();
+  if (size && *size > kHeadBytes) {
+    const std::uint64_t tail = std::min<std::uint64_t>(*size - kHeadBytes, kTailBytes);
+    file.WillNeed(*size - tail, static_cast<std::size_t>(tail));
+  }
+}
+
+bool TMPEGaudio::LoadFile(File file) noexcept {
   bool result = false;
   try {
     Reset();
-    // One open serves the two tag readers and the audio.
-    const auto file = File::Open(path, File::Mode::Read);
-    if (file && id3v2_.LoadFile(*file) && id3v1_.LoadFile(*file)) result = ReadAudio(*file);
+    // One open serves the two tag readers and the audio, and two reads serve a usual file:
+    // its head (the ID3v2 tag and the first window) and its tail (the tail window and the
+    // ID3v1 tag). A failed read here fails again where its bytes are needed.
+    if (file.Prefetch(0, kHeadBytes)) {
+      const auto size = file.Size();
+      if (size && *size > kHeadBytes) {
+        const std::uint64_t tail = std::min<std::uint64_t>(*size - kHeadBytes, kTailBytes);
+        file.Prefetch(*size - tail, static_cast<std::size_t>(tail));
+      }
+    }
+    if (id3v2_.LoadFile(file) && id3v1_.LoadFile(file)) result = ReadAudio(file);
   } catch (const std::exception&) {
     result = false;  // no memory for a huge tag: the file cannot be analysed
   }

@@ -11,12 +11,11 @@
 
 #include "mpeg/FrameHeader.h"
 #include "mpeg/VBRHeader.h"
+#include "platform/File.h"
 #include "tags/ID3v1.h"
 #include "tags/ID3v2.h"
 
 namespace tlm {
-
-class File;
 
 // Every search runs over one buffer of this many file bytes.
 inline constexpr std::size_t kSearchWindowSize = 3458;
@@ -57,6 +56,11 @@ class TMPEGaudio {
   void Reset();
   // False when the file could not be read. Never throws; the file is closed on every path.
   bool LoadFile(const std::string& path) noexcept;
+  // The same from a file already opened for reading; it is closed when the analysis ends.
+  bool LoadFile(File file) noexcept;
+  // Asks the kernel to start reading the bytes that LoadFile will read first, so that the reads
+  // of files opened ahead overlap the analysis of the ones before them.
+  static void HintReads(const File& file);
 
   std::int64_t FileSize() const { return fileSize_; }
   const std::string& TailSignature() const { return tailSignature_; }

@@ -10,6 +10,7 @@
 
 #include "platform/File.h"
 #include "platform/Text.h"
+#include "tags/ID3v1.h"
 
 namespace tlm {
 
@@ -72,12 +73,34 @@ class TagBytes {
  public:
   static constexpr std::size_t kPrefetch = 16 * 1024;
 
+  // Bytes the file already holds in memory are used where they lie.
   explicit TagBytes(const File& file) : file_(file) {
-    head_.resize(kPrefetch);
-    const auto got = file.ReadAt(0, head_);
-    head_.resize(got ? *got : 0);
+    const auto prefetched = file.PrefetchedFrom(0);
+    if (prefetched.size() >= kPrefetch ||
+        (!prefetched.empty() && file.Size() && *file.Size() == prefetched.size())) {
+      head_ = prefetched;
+      return;
+    }
+    owned_.resize(kPrefetch);
+    const auto got = file.ReadAt(0, owned_);
+    owned_.resize(got ? *got : 0);
+    head_ = owned_;
   }
-  const std::vector<std::uint8_t>& Head() const { return head_; }
+  std::span<const std::uint8_t> Head() const { return head_; }
+
+  // Takes the rest of a tag that is longer than the first bytes in one read, up to a bound;
+  // the frame walk reads what lies beyond it frame by frame.
+  void ExtendTo(std::uint64_t end) {
+    constexpr std::uint64_t kMaxWhole = 1u << 20;
+    const std::size_t start = head_.size();
+    const auto limit = static_cast<std::size_t>(std::min(end, kMaxWhole));
+    if (start < kPrefetch || limit <= start) return;  // the file ended inside the first bytes
+    if (owned_.empty()) owned_.assign(head_.begin(), head_.end());
+    owned_.resize(limit);
+    const auto got = file_.ReadAt(start, std::span(owned_).subspan(start));
+    owned_.resize(start + (got ? *got : 0));  // a failed read leaves the walk to the file
+    head_ = owned_;
+  }
 
   bool ReadExactAt(std::uint64_t pos, std::span<std::uint8_t> out) const {
     if (pos <= head_.size() && head_.size() - pos >= out.size()) {
@@ -89,7 +112,8 @@ class TagBytes {
 
  private:
   const File& file_;
-  std::vector<std::uint8_t> head_;
+  std::vector<std::uint8_t> owned_;
+  std::span<const std::uint8_t> head_;
 };
 
 bool ReadTagHeader(const File& file, const TagBytes& bytes, TagInfo& info) {
@@ -115,11 +139,15 @@ std::uint64_t TagSizeFromHeader(const TagInfo& info) {
   return size > static_cast<std::uint64_t>(info.FileSize) ? 0 : size;
 }
 
+// Texts are kept in 8-bit (0) or 16-bit (1) encoding. A user URL frame is kept whatever its
+// encoding byte (0 to 3), since its URL is always ISO-8859-1.
 void StoreFrame(std::string_view id, const std::string& raw, TagInfo& info) {
-  if (raw.empty() || (raw[0] != 0x00 && raw[0] != 0x01)) return;
+  if (raw.empty()) return;
+  const auto encoding = static_cast<std::uint8_t>(raw[0]);
   for (std::size_t slot = 0; slot < FrameIds.size(); ++slot) {
     const std::string_view want = info.Version > 2 ? FrameIds[slot].V34 : FrameIds[slot].V2;
-    if (want == id) info.Frames[slot] = raw;
+    const std::uint8_t maxEncoding = slot == kUserUrl ? 3 : 1;
+    if (want == id && encoding <= maxEncoding) info.Frames[slot] = raw;
   }
 }
 
@@ -229,20 +257,41 @@ std::string ParseYear(std::string_view yearRaw, std::string_view timeRaw) {
   return std::string(LeftChars(time, 4));
 }
 
-// "(17)Rock" gives "Rock": everything up to the last ")" goes.
+// The genre named by a leading "(n)" when n indexes the genre table.
+std::optional<std::string_view> LeadingGenreNumber(std::string_view text) {
+  const auto close = text.find(')');
+  if (!text.starts_with('(') || close == std::string_view::npos || close < 2 || close > 4)
+    return std::nullopt;
+  unsigned index = 0;
+  for (const char c : text.substr(1, close - 1)) {
+    const auto digit = DigitValue(c, false);
+    if (!digit) return std::nullopt;
+    index = index * 10 + *digit;
+  }
+  if (index >= GenreCount) return std::nullopt;
+  return GenreName(static_cast<std::uint8_t>(index));
+}
+
+// "(17)Rock" gives "Rock": everything up to the last ")" goes. When nothing is left, a
+// leading "(n)" gives the name of genre n: "(17)" and "(17)(18)" give "Rock".
 std::string ParseGenre(std::string_view raw) {
   std::string text = DecodeFrameText(raw);
   const auto close = text.rfind(')');
-  if (close != std::string::npos) text.erase(0, close + 1);
-  return text;
+  if (close == std::string::npos) return text;
+  const std::string rest = text.substr(close + 1);
+  if (rest.empty()) {
+    if (const auto name = LeadingGenreNumber(text)) return std::string(*name);
+  }
+  return rest;
 }
 
 // The text after the description of a comment (with a language code) or user URL frame.
-// The two-byte separator of 16-bit text is looked for on unit boundaries.
+// The two-byte separator of 16-bit text (encodings 1 and 2) is looked for on unit
+// boundaries. The URL of a user URL frame is ISO-8859-1 whatever the encoding byte.
 std::string ParseDescribedText(std::string_view raw, bool withLanguage) {
   if (raw.empty()) return {};
   const char encoding = raw[0];
-  const bool wide = encoding == 0x01;
+  const bool wide = encoding == 0x01 || encoding == 0x02;
   std::string_view rest = raw.substr(std::min<std::size_t>(raw.size(), withLanguage ? 4 : 1));
   if (wide) {
     std::size_t skip = 1;
@@ -257,6 +306,7 @@ std::string ParseDescribedText(std::string_view raw, bool withLanguage) {
     const auto sep = rest.find('\0');
     if (sep != std::string_view::npos) rest.remove_prefix(sep + 1);
   }
+  if (!withLanguage) return Latin1ToUtf8(TrimBlanks(rest));
   std::string text(1, encoding);
   text += rest;
   return DecodeFrameText(text);
@@ -274,7 +324,7 @@ bool TID3v2::LoadFile(const std::string& path) {
 
 bool TID3v2::LoadFile(const File& file) {
   Reset();
-  const TagBytes bytes(file);
+  TagBytes bytes(file);
   TagInfo info;
   if (!ReadTagHeader(file, bytes, info)) return false;
   if (info.Marker[0] != 'I' || info.Marker[1] != 'D' || info.Marker[2] != '3') return true;
@@ -283,6 +333,7 @@ bool TID3v2::LoadFile(const File& file) {
   const std::uint64_t tagSize = TagSizeFromHeader(info);
   tagSize_ = static_cast<std::int32_t>(tagSize);
   if (version_ < 2 || version_ > 4 || tagSize == 0) return true;
+  bytes.ExtendTo(tagSize);
   ReadFrames(bytes, tagSize, info);
 
   const auto& f = info.Frames;

@@ -130,6 +130,43 @@ TEST_F(InfoCommandTest, JsonIsValidForAnyName) {
   EXPECT_EQ(missing["error"], "The file does not exist: ");
 }
 
+// A genre given only as "(n)" is named from the genre table; a user URL is ISO-8859-1 after a
+// description in any encoding.
+TEST_F(InfoCommandTest, JsonId3v2GenreNumberAndUserUrl) {
+  using namespace std::string_literals;
+  struct Row {
+    const char* frameId;
+    std::string data;
+    const char* field;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"TCON", "\0(17)"s, "genre", "Rock"},
+      {"TCON", "\0(1)(2)"s, "genre", "Classic Rock"},
+      {"TCON", "\0(17)Rock Music"s, "genre", "Rock Music"},
+      {"WXXX",
+       "\x01\xFF\xFE"
+       "d\0\0\0"
+       "http://a.example/\xE9"s,
+       "user_url", "http://a.example/\u00E9"},
+      {"WXXX", "\0home\0http://b.example"s, "user_url", "http://b.example"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.data);
+    Bytes file = test::ID3v2Block(256);
+    test::PutText(file, 10, row.frameId);
+    test::PutU32BE(file, 14, static_cast<std::uint32_t>(row.data.size()));
+    test::PutText(file, 20, row.data);
+    test::Append(file, test::FrameRun(test::Header{}, 417, 4));
+    dir_.Write("tagged.mp3", file);
+    const Outcome run = Tlm("--json " + dir_.Path() + "/tagged.mp3");
+    EXPECT_EQ(run.status, 0);
+    const auto object = nlohmann::json::parse(run.out);
+    EXPECT_EQ(object["id3v2"]["present"], true);
+    EXPECT_EQ(object["id3v2"][row.field], row.expected);
+  }
+}
+
 TEST_F(InfoCommandTest, MaskAndRelativePaths) {
   const Outcome run = Tlm("--mask '*.TXT' " + dir_.Path() + " " + dir_.Path() + "/a.mp3");
   EXPECT_EQ(run.status, 0);

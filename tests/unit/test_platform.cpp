@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
@@ -78,6 +79,43 @@ TEST(FileSystemError, Messages) {
     EXPECT_STREQ(FileSystemError::FromErrno(err).what(), message);
     EXPECT_EQ(FileSystemError::MessageForErrno(err), message);
   }
+}
+
+// Reads inside a prefetched region come from memory (a later change of the file is not seen
+// there), reads outside it from the file, and a region that reached the end gives short reads.
+TEST(FilePrefetch, ServesReadsInsideRegions) {
+  test::TempDir dir;
+  const std::string path = dir.Write("f", std::string("0123456789abcdef"));
+  auto file = File::Open(path, File::Mode::Read);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->Prefetch(2, 4));     // "2345"
+  ASSERT_TRUE(file->Prefetch(12, 100));  // "cdef", up to the end
+  ASSERT_EQ(file->Size(), 16u);
+  {
+    auto writer = File::Open(path, File::Mode::ReadWrite);
+    ASSERT_TRUE(writer);
+    const std::string changed = "XXXXXXXXXXXXXXXXXXXX";
+    ASSERT_TRUE(writer->WriteAt(
+        0, std::span(reinterpret_cast<const std::uint8_t*>(changed.data()), changed.size())));
+  }
+  struct Row {
+    std::uint64_t pos;
+    std::size_t count;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {2, 4, "2345"}, {3, 2, "34"},    {5, 1, "5"}, {1, 2, "XX"},
+      {4, 4, "XXXX"}, {13, 10, "def"}, {16, 4, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pos);
+    std::vector<std::uint8_t> out(row.count);
+    const auto got = file->ReadAt(row.pos, out);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*got)),
+              row.expected);
+  }
+  EXPECT_EQ(file->Size(), 16u);  // the size at the first call, not the grown file's
 }
 
 }  // namespace
