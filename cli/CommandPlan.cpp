@@ -114,8 +114,8 @@ int RunPlan(const std::vector<std::string>& words) {
 const Command kLsCommand{"ls", "ls [--mask MASK] DIR", RunLs};
 const Command kPlanCommand{
     "plan",
-    "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--clean-titles] [--json]\n"
-    "         --titles FILE DIR",
+    "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--clean-titles]\n"
+    "         [--json] --titles FILE DIR",
     RunPlan};
 
 }  // namespace tlm::cli
