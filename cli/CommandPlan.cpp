@@ -7,6 +7,7 @@
 #include "cli/Json.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
+#include "core/TrackList.h"
 #include "platform/FileSystem.h"
 
 namespace tlm::cli {
@@ -24,9 +25,10 @@ void ReadListing(DirectoryListing& listing, const std::string& directory, const 
 }
 
 const std::vector<OptionSpec>& PlanOptionSpecs() {
-  static const std::vector<OptionSpec> specs = {{"--mask", true},       {"--trim-left", true},
-                                                {"--trim-right", true}, {"--numbering", false},
-                                                {"--titles", true},     {"--json", false}};
+  static const std::vector<OptionSpec> specs = {{"--mask", true},          {"--trim-left", true},
+                                                {"--trim-right", true},    {"--numbering", false},
+                                                {"--clean-titles", false}, {"--titles", true},
+                                                {"--json", false}};
   return specs;
 }
 
@@ -71,6 +73,8 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
   request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
   request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes)));
+  if (args.Has("--clean-titles"))
+    for (auto& line : request.TitleLines) line = CleanTrackListLine(line).Title;
   ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
                                  args.Has("--numbering"));
@@ -122,7 +126,8 @@ int RunPlan(const std::vector<std::string>& words) {
 const Command kLsCommand{"ls", "ls [--mask MASK] DIR", RunLs};
 const Command kPlanCommand{
     "plan",
-    "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--json] --titles FILE DIR",
+    "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--clean-titles]\n"
+    "         [--json] --titles FILE DIR",
     RunPlan};
 
 }  // namespace tlm::cli

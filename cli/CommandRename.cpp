@@ -167,8 +167,9 @@ void PrintSummary(std::int32_t processed, std::int32_t renamed) {
 
 const Command kRenameCommand{
     "rename",
-    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--dry-run] [--json]\n"
-    "           [--no-undo] [--tags [--artist A] [--album B] [--year Y] [--comment C]]\n"
+    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--clean-titles]\n"
+    "           [--dry-run] [--json] [--no-undo] [--tags [--artist A] [--album B] [--year Y] "
+    "[--comment C]]\n"
     "           --titles FILE DIR",
     RunRename};
 

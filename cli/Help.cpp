@@ -22,13 +22,17 @@ constexpr std::string_view kTitlesOption = R"(
       --titles=FILE    the titles, one per line, UTF-8 text; '-' reads standard
                        input (required))";
 
-constexpr std::string_view kTrimAndNumberingOptions = R"(
+constexpr std::string_view kTrimAndNumberingOptions = R"help(
       --trim-left=N    cut N characters, 0 to 18, from the start of every title
                        (default: 0)
       --trim-right=N   cut N characters, 0 to 18, from the end of every title
                        (default: 0)
       --numbering      put the position in front of each name, as in "01 - "
-                       (default: off))";
+                       (default: off)
+      --clean-titles   remove from each title line a leading track number
+                       ("01.", "1)", "01 -", "A1 ") and a trailing duration
+                       ("3:45", "(3:45)", "[1:02:03]"), before the trims
+                       (default: off))help";
 
 constexpr std::string_view kPlanJsonOption = R"(
       --json           print one JSON object per file and line instead: index,

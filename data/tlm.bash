@@ -18,7 +18,7 @@ _tlm() {
   fi
 
   local command=${COMP_WORDS[1]} options="" positional=dirs
-  local plan_options="--mask --trim-left --trim-right --numbering --titles --json"
+  local plan_options="--mask --trim-left --trim-right --numbering --clean-titles --titles --json"
   case $command in
     ls) options="--mask" ;;
     plan) options=$plan_options ;;

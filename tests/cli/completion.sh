@@ -32,6 +32,8 @@ cases=(
   "tlm u|undo "
   "tlm --v|--version "
   "tlm rename --dr|--dry-run "
+  "tlm plan --cl|--clean-titles "
+  "tlm rename --c|--clean-titles --comment "
   "tlm rename --t|--tags --titles --trim-left --trim-right "
   "tlm info -|--help --json --mask -r "
   "tlm ls -|--help --mask "

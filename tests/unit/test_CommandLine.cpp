@@ -82,6 +82,31 @@ TEST_F(CommandLineTest, LsAndPlan) {
   EXPECT_EQ(Tlm("plan --titles - . < /dev/null").out, "A.mp3\nb.mp3\nTrack 2.mp3\nTrack 10.mp3\n");
 }
 
+// A pasted track list: numbers and durations go before the plan is built, trims apply after.
+TEST_F(CommandLineTest, CleanTitles) {
+  music_.Write("list.txt", std::string("1. Intro (3:21)\n02 - 1979 4:12\n"));
+  const struct Row {
+    const char* args;
+    std::string out;
+  } rows[] = {
+      {"plan --clean-titles --titles list.txt .", "Intro.mp3\n1979.mp3\n"},
+      {"plan --clean-titles --trim-left 1 --numbering --titles list.txt .",
+       "01 - ntro.mp3\n02 - 979.mp3\n"},
+      {"plan --titles list.txt .", "1. Intro (3:21).mp3\n02 - 1979 4:12.mp3\n"},
+      {"rename --dry-run --clean-titles --titles list.txt .",
+       "A.mp3 -> Intro.mp3\nb.mp3 -> 1979.mp3\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    const auto run = Tlm(row.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, row.out.size()), row.out);
+  }
+  ASSERT_EQ(Tlm("rename --clean-titles --titles list.txt .").status, 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"1979.mp3", "Intro.mp3", "Track 10.mp3",
+                                               "Track 2.mp3", "list.txt", "x.wav"}));
+}
+
 // Bad input: each gives its own message, naming what it is about, and its exit status.
 TEST_F(CommandLineTest, BadInputs) {
   music_.Write("titles.txt", std::string("One\n"));

@@ -1,6 +1,7 @@
-// Rename plan: title lines, trimming, extensions, numbering and preview.
+// Rename plan: title lines, track list cleaning, trimming, extensions, numbering and preview.
 #include "core/RenamePlan.h"
 #include "core/TitlesText.h"
+#include "core/TrackList.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,62 @@ TEST(SplitTitleLines, LineBreaks) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(SplitTitleLines(row.text), row.lines);
+  }
+}
+
+TEST(CleanTrackListLine, ListFormats) {
+  constexpr std::optional<std::int32_t> none;
+  const struct Row {
+    const char* format;
+    std::string line, title;
+    std::optional<std::int32_t> seconds;
+  } rows[] = {
+      {"wiki numbered list", "1. Intro (3:21)", "Intro", 201},
+      {"shop page", "02 - 1979 4:12", "1979", 252},
+      {"shop page, no duration", "01 - Intro", "Intro", none},
+      {"parenthesis", "1) Intro", "Intro", none},
+      {"dot, no space", "01.Intro", "Intro", none},
+      {"leading zero and space", "07 7 Seconds", "7 Seconds", none},
+      {"vinyl side", "A1 Hey Bulldog 3:11", "Hey Bulldog", 191},
+      {"vinyl side with dot", "B2. Come Together", "Come Together", none},
+      {"disc and track", "CD1-01 Overture [1:02:03]", "Overture", 3723},
+      {"disc-track pair", "2-05 Reprise", "Reprise", none},
+      {"wiki table pasted with tabs", "3\tHey Jude\t7:11", "Hey Jude", 431},
+      {"spaced dash", "1 - Sunrise - 4:05", "Sunrise", 245},
+      {"en dash", "12 \xE2\x80\x93 Blue \xE2\x80\x93 5:00", "Blue", 300},
+      {"colon", "4: Four Seasons", "Four Seasons", none},
+      {"booklet dot leaders", "5. Finale.........6:30", "Finale", 390},
+      {"brackets without space", "Song(2:03)", "Song", 123},
+      {"no-break spaces from a web page", "6.\xC2\xA0Lied\xC2\xA0(2:59)", "Lied", 179},
+      {"blanks around", "  \t08 )  Last  (3:00)  ", "Last", 180},
+      {"playlist with hours", "Long Mix 1:02:03", "Long Mix", 3723},
+      // Numbers that belong to the title.
+      {"year as title", "1979", "1979", none},
+      {"number and word", "99 Luftballons", "99 Luftballons", none},
+      {"single digit and word", "7 Seconds", "7 Seconds", none},
+      {"arithmetic", "2 + 2 = 5", "2 + 2 = 5", none},
+      {"number at the end", "Track 5", "Track 5", none},
+      {"numbered work", "Symphony No. 5", "Symphony No. 5", none},
+      {"decimal", "1.5 Degrees", "1.5 Degrees", none},
+      {"phone number", "1-800-273-8255", "1-800-273-8255", none},
+      {"ordinal", "7th Heaven", "7th Heaven", none},
+      {"number in the title after a track number", "03. 99 Luftballons", "99 Luftballons", none},
+      {"time glued to a word", "Matthew5:14", "Matthew5:14", none},
+      {"not a time: seconds past 59", "Intro 3:75", "Intro 3:75", none},
+      {"not a time: one digit of seconds", "Take 1:2", "Take 1:2", none},
+      {"series title", "Ocean's 11", "Ocean's 11", none},
+      // A removal that would leave nothing is not made.
+      {"only a number", "1.", "1.", none},
+      {"only a duration", "(3:21)", "(3:21)", none},
+      {"title that is a time", "01 - 4:33", "4:33", none},
+      {"empty", "", "", none},
+      {"invalid UTF-8 passes", "01 - \xFF\xFE (1:00)", "\xFF\xFE", 60},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.format);
+    const CleanTrackLine clean = CleanTrackListLine(row.line);
+    EXPECT_EQ(clean.Title, row.title);
+    EXPECT_EQ(clean.DurationSeconds, row.seconds);
   }
 }
 
