@@ -21,13 +21,8 @@ bool IsFailure(Outcome outcome) {
 }
 
 std::string_view OutcomeText(Outcome outcome) {
+  if (!IsFailure(outcome)) return "";
   switch (outcome) {
-    case Outcome::Renamed:
-    case Outcome::Unchanged:
-    case Outcome::TitleTooLong:
-    case Outcome::HiddenName:
-    case Outcome::NoTitle:
-      return "";
     case Outcome::TargetExists:
       return "target exists";
     case Outcome::NameTaken:
@@ -52,8 +47,9 @@ std::string_view OutcomeText(Outcome outcome) {
       return "tag not restored";
     case Outcome::OtherError:
       return "rename failed";
+    default:
+      return "";
   }
-  return "";
 }
 
 std::string_view OutcomeHint(Outcome outcome) {
