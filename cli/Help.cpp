@@ -2,6 +2,11 @@
 #include "cli/Help.h"
 
 #include <array>
+#include <string>
+#include <utility>
+
+#include "core/DirectoryListing.h"
+#include "core/RenamePlan.h"
 
 namespace tlm::cli {
 
@@ -16,16 +21,16 @@ struct HelpText {
 
 constexpr std::string_view kMaskOption = R"(
       --mask=MASK      file name pattern; * and ? are wildcards, ';' separates
-                       patterns (default: *.mp3))";
+                       patterns (default: {mask}))";
 
 constexpr std::string_view kTitlesOption = R"(
       --titles=FILE    the titles, one per line, UTF-8 text; '-' reads standard
                        input (required))";
 
 constexpr std::string_view kTrimAndNumberingOptions = R"help(
-      --trim-left=N    cut N characters, 0 to 18, from the start of every title
+      --trim-left=N    cut N characters, 0 to {max}, from the start of every title
                        (default: 0)
-      --trim-right=N   cut N characters, 0 to 18, from the end of every title
+      --trim-right=N   cut N characters, 0 to {max}, from the end of every title
                        (default: 0)
       --numbering      put the position in front of each name, as in "01 - "
                        (default: off)
@@ -57,7 +62,7 @@ constexpr std::string_view kInfoOptions = R"(
       --json           print one JSON object per file and line instead, with the
                        ID3v1 and ID3v2 tags (default: off)
       --mask=MASK      file name pattern for directories; * and ? are wildcards,
-                       ';' separates patterns (default: *.mp3)
+                       ';' separates patterns (default: {mask})
   -r                   go into subdirectories too, depth first (default: off))";
 
 constexpr std::array<HelpText, 5> kHelpTexts = {{
@@ -108,6 +113,16 @@ Exit status: 0 when every entry was undone, 1 when one was skipped or there is n
 run to undo, 2 on a usage error.)"},
 }};
 
+// The texts name the defaults that the commands use.
+std::string WithDefaults(std::string help) {
+  const std::pair<std::string_view, std::string> values[] = {{"{mask}", kDefaultMask},
+                                                             {"{max}", std::to_string(kMaxTrim)}};
+  for (const auto& [placeholder, value] : values)
+    for (std::size_t at; (at = help.find(placeholder)) != std::string::npos;)
+      help.replace(at, placeholder.size(), value);
+  return help;
+}
+
 }  // namespace
 
 std::string CommandHelp(std::string_view command) {
@@ -119,7 +134,7 @@ std::string CommandHelp(std::string_view command) {
     help += "\n  -h, --help           print this help and exit\n";
     help += text.ExitStatus;
     help += "\n";
-    return help;
+    return WithDefaults(std::move(help));
   }
   return {};
 }
