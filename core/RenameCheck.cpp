@@ -20,6 +20,14 @@ bool SameDirectory(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The warnings' rules, for the preview's marks and for the warning texts.
+bool HidesFile(const PlannedRename& entry) {
+  return !entry.NewName.empty() && entry.NewName.front() == '.';
+}
+bool TitleCutInTag(const PlannedRename& entry) {
+  return CharCount(entry.NewBase) > TID3v1::kTextCapacity;
+}
+
 }  // namespace
 
 DirectoryState InspectDirectoryText(const std::string& directoryText,
@@ -79,9 +87,9 @@ PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, b
     if (status == Outcome::Renamed) {
       if (entry.NewName == entry.OldName)
         status = Outcome::Unchanged;
-      else if (entry.NewName.front() == '.')
+      else if (HidesFile(entry))
         status = Outcome::HiddenName;
-      else if (tagsOn && CharCount(entry.NewBase) > TID3v1::kTextCapacity)
+      else if (tagsOn && TitleCutInTag(entry))
         status = Outcome::TitleTooLong;
     }
     if (IsFailure(status)) ++check.WillFail;
@@ -96,15 +104,18 @@ bool TagKeepsEveryCharacter(std::string_view text, std::size_t kept) {
   return marks(Utf8ToLatin1(part)) == marks(part);
 }
 
+bool TagFieldsFitLatin1(const TagFields& tags) {
+  const std::size_t text = TID3v1::kTextCapacity, year = TID3v1::kYearCapacity;
+  return TagKeepsEveryCharacter(tags.Artist, text) && TagKeepsEveryCharacter(tags.Album, text) &&
+         TagKeepsEveryCharacter(tags.Year, year) && TagKeepsEveryCharacter(tags.Comment, text);
+}
+
 std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags) {
   std::vector<std::string_view> warnings;
-  if (!entry.NewName.empty() && entry.NewName.front() == '.') warnings.push_back(kHiddenWarning);
+  if (HidesFile(entry)) warnings.push_back(kHiddenWarning);
   if (!tags) return warnings;
-  if (CharCount(entry.NewBase) > TID3v1::kTextCapacity) warnings.push_back(kTitleCutWarning);
-  const std::size_t text = TID3v1::kTextCapacity, year = TID3v1::kYearCapacity;
-  if (!TagKeepsEveryCharacter(entry.NewBase, text) || !TagKeepsEveryCharacter(tags->Artist, text) ||
-      !TagKeepsEveryCharacter(tags->Album, text) || !TagKeepsEveryCharacter(tags->Year, year) ||
-      !TagKeepsEveryCharacter(tags->Comment, text))
+  if (TitleCutInTag(entry)) warnings.push_back(kTitleCutWarning);
+  if (!TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity) || !TagFieldsFitLatin1(*tags))
     warnings.push_back(kLatin1Warning);
   return warnings;
 }

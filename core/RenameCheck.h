@@ -53,5 +53,7 @@ std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const Ta
 
 // Whether the characters of a text that a tag keeps (its first `kept`) fit ISO-8859-1.
 bool TagKeepsEveryCharacter(std::string_view text, std::size_t kept);
+// The same for the four typed tag texts.
+bool TagFieldsFitLatin1(const TagFields& tags);
 
 }  // namespace tlm

@@ -488,7 +488,7 @@ void TfrmMain::RebuildPreview() {
   PreviewCheck check = CheckPreview(previewPlan_, state, TagRequested());
   MarkDirectoryBox(state.TextMatchesListing);
   previewMaxNameLength_ = state.MaxNameLength;
-  tagFieldsFitLatin1_ = TagFieldsFitLatin1();
+  tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
   previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
   QString counts = CountsOf(listing_.Count(), titles.size());
   if (check.WillFail > 0) counts = tr("%1, %2 will fail").arg(counts).arg(check.WillFail);
@@ -496,16 +496,8 @@ void TfrmMain::RebuildPreview() {
   UpdateUndoAction();
 }
 
-bool TfrmMain::TagFieldsFitLatin1() const {
-  const TagFields fields = Tags();
-  constexpr std::size_t text = TID3v1::kTextCapacity, year = TID3v1::kYearCapacity;
-  return TagKeepsEveryCharacter(fields.Artist, text) &&
-         TagKeepsEveryCharacter(fields.Album, text) && TagKeepsEveryCharacter(fields.Year, year) &&
-         TagKeepsEveryCharacter(fields.Comment, text);
-}
-
 void TfrmMain::onTagFieldChanged() {
-  const bool fit = TagFieldsFitLatin1();
+  const bool fit = tlm::TagFieldsFitLatin1(Tags());
   if (fit == tagFieldsFitLatin1_) return;
   tagFieldsFitLatin1_ = fit;
   previewModel_->NotesChanged();

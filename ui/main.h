@@ -147,7 +147,6 @@ class TfrmMain : public QMainWindow {
   void SyncFileListSelection();
   void CopyPreviewSelection();
   void UpdateUndoAction();
-  bool TagFieldsFitLatin1() const;
   // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
   // reason of an illegal name.
   std::optional<LineListModel::Note> PreviewNote(std::size_t row, Outcome status) const;
