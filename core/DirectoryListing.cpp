@@ -69,10 +69,10 @@ void DirectoryListing::CreateView() {
   Read();
 }
 
-void DirectoryListing::Read() {
+void DirectoryListing::Read(bool entered) {
   if (!viewCreated_) return;
   // A folder that cannot be entered keeps the names it had.
-  ResolveDirectoryOrThrow("/", directory_);
+  if (!entered) ResolveDirectoryOrThrow("/", directory_);
   std::vector<WildcardMask> parts;
   for (const auto part : SplitMask(mask_))
     if (!part.empty()) parts.emplace_back(part);
@@ -196,7 +196,7 @@ void DirectoryListing::Refresh() { Read(); }
 void DirectoryListing::ChangeDirectory(const std::string& path) {
   if (path == directory_) return;
   directory_ = ResolveDirectoryOrThrow(directory_, path);
-  Read();
+  Read(true);
 }
 
 SplitPath SplitPathText(const std::string& text, const std::string& base) {

@@ -84,7 +84,8 @@ class DirectoryListing {
   std::string SelectedPath() const;
 
  private:
-  void Read();
+  // Reads the folder; entered = its path was just resolved, so it is not checked again.
+  void Read(bool entered = false);
   void NotifySelection();
 
   struct NameSpan {

@@ -11,10 +11,6 @@
 
 namespace tlm {
 
-bool IsAcceptableNewName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
-}
-
 std::string SummaryText(const RenameSummary& summary) {
   const auto lines = SummaryLines(summary.Processed, summary.Renamed);
   return lines[0] + "\r\n" + lines[1];
@@ -37,11 +33,17 @@ bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagField
 
 namespace {
 
+// Paths are the directory text, "/" and the name, joined as they are.
+std::string EntryPath(const std::string& directoryText, const std::string& name) {
+  return directoryText + "/" + name;
+}
+
 // The file a tag will go into, opened before its rename so that the tag reaches this file
 // whatever bears its name afterwards. A file too short for a tag is left alone, permissions
 // included.
-std::optional<File> OpenForTag(const std::optional<Folder>& folder, const std::string& name,
-                               const std::string& path) {
+std::optional<File> OpenForTag(const std::optional<Folder>& folder,
+                               const std::string& directoryText, const std::string& name) {
+  const std::string path = EntryPath(directoryText, name);
   const auto open = [&] {
     return folder ? File::OpenIn(*folder, name, File::Mode::ReadWrite)
                   : File::Open(path, File::Mode::ReadWrite);
@@ -57,11 +59,6 @@ std::optional<File> OpenForTag(const std::optional<Folder>& folder, const std::s
   }
   if (!file || file->Size().value_or(0) < kID3v1BlockSize) return std::nullopt;
   return file;
-}
-
-// Paths are the directory text, "/" and the name, joined as they are.
-std::string EntryPath(const std::string& directoryText, const std::string& name) {
-  return directoryText + "/" + name;
 }
 
 }  // namespace
@@ -83,8 +80,6 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
   const std::optional<Folder> folder = Folder::Open(directoryText);
   for (const PlannedRename& entry : plan.Entries) {
     progress.ShowCurrentFile(entry.OldName);
-    const std::string oldPath = EntryPath(directoryText, entry.OldName);
-    const std::string newPath = EntryPath(directoryText, entry.NewName);
 
     EntryOutcome outcome{entry.Index, entry.OldName, entry.NewName};
     Outcome refused = CheckNewName(entry.NewName);
@@ -93,13 +88,14 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     const bool tagRequested = hooks.TagRequested && hooks.TagRequested();
     std::optional<File> tagFile;
     if (tagRequested && refused == Outcome::Renamed)
-      tagFile = OpenForTag(folder, entry.OldName, oldPath);
+      tagFile = OpenForTag(folder, directoryText, entry.OldName);
     if (refused != Outcome::Renamed) {
       outcome.Errno = EINVAL;
       outcome.Result = refused;
     } else {
       outcome.Errno = folder ? RenameNoReplace(*folder, entry.OldName, entry.NewName)
-                             : RenameNoReplace(oldPath, newPath);
+                             : RenameNoReplace(EntryPath(directoryText, entry.OldName),
+                                               EntryPath(directoryText, entry.NewName));
       if (hooks.Observer) hooks.Observer->AfterRename(entry, outcome.Errno == 0);
     }
     outcome.Renamed = outcome.Errno == 0;

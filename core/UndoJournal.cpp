@@ -10,11 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <memory>
 #include <sstream>
 
 #include "platform/FileSystem.h"
@@ -126,10 +123,9 @@ std::string IdentityText(const Identity& id) {
          std::to_string(id.Nanoseconds);
 }
 
+// The folder as an absolute path without links; empty when it is no folder.
 std::string AbsoluteDirectory(const std::string& directory) {
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(directory.c_str(), nullptr),
-                                                             &std::free);
-  return resolved ? std::string(resolved.get()) : std::string();
+  return ResolveDirectory(CurrentDirectory(), directory).Path;
 }
 
 std::uint64_t Fnv1a(std::string_view text) {
@@ -208,7 +204,8 @@ struct Journal {
 
 // A name the journal may name: a plain name inside the folder.
 bool PlainName(const std::string& name) {
-  return CheckNewName(name) != Outcome::IllegalName && CheckNewName(name) != Outcome::NulInName;
+  const Outcome check = CheckNewName(name);
+  return check != Outcome::IllegalName && check != Outcome::NulInName;
 }
 
 std::optional<Identity> ParseIdentity(std::istringstream& in) {
@@ -443,17 +440,11 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
 
 namespace {
 
-// Puts one entry back. The file is found by its recorded identity, never by name alone.
-Outcome UndoEntry(const std::string& directory, const JournalEntry& entry) {
+// Puts back one entry whose file still bears the new name (atNew is that name's entry, the
+// recorded one).
+Outcome UndoEntry(const std::string& directory, const JournalEntry& entry, const Identity& atNew) {
   const std::string newPath = JoinPath(directory, entry.NewName);
   const std::string oldPath = JoinPath(directory, entry.OldName);
-  const auto atNew = EntryIdentity(newPath);
-  const bool sameName = entry.OldName == entry.NewName;
-  if (!SameEntry(atNew, entry.Entry)) {
-    // Not renamed, or put back already by an undo that was stopped.
-    if (!sameName && SameEntry(EntryIdentity(oldPath), entry.Entry)) return Outcome::Renamed;
-    return Outcome::FileVanished;
-  }
   if (entry.TagAsked) {
     // The tag went into the file behind the name: put back what it replaced.
     auto file = File::Open(newPath, File::Mode::ReadWrite);
@@ -470,7 +461,7 @@ Outcome UndoEntry(const std::string& directory, const JournalEntry& entry) {
   } else if (!Unchanged(atNew, entry.Entry)) {
     return Outcome::FileChanged;
   }
-  if (sameName) return Outcome::Renamed;
+  if (entry.OldName == entry.NewName) return Outcome::Renamed;
   if (EntryIdentity(oldPath)) return Outcome::OldNameTaken;
   const int err = RenameNoReplace(newPath, oldPath);
   if (err == 0) return Outcome::Renamed;
@@ -515,17 +506,18 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
 
   UndoResult result;
   for (auto it = journal->Entries.rbegin(); it != journal->Entries.rend(); ++it) {
+    // The file is found by its recorded identity, never by name alone.
     const JournalEntry& entry = *it;
+    const bool sameName = entry.OldName == entry.NewName;
     const auto atNew = EntryIdentity(JoinPath(absolute, entry.NewName));
-    const bool renamed = SameEntry(atNew, entry.Entry) && entry.OldName != entry.NewName;
-    const bool tagged = entry.TagAsked && SameEntry(atNew, entry.Entry);
-    const bool putBack = entry.OldName != entry.NewName &&
+    const bool renamedOrTagged = SameEntry(atNew, entry.Entry) && (!sameName || entry.TagAsked);
+    // A stopped undo may have put the file back already: that counts as undone. Entries the
+    // run never changed are no part of the undo.
+    const bool putBack = !renamedOrTagged && !sameName && entry.Done &&
                          SameEntry(EntryIdentity(JoinPath(absolute, entry.OldName)), entry.Entry);
-    // Entries the run never changed are no part of the undo; one that a stopped undo put back
-    // already counts as undone.
-    if (!renamed && !tagged && !(putBack && entry.Done)) continue;
+    if (!renamedOrTagged && !putBack) continue;
     UndoOutcome outcome{entry.OldName, entry.NewName};
-    outcome.Result = UndoEntry(absolute, entry);
+    outcome.Result = putBack ? Outcome::Renamed : UndoEntry(absolute, entry, *atNew);
     outcome.Undone = outcome.Result == Outcome::Renamed;
     ++result.Processed;
     if (outcome.Undone) ++result.Undone;
