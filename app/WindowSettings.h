@@ -61,13 +61,15 @@ struct WindowSettings {
   ScreenInfo Screen;
   std::string DirectoryText;  // the directory box's own text
   std::string MaskText;       // the mask box's own text
+  bool WriteID3v2 = false;    // "Also write ID3v2 tags"
+  bool TrackNumbers = false;  // "Write track numbers"
 };
 
 inline constexpr std::string_view kMainFormName = "frmMain";
 
 // Writes, below formName, FormVersion 0, ShowCmd, Flags, PixelsPerInch, MinMaxPos with the
 // screen suffix, MinMaxPos, NormPos with the screen suffix, NormPos, JvDirectoryEdit1_Text and
-// Edit1_Text, in this order when they are new.
+// Edit1_Text, WriteID3v2 and WriteTrackNumbers (1 or 0), in this order when they are new.
 void SaveWindowSettings(SettingsStore& store, const WindowSettings& settings,
                         std::string_view formName = kMainFormName);
 
@@ -84,6 +86,9 @@ struct WindowRestore {
   // applied is ignored and the next one still set.
   std::optional<std::string> DirectoryText;
   std::optional<std::string> MaskText;
+  // The tag options; on only when stored as 1.
+  bool WriteID3v2 = false;
+  bool TrackNumbers = false;
 };
 
 // Decides the restore from the stored values, the window's current placement and the screen.

@@ -56,7 +56,14 @@ constexpr std::string_view kRenameOptions = R"help(
       --artist=TEXT    the tag's artist (default: empty)
       --album=TEXT     the tag's album (default: empty)
       --year=TEXT      the tag's year (default: empty)
-      --comment=TEXT   the tag's comment (default: empty))help";
+      --comment=TEXT   the tag's comment (default: empty)
+      --id3v2          with --tags, write the texts into the ID3v2 tag too, the
+                       whole title included: an existing tag keeps its version
+                       and its other frames, a file without one gets ID3v2.3
+                       (default: off)
+      --track-numbers  with --tags, write each file's position, from 1, as its
+                       track: the ID3v1.1 track byte, and "n/N" with --id3v2
+                       (default: off))help";
 
 constexpr std::string_view kInfoOptions = R"(
       --json           print one JSON object per file and line instead, with the

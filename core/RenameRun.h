@@ -14,12 +14,14 @@
 
 namespace tlm {
 
-// The four texts typed for the tags (UTF-8).
+// The four texts typed for the tags (UTF-8), and which tags they go into.
 struct TagFields {
   std::string Artist;
   std::string Album;
   std::string Year;
   std::string Comment;
+  bool ID3v2 = false;         // the ID3v2 tag too, not only the ID3v1 tag
+  bool TrackNumbers = false;  // each entry's position in the plan, from 1, as its track
 };
 
 // Progress display of a run (the window's progress dialog, or the terminal).

@@ -35,6 +35,9 @@ namespace {
 
 constexpr int kSplitterWidth = 10;
 constexpr int kButtonPadding = 14;
+// The MPEG panel and the tag controls below the titles share one height, so that their tops
+// line up.
+constexpr int kBottomPanelHeight = 162;
 
 QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
   auto* strip = new QLabel(caption, parent);
@@ -237,7 +240,7 @@ QWidget* TfrmMain::CreateFilesPane() {
   layout->addWidget(fileList_, 1);
 
   infoPanel_ = Named(new QFrame(filesPane_), "infoPanel");
-  infoPanel_->setFixedHeight(122);
+  infoPanel_->setFixedHeight(kBottomPanelHeight);
   infoPanel_->setFrameShape(QFrame::StyledPanel);
   infoPanel_->setFrameShadow(QFrame::Raised);
   infoPanel_->setToolTip(tr("MPEG file information"));
@@ -352,12 +355,23 @@ QWidget* TfrmMain::CreateTitlesPane() {
   layout->addWidget(titlesEdit_, 1);
 
   auto* bottom = new QWidget(titlesPane_);
-  bottom->setFixedHeight(122);
+  bottom->setFixedHeight(kBottomPanelHeight);
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(4, 2, 4, 2);
   bottomLayout->setSpacing(2);
   tagsCheck_ = Named(new QCheckBox(tr("Also fill ID3 Tags"), bottom), "tagsCheck");
+  id3v2Check_ = Named(new QCheckBox(tr("Also write ID3v2 tags"), bottom), "id3v2Check");
+  trackNumbersCheck_ = Named(new QCheckBox(tr("Write track numbers"), bottom), "trackNumbersCheck");
   bottomLayout->addWidget(tagsCheck_);
+  // The tag options sit below the tag check box, indented as its parts.
+  auto* tagOptions = new QVBoxLayout;
+  tagOptions->setContentsMargins(18, 0, 0, 0);
+  tagOptions->setSpacing(2);
+  for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_}) {
+    option->setEnabled(false);
+    tagOptions->addWidget(option);
+  }
+  bottomLayout->addLayout(tagOptions);
   tagsPanel_ = Named(new QFrame(bottom), "tagsPanel");
   tagsPanel_->setFrameShape(QFrame::StyledPanel);
   tagsPanel_->setFrameShadow(QFrame::Sunken);
@@ -413,10 +427,10 @@ QString TfrmMain::DirectoryHint() {
 
 // Tab and Shift+Tab walk the controls in reading order, pane by pane.
 void TfrmMain::CreateFocusChain() {
-  QWidget* const chain[] = {directoryEdit_, browseButton_, maskEdit_,     fileList_,
-                            pasteButton_,   clearButton_,  trimLeftSpin_, trimRightSpin_,
-                            titlesEdit_,    tagsCheck_,    artistEdit_,   albumEdit_,
-                            yearEdit_,      commentEdit_,  previewView_};
+  QWidget* const chain[] = {
+      directoryEdit_, browseButton_,  maskEdit_,   fileList_,    pasteButton_, clearButton_,
+      trimLeftSpin_,  trimRightSpin_, titlesEdit_, tagsCheck_,   id3v2Check_,  trackNumbersCheck_,
+      artistEdit_,    albumEdit_,     yearEdit_,   commentEdit_, previewView_};
   for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 

@@ -310,6 +310,8 @@ void TfrmMain::ConnectHandlers() {
   connect(pasteButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onPaste));
   connect(clearButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onClear));
   connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onTagsClicked));
+  for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_})
+    connect(option, &QCheckBox::toggled, this, Handler(&TfrmMain::onTagOptionToggled));
   for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
     connect(field, &QLineEdit::textChanged, this, Handler(&TfrmMain::onTagFieldChanged));
   previewModel_->NoteFor = [this](std::size_t row, Outcome status) {
@@ -423,6 +425,8 @@ void TfrmMain::RestoreSettings() {
   if (restore.DirectoryText)
     apply(directoryEdit_, *restore.DirectoryText, &TfrmMain::onDirectoryChanged);
   if (restore.MaskText) apply(maskEdit_, *restore.MaskText, &TfrmMain::onMaskChanged);
+  id3v2Check_->setChecked(restore.WriteID3v2);
+  trackNumbersCheck_->setChecked(restore.TrackNumbers);
 }
 
 void TfrmMain::StoreSettings() {
@@ -437,6 +441,8 @@ void TfrmMain::StoreSettings() {
   stored.Screen = PrimaryScreenInfo();
   stored.DirectoryText = DirectoryText();
   stored.MaskText = ToBytes(maskEdit_->text());
+  stored.WriteID3v2 = id3v2Check_->isChecked();
+  stored.TrackNumbers = trackNumbersCheck_->isChecked();
   SaveWindowSettings(*settings_, stored);
 }
 
@@ -674,9 +680,13 @@ void TfrmMain::onClear() {
 void TfrmMain::onTagsClicked() {
   const bool on = tagsCheck_->isChecked();
   tagsPanel_->setEnabled(on);
+  id3v2Check_->setEnabled(on);
+  trackNumbersCheck_->setEnabled(on);
   if (on) artistEdit_->setFocus();
   RebuildPreview();
 }
+
+void TfrmMain::onTagOptionToggled() { previewModel_->NotesChanged(); }
 
 void TfrmMain::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }
 
@@ -693,8 +703,9 @@ std::string TfrmMain::RunDirectory() const {
 bool TfrmMain::TagRequested() const { return tagsCheck_->isChecked(); }
 
 TagFields TfrmMain::Tags() const {
-  return {ToUtf8(artistEdit_->text()), ToUtf8(albumEdit_->text()), ToUtf8(yearEdit_->text()),
-          ToUtf8(commentEdit_->text())};
+  return {ToUtf8(artistEdit_->text()), ToUtf8(albumEdit_->text()),
+          ToUtf8(yearEdit_->text()),   ToUtf8(commentEdit_->text()),
+          id3v2Check_->isChecked(),    trackNumbersCheck_->isChecked()};
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {

@@ -70,6 +70,7 @@ class TfrmMain : public QMainWindow {
   void onLoadTitles();
   void onBrowse();  // the folder chooser: the browse button and Ctrl+O
   void onTagFieldChanged();
+  void onTagOptionToggled();
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
   // once the window shows, after the stored settings.
@@ -208,6 +209,8 @@ class TfrmMain : public QMainWindow {
   QSpinBox* trimRightSpin_ = nullptr;
   QPlainTextEdit* titlesEdit_ = nullptr;
   QCheckBox* tagsCheck_ = nullptr;
+  QCheckBox* id3v2Check_ = nullptr;
+  QCheckBox* trackNumbersCheck_ = nullptr;
   QFrame* tagsPanel_ = nullptr;
   QLineEdit* artistEdit_ = nullptr;
   QLineEdit* albumEdit_ = nullptr;

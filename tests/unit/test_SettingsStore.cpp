@@ -92,16 +92,18 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
   w.MaskText = "";
   SaveWindowSettings(store, w);
   store.Flush();
-  EXPECT_EQ(ReadText(Path()),
-            Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>",
-                   "  <frmMain>", "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>",
-                   "    <Flags>0</Flags>", "    <PixelsPerInch>96</PixelsPerInch>",
-                   "    <MinMaxPos_1024x768_>-1,-1,-1,-1</MinMaxPos_1024x768_>",
-                   "    <MinMaxPos>-1,-1,-1,-1</MinMaxPos>",
-                   "    <NormPos_1024x768_>112,84,912,683</NormPos_1024x768_>",
-                   "    <NormPos>112,84,912,683</NormPos>",
-                   "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
-                   "    <Edit1_Text/>", "  </frmMain>", "</Configuration>"}));
+  EXPECT_EQ(
+      ReadText(Path()),
+      Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>", "  <frmMain>",
+             "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>", "    <Flags>0</Flags>",
+             "    <PixelsPerInch>96</PixelsPerInch>",
+             "    <MinMaxPos_1024x768_>-1,-1,-1,-1</MinMaxPos_1024x768_>",
+             "    <MinMaxPos>-1,-1,-1,-1</MinMaxPos>",
+             "    <NormPos_1024x768_>112,84,912,683</NormPos_1024x768_>",
+             "    <NormPos>112,84,912,683</NormPos>",
+             "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
+             "    <Edit1_Text/>", "    <WriteID3v2>0</WriteID3v2>",
+             "    <WriteTrackNumbers>0</WriteTrackNumbers>", "  </frmMain>", "</Configuration>"}));
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
@@ -591,6 +593,36 @@ TEST_F(WindowSettingsTest, PlacementDetails) {
   EXPECT_EQ(r.Placement->NormalRect, current.NormalRect);
   EXPECT_EQ(Restore("<Flags/><NormPos>1,2,3,4</NormPos>", current).Placement->Flags, -1);
   EXPECT_EQ(Restore("<NormPos>1,2,3,4</NormPos>", current).Placement->Flags, 4);
+}
+
+TEST_F(WindowSettingsTest, TagOptionsAreOffUnlessStoredOn) {
+  const struct {
+    const char* body;
+    bool id3v2, trackNumbers;
+  } rows[] = {
+      {"", false, false},
+      {"<WriteID3v2>1</WriteID3v2><WriteTrackNumbers>0</WriteTrackNumbers>", true, false},
+      {"<WriteID3v2>0</WriteID3v2><WriteTrackNumbers>1</WriteTrackNumbers>", false, true},
+      {"<WriteID3v2>yes</WriteID3v2><WriteTrackNumbers/>", false, false},
+      {"<WriteID3v2>2</WriteID3v2><WriteTrackNumbers>-1</WriteTrackNumbers>", false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.body);
+    const WindowRestore r = Restore(row.body);
+    EXPECT_EQ(r.WriteID3v2, row.id3v2);
+    EXPECT_EQ(r.TrackNumbers, row.trackNumbers);
+  }
+  for (const bool on : {false, true}) {
+    WindowSettings w = SampleWindow();
+    w.WriteID3v2 = on;
+    w.TrackNumbers = !on;
+    SettingsStore store(Path());
+    store.Load();
+    SaveWindowSettings(store, w);
+    const WindowRestore r = RestoreWindowSettings(store, w.Placement, kScreen);
+    EXPECT_EQ(r.WriteID3v2, on);
+    EXPECT_EQ(r.TrackNumbers, !on);
+  }
 }
 
 TEST_F(WindowSettingsTest, EmptyTextsComeBackEmpty) {
