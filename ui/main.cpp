@@ -33,6 +33,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -46,6 +47,7 @@
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
 #include "mpeg/InfoPanel.h"
+#include "tags/ID3v2.h"
 #include "ui/Docs.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
@@ -243,6 +245,8 @@ class TfrmMain::ListingUpdate {
     if (window_.listingNotified_) {
       window_.fileListModel_->Reset();
       window_.SyncFileListSelection();
+      window_.id3v2TitlesStale_ = true;
+      window_.ReadID3v2TitlesWhenNeeded();
     }
     window_.fileList_->setUpdatesEnabled(true);
   }
@@ -280,6 +284,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 TfrmMain::~TfrmMain() {
   // The preview's notes read this window's members, which go before the view does.
   previewModel_->NoteFor = nullptr;
+  StopReadingID3v2Titles();
   if (!settingsStored_) Guarded(nullptr, [this] { StoreSettings(); });
   onDestroyed();
   FlushSettings();
@@ -518,9 +523,50 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
     return LineListModel::Note{std::move(reason), false};
   }
   if (IsFailure(status) || !TagRequested()) return std::nullopt;
-  if (tagFieldsFitLatin1_ && TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
-    return std::nullopt;
-  return LineListModel::Note{TranslatedLibraryText(kLatin1Warning), true};
+  QStringList warnings;
+  if (!tagFieldsFitLatin1_ || !TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
+    warnings << TranslatedLibraryText(kLatin1Warning);
+  if (!id3v2Check_->isChecked()) {
+    const auto title = id3v2Titles_.find(entry.OldName);
+    if (title != id3v2Titles_.end() && ID3v2TitleDiffers(entry, title->second))
+      warnings << TranslatedLibraryText(kID3v2TitleWarning);
+  }
+  if (warnings.isEmpty()) return std::nullopt;
+  return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
+}
+
+void TfrmMain::ReadID3v2TitlesWhenNeeded() {
+  if (!id3v2TitlesStale_ || !TagRequested() || id3v2Check_->isChecked()) return;
+  id3v2TitlesStale_ = false;
+  StopReadingID3v2Titles();
+  id3v2TitlesCancel_ = std::make_shared<std::atomic<bool>>(false);
+  id3v2Titles_.clear();
+  auto titles = std::make_shared<std::unordered_map<std::string, std::string>>();
+  id3v2TitlesReader_.reset(
+      QThread::create([directory = listing_.Directory(), names = listing_.Names(),
+                       cancel = id3v2TitlesCancel_, titles] {
+        for (const std::string& name : names) {
+          if (*cancel) return;
+          TID3v2 tag;
+          if (tag.LoadFile(directory + "/" + name) && !tag.Title().empty())
+            titles->emplace(name, tag.Title());
+        }
+      }));
+  // A read that was stopped delivers nothing.
+  connect(id3v2TitlesReader_.get(), &QThread::finished, this,
+          [this, cancel = id3v2TitlesCancel_, titles] {
+            if (*cancel) return;
+            id3v2Titles_ = std::move(*titles);
+            previewModel_->NotesChanged();
+          });
+  id3v2TitlesReader_->start(QThread::LowPriority);
+}
+
+void TfrmMain::StopReadingID3v2Titles() {
+  if (!id3v2TitlesReader_) return;
+  *id3v2TitlesCancel_ = true;
+  id3v2TitlesReader_->wait();
+  id3v2TitlesReader_.reset();
 }
 
 void TfrmMain::onMaskChanged() {
@@ -683,10 +729,14 @@ void TfrmMain::onTagsClicked() {
   id3v2Check_->setEnabled(on);
   trackNumbersCheck_->setEnabled(on);
   if (on) artistEdit_->setFocus();
+  ReadID3v2TitlesWhenNeeded();
   RebuildPreview();
 }
 
-void TfrmMain::onTagOptionToggled() { previewModel_->NotesChanged(); }
+void TfrmMain::onTagOptionToggled() {
+  ReadID3v2TitlesWhenNeeded();
+  previewModel_->NotesChanged();
+}
 
 void TfrmMain::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }
 

@@ -1,6 +1,10 @@
 // The main window: the three panes, the commands, the preview and the MPEG information panel.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -23,6 +27,7 @@
 
 class QAction;
 class QCheckBox;
+class QThread;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -169,6 +174,17 @@ class TfrmMain : public QMainWindow {
   RenamePlan previewPlan_;  // the plan the preview shows
   std::size_t previewMaxNameLength_ = 255;
   bool tagFieldsFitLatin1_ = true;
+
+  // The ID3v2 titles of the listed files, by name, for the warning that players show them
+  // instead of the new ID3v1 title. Read in the background, off the typing path, once per
+  // listing while tags without ID3v2 are asked for.
+  std::unordered_map<std::string, std::string> id3v2Titles_;
+  bool id3v2TitlesStale_ = true;                // the listing changed since they were read
+  std::unique_ptr<QThread> id3v2TitlesReader_;  // the last read, done or not
+  std::shared_ptr<std::atomic<bool>> id3v2TitlesCancel_;  // tells it to stop
+  void ReadID3v2TitlesWhenNeeded();
+  // Stops a read in flight and waits for it: its titles never arrive.
+  void StopReadingID3v2Titles();
 
   // Controls.
   QAction* renameAction_ = nullptr;

@@ -8,6 +8,10 @@
         <translation>Zeichen, die ein ID3v1-Tag nicht fassen kann, werden als ? geschrieben</translation>
     </message>
     <message>
+        <source>players will show the ID3v2 title</source>
+        <translation>Player zeigen den Titel aus dem ID3v2-Tag</translation>
+    </message>
+    <message>
         <source>Will be renamed</source>
         <translation>Wird umbenannt</translation>
     </message>
@@ -440,6 +444,14 @@
     <message>
         <source>Also fill ID3 Tags</source>
         <translation>Auch ID3-Tags füllen</translation>
+    </message>
+    <message>
+        <source>Also write ID3v2 tags</source>
+        <translation>Auch ID3v2-Tags schreiben</translation>
+    </message>
+    <message>
+        <source>Write track numbers</source>
+        <translation>Titelnummern schreiben</translation>
     </message>
     <message>
         <source>Artist</source>
