@@ -144,7 +144,7 @@ int RunRename(const std::vector<std::string>& words) {
   if (!args.Has("--no-undo")) {
     try {
       journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText,
-                                         request.Plan, tags.has_value()));
+                                         request.Plan, tags.has_value(), tags && tags->ID3v2));
       hooks.Observer = &*journal;
     } catch (const UndoError& e) {
       std::cerr << "tlm rename: this run cannot be undone: " << e.what()

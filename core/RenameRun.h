@@ -102,9 +102,13 @@ struct RenameRunHooks {
   RenameObserver* Observer = nullptr;
 };
 
-// Writes the tag for one entry into its file, opened before the rename (only called for entries
-// whose rename succeeded). Returns false when the tag could not be saved.
-bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields);
+// Writes the tags for one entry into its file, opened before the rename (only called for entries
+// whose rename succeeded): the ID3v1 tag, and the ID3v2 tag first when the fields ask for it.
+// The entry is number `position` (from 1) of `count`, its track when track numbers are asked
+// for; the ID3v1 tag holds tracks up to 255. Returns false when a tag could not be saved; a
+// failed ID3v2 write leaves the ID3v1 tag unwritten too.
+bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+             std::int32_t position, std::int32_t count);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
 // directoryText + "/" + new name, never replacing a file; an entry whose new name another entry

@@ -24,7 +24,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-sine() { ffmpeg -loglevel error -f lavfi -i "sine=frequency=$1:duration=2" "${@:2}"; }
+sine() { ffmpeg -loglevel error -y -f lavfi -i "sine=frequency=$1:duration=2" "${@:2}"; }
 # 1: ID3v2.4 with other frames, as ffmpeg writes it (no room to spare: the tag must grow).
 sine 300 -c:a libmp3lame -b:a 64k -id3v2_version 4 -metadata title="Old one" \
   -metadata composer="Ann Composer" -metadata "mood=calm" "$music/01.mp3"
@@ -32,13 +32,12 @@ sine 300 -c:a libmp3lame -b:a 64k -id3v2_version 4 -metadata title="Old one" \
 sine 400 -f wav "$scratch/in.wav"
 lame --quiet -b 64 --add-id3v2 --pad-id3v2-size 2048 --tt "Old two" --ta "Old artist" \
   --tc "old comment" "$scratch/in.wav" "$music/02.mp3"
-# 3: no tag at all.
-sine 500 -c:a libmp3lame -b:a 64k -write_id3v2 0 -map_metadata -1 "$music/03.mp3"
+# 3: no tag at all, as lame writes it without tag options.
+lame --quiet -b 64 "$scratch/in.wav" "$music/03.mp3"
 # 4: ID3v2.3 without padding, with a picture frame that must survive the move.
-printf 'not really a picture' >"$scratch/cover.png"
+ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=8x8 -frames:v 1 "$scratch/cover.png"
 sine 600 -i "$scratch/cover.png" -map 0 -map 1 -c:a libmp3lame -b:a 64k -c:v copy \
-  -id3v2_version 3 -metadata title="Old four" "$music/04.mp3" 2>/dev/null ||
-  sine 600 -c:a libmp3lame -b:a 64k -id3v2_version 3 -metadata title="Old four" "$music/04.mp3"
+  -disposition:v attached_pic -id3v2_version 3 -metadata title="Old four" "$music/04.mp3"
 cp -p "$music"/*.mp3 "$scratch/before/"
 
 titles=("夜に駆ける" "Ünïcödé Song" "中文标题 with a title longer than thirty characters" "Four")
@@ -50,6 +49,10 @@ fi
 for i in 0 1 2 3; do
   [ -f "$music/${titles[$i]}.mp3" ] || fail "not renamed: ${titles[$i]}.mp3"
 done
+# The fourth file's tag had no room for the new texts: it grew, and the audio moved.
+before=$(stat -c %s "$scratch/before/04.mp3")
+after=$(stat -c %s "$music/${titles[3]}.mp3")
+[ "$after" -gt $((before + 128)) ] || fail "the ID3v2 tag of ${titles[3]}.mp3 did not grow"
 
 if "$python" -c 'import mutagen' 2>/dev/null; then
   "$python" - "$music" "${titles[@]}" <<'PY' || fail "mutagen found the tags wrong"
@@ -74,6 +77,8 @@ first = ID3(f"{music}/{titles[0]}.mp3")
 check("composer kept", str(first["TCOM"]), "Ann Composer")
 check("user text kept", [str(f) for f in first.getall("TXXX") if f.desc.lower() == "mood"], ["calm"])
 check("encoder kept", "TSSE" in first, True)
+check("picture kept", len(ID3(f"{music}/{titles[3]}.mp3").getall("APIC")), 1)
+check("no ID3v2 before", open(f"{music}/../before/03.mp3", "rb").read(3) != b"ID3", True)
 sys.exit(1 if bad else 0)
 PY
 else
@@ -84,6 +89,7 @@ if "$python" -c 'import eyed3' 2>/dev/null; then
   "$python" - "$music" "${titles[@]}" <<'PY' || fail "eyeD3 found the ID3v1 tracks wrong"
 import sys
 import eyed3
+import eyed3.id3
 eyed3.log.setLevel("ERROR")
 music, titles = sys.argv[1], sys.argv[2:]
 bad = 0
