@@ -66,7 +66,7 @@ DirectoryListing::DirectoryListing(std::string directory) : directory_(std::move
 
 void DirectoryListing::CreateView() {
   viewCreated_ = true;
-  Read();
+  Read(resolvedBeforeView_);
 }
 
 void DirectoryListing::Read(bool entered) {
@@ -196,6 +196,7 @@ void DirectoryListing::Refresh() { Read(); }
 void DirectoryListing::ChangeDirectory(const std::string& path) {
   if (path == directory_) return;
   directory_ = ResolveDirectoryOrThrow(directory_, path);
+  resolvedBeforeView_ = !viewCreated_;
   Read(true);
 }
 

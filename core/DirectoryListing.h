@@ -103,6 +103,8 @@ class DirectoryListing {
   mutable bool namesBuilt_ = false;
   std::optional<std::size_t> selected_;
   bool viewCreated_ = false;
+  // The folder was resolved by ChangeDirectory before the first read, which need not check it.
+  bool resolvedBeforeView_ = false;
   bool lean_ = false;
   mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;

@@ -9,7 +9,7 @@ packages=(
   lame twolame ffmpeg xvfb xauth
   desktop-file-utils appstream groff-base dpkg-dev file
 )
-[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo python3-mutagen hyperfine)
+[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo python3-mutagen hyperfine mp3info eyed3)
 
 missing=()
 for p in "${packages[@]}"; do
