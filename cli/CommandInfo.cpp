@@ -1,5 +1,7 @@
 // tlm info: the MPEG information panel's fields for files and directory listings, as text or
 // JSON Lines.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -19,7 +21,7 @@ namespace tlm::cli {
 
 namespace {
 
-// How many listed files are open, and being read by the kernel, ahead of the one analysed.
+// How many listed files are open ahead of the one analysed.
 constexpr std::size_t kFilesOpenedAhead = 4;
 // Output is written in pieces of about this size.
 constexpr std::size_t kOutputChunk = 64 * 1024;
@@ -70,6 +72,39 @@ void AppendInfoJson(std::string& out, std::string_view path, const TMPEGaudio& a
   json.Field("language", v2.Language()).Field("user_url", v2.UserUrl()).EndObject();
   json.Field("encoder_rule", a.Encoder().Rule).EndObject().EndLine();
 }
+
+// A listed file opened ahead of its analysis.
+struct AheadFile {
+  std::optional<tlm::File> File;
+  bool Hinted = false;
+
+  void Hint() {
+    if (File && !Hinted) TMPEGaudio::HintReads(*File);
+    Hinted = true;
+  }
+};
+
+// Read hints cost two system calls a file and help only when the files are not yet in memory,
+// so they are given while the last files read came from the disk (the process's block input
+// count grew), looked at every few files.
+class DiskReadWatch {
+ public:
+  bool Hinting() const { return hinting_; }
+
+  void FileDone() {
+    if (filesDone_++ % kFilesPerCheck != 0) return;
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0) return;
+    hinting_ = usage.ru_inblock > blocksRead_;
+    blocksRead_ = usage.ru_inblock;
+  }
+
+ private:
+  static constexpr std::size_t kFilesPerCheck = 8;
+  std::size_t filesDone_ = 0;
+  long blocksRead_ = 0;
+  bool hinting_ = false;
+};
 
 class InfoPrinter {
  public:
@@ -134,21 +169,22 @@ class InfoPrinter {
       std::cerr << "tlm info: " << e.what() << "\n";
       return;
     }
-    // Files are opened a few ahead with a hint to the kernel, so that with a cold cache
-    // their reads overlap the analysis of the files before them.
+    // Files are opened a few ahead, and while the files come from the disk the kernel is
+    // asked to read them early, so that their reads overlap the analysis of the files before.
     const std::size_t count = listing.Count();
-    std::deque<std::optional<tlm::File>> ahead;
+    std::deque<AheadFile> ahead;
     std::size_t opened = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      for (; opened < count && opened <= i + kFilesOpenedAhead; ++opened) {
-        ahead.push_back(tlm::File::Open(JoinPath(absolute, std::string(listing.NameView(opened))),
-                                        tlm::File::Mode::Read));
-        if (ahead.back()) TMPEGaudio::HintReads(*ahead.back());
-      }
-      std::optional<tlm::File> file = std::move(ahead.front());
+      for (; opened < count && opened <= i + kFilesOpenedAhead; ++opened)
+        ahead.push_back({tlm::File::Open(JoinPath(absolute, std::string(listing.NameView(opened))),
+                                         tlm::File::Mode::Read)});
+      if (diskReads_.Hinting())
+        for (AheadFile& next : ahead) next.Hint();
+      std::optional<tlm::File> file = std::move(ahead.front().File);
       ahead.pop_front();
       const std::string name(listing.NameView(i));
       ListedFile(JoinPath(shown, name), JoinPath(absolute, name), std::move(file));
+      diskReads_.FileDone();
     }
     if (!options_.Recursive) return;
     for (const auto& sub : Subdirectories(absolute))
@@ -211,6 +247,7 @@ class InfoPrinter {
   std::string out_;             // output not yet written
   std::string startDirectory_;  // taken once, for the relative folders
   TMPEGaudio audio_;
+  DiskReadWatch diskReads_;
   bool printed_ = false;
   bool failed_ = false;
 };
