@@ -333,7 +333,10 @@ SortKeyBatch Collation::SortKeys(const std::vector<std::string_view>& names) con
   batch.Ends.reserve(names.size());
   bool ascii = asciiPath_ && std::all_of(names.begin(), names.end(), IsAscii);
   if (ascii) {
-    batch.Bytes.reserve(names.size() * 24);
+    // A key is about as long as its name, two bytes more per digit run: reserve once.
+    std::size_t nameBytes = 0;
+    for (const auto name : names) nameBytes += name.size();
+    batch.Bytes.reserve(nameBytes + nameBytes / 4 + names.size() * 4);
     for (const auto name : names) {
       if (!AppendAsciiKey(name, batch.Bytes)) {
         ascii = false;

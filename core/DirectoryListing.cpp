@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "core/Collation.h"
@@ -77,9 +78,10 @@ void DirectoryListing::Read(bool entered) {
   for (const auto part : SplitMask(mask_))
     if (!part.empty()) parts.emplace_back(part);
 
+  // Offsets and keys are 32-bit, which bounds the names of one read (far beyond a folder's).
+  constexpr std::size_t kMaxNameBytes = std::numeric_limits<std::uint32_t>::max() / 3;
   struct Match {
-    std::size_t offset;
-    std::uint32_t length, copies;
+    std::uint32_t offset, length, copies;
   };
   std::vector<Match> matches;
   std::size_t listed = 0;
@@ -95,14 +97,14 @@ void DirectoryListing::Read(bool entered) {
   }
   BusyScope busy(OnBusyChanged);
 
-  const int err = EnumerateDirectory(directory_, [&](std::string_view name, EntryKind kind) {
+  int err = EnumerateDirectory(directory_, [&](std::string_view name, EntryKind kind) {
     std::uint32_t copies = 0;
     if (kind == EntryKind::RegularFile && name.front() != '.') {
       for (const auto& part : parts)
         if (part.Matches(name)) ++copies;  // a name that two parts match is listed twice
     }
     if (copies == 0 && !keepAll) return;
-    const std::size_t offset = bytes.size();
+    const auto offset = static_cast<std::uint32_t>(bytes.size());
     bytes.append(name);
     bytes.push_back('\0');
     if (copies == 0) return;
@@ -117,6 +119,7 @@ void DirectoryListing::Read(bool entered) {
   selected_.reset();
   entryNames_ = NameTable();
   entryNamesBuilt_ = false;
+  if (err == 0 && bytes.size() > kMaxNameBytes) err = EOVERFLOW;
   if (err != 0) {
     // A listing that cannot be read must not keep names of another state.
     nameBytes_.clear();
@@ -131,16 +134,22 @@ void DirectoryListing::Read(bool entered) {
   for (const auto& m : matches) matchNames.push_back(all.substr(m.offset, m.length));
   const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matchNames);
 
-  // Index sort keys: each record holds its key, so a comparison reads no other table.
+  // Index sort keys: each record holds where its key lies, so a comparison reads no other
+  // table.
   struct Keyed {
-    std::string_view key;
-    std::uint32_t index;
+    std::uint32_t keyBegin, keyLength, index;
   };
   std::vector<Keyed> order(matches.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = {keys.Key(i), static_cast<std::uint32_t>(i)};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string_view key = keys.Key(i);
+    order[i] = {static_cast<std::uint32_t>(key.data() - keys.Bytes.data()),
+                static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(i)};
+  }
+  const std::string_view keyBytes(keys.Bytes);
   std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
-    if (const int c = a.key.compare(b.key); c != 0) return c < 0;
+    const int c =
+        keyBytes.substr(a.keyBegin, a.keyLength).compare(keyBytes.substr(b.keyBegin, b.keyLength));
+    if (c != 0) return c < 0;
     return matchNames[a.index] < matchNames[b.index];
   });
   listed_.reserve(listed);

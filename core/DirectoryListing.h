@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,9 +89,10 @@ class DirectoryListing {
   void Read(bool entered = false);
   void NotifySelection();
 
+  // Where a listed name lies in the kept names.
   struct NameSpan {
-    std::size_t Offset;
-    std::size_t Length;
+    std::uint32_t Offset;
+    std::uint32_t Length;
   };
 
   std::string directory_;
