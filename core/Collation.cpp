@@ -84,11 +84,6 @@ void ToUtf16(std::string_view name, std::vector<UChar>& out) {
   }
 }
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // True when some code point of the set, or some string of it made only of ASCII characters,
@@ -276,6 +271,11 @@ void Collation::PrepareAsciiPath() {
   }
 }
 
+bool Collation::IsAsciiText(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
   for (std::size_t i = 0; i < name.size();) {
     if (!IsDigit(name[i])) {
@@ -326,34 +326,6 @@ std::string Collation::IcuSortKey(std::string_view name) const {
   std::string key;
   AppendIcuKey(name, key);
   return key;
-}
-
-SortKeyBatch Collation::SortKeys(const std::vector<std::string_view>& names) const {
-  SortKeyBatch batch;
-  batch.Ends.reserve(names.size());
-  bool ascii = asciiPath_ && std::all_of(names.begin(), names.end(), IsAscii);
-  if (ascii) {
-    // A key is about as long as its name, two bytes more per digit run: reserve once.
-    std::size_t nameBytes = 0;
-    for (const auto name : names) nameBytes += name.size();
-    batch.Bytes.reserve(nameBytes + nameBytes / 4 + names.size() * 4);
-    for (const auto name : names) {
-      if (!AppendAsciiKey(name, batch.Bytes)) {
-        ascii = false;
-        break;
-      }
-      batch.Ends.push_back(batch.Bytes.size());
-    }
-  }
-  if (!ascii) {
-    batch.Bytes.clear();
-    batch.Ends.clear();
-    for (const auto name : names) {
-      AppendIcuKey(name, batch.Bytes);
-      batch.Ends.push_back(batch.Bytes.size());
-    }
-  }
-  return batch;
 }
 
 bool Collation::Less(std::string_view a, std::string_view b) const {

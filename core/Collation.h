@@ -38,7 +38,12 @@ class Collation {
 
   // Keys for names that are bytes: valid UTF-8 is collated as text, a stray byte as its
   // Latin-1 letter. A batch of plain ASCII names takes a short path with the same order.
-  SortKeyBatch SortKeys(const std::vector<std::string_view>& names) const;
+  SortKeyBatch SortKeys(const std::vector<std::string_view>& names) const {
+    return SortKeys(names.size(), [&](std::size_t i) { return names[i]; });
+  }
+  // The same for count names, the i-th of them nameAt(i), without a list of them.
+  template <typename NameAt>
+  SortKeyBatch SortKeys(std::size_t count, const NameAt& nameAt) const;
   std::string IcuSortKey(std::string_view name) const;
 
   // Full order used by the listing: collation first, then raw bytes, so reads are stable.
@@ -48,6 +53,7 @@ class Collation {
   bool HasAsciiPath() const { return asciiPath_; }
 
  private:
+  static bool IsAsciiText(std::string_view name);
   void AppendIcuKey(std::string_view name, std::string& key) const;
   bool AppendAsciiKey(std::string_view name, std::string& key) const;
   void PrepareAsciiPath();
@@ -61,6 +67,39 @@ class Collation {
   std::array<std::uint8_t, 128> asciiRank_{};  // 0: ignorable
   std::uint8_t digitRank_ = 0;
 };
+
+template <typename NameAt>
+SortKeyBatch Collation::SortKeys(std::size_t count, const NameAt& nameAt) const {
+  SortKeyBatch batch;
+  batch.Ends.reserve(count);
+  bool ascii = asciiPath_;
+  std::size_t nameBytes = 0;
+  for (std::size_t i = 0; ascii && i < count; ++i) {
+    const std::string_view name = nameAt(i);
+    ascii = IsAsciiText(name);
+    nameBytes += name.size();
+  }
+  if (ascii) {
+    // A key is about as long as its name, two bytes more per digit run: reserve once.
+    batch.Bytes.reserve(nameBytes + nameBytes / 4 + count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!AppendAsciiKey(nameAt(i), batch.Bytes)) {
+        ascii = false;
+        break;
+      }
+      batch.Ends.push_back(batch.Bytes.size());
+    }
+  }
+  if (!ascii) {
+    batch.Bytes.clear();
+    batch.Ends.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      AppendIcuKey(nameAt(i), batch.Bytes);
+      batch.Ends.push_back(batch.Bytes.size());
+    }
+  }
+  return batch;
+}
 
 // The ICU locale name for the environment's collation settings ("" for root).
 std::string CollationLocaleFromEnvironment();

@@ -129,10 +129,10 @@ void DirectoryListing::Read(bool entered) {
   nameBytes_ = std::move(bytes);
 
   const std::string_view all(nameBytes_);
-  std::vector<std::string_view> matchNames;
-  matchNames.reserve(matches.size());
-  for (const auto& m : matches) matchNames.push_back(all.substr(m.offset, m.length));
-  const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matchNames);
+  const auto nameOf = [&](std::size_t i) {
+    return all.substr(matches[i].offset, matches[i].length);
+  };
+  const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matches.size(), nameOf);
 
   // Index sort keys: each record holds where its key lies, so a comparison reads no other
   // table.
@@ -150,7 +150,7 @@ void DirectoryListing::Read(bool entered) {
     const int c =
         keyBytes.substr(a.keyBegin, a.keyLength).compare(keyBytes.substr(b.keyBegin, b.keyLength));
     if (c != 0) return c < 0;
-    return matchNames[a.index] < matchNames[b.index];
+    return nameOf(a.index) < nameOf(b.index);
   });
   listed_.reserve(listed);
   for (const Keyed& entry : order) {
