@@ -86,6 +86,9 @@ void ToUtf16(std::string_view name, std::vector<UChar>& out) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Longer digit runs (leading zeros aside) are split by the collator; they are left to it.
+constexpr std::size_t kMaxAsciiDigitRun = 200;
+
 // True when some code point of the set, or some string of it made only of ASCII characters,
 // could occur in a plain ASCII name.
 bool TouchesAscii(const IcuFunctions& icu, const USet* set) {
@@ -276,6 +279,20 @@ bool Collation::IsAsciiText(std::string_view name) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+bool Collation::AsciiKeyFits(std::string_view name) {
+  for (std::size_t i = 0; i < name.size();) {
+    if (!IsDigit(name[i])) {
+      ++i;
+      continue;
+    }
+    while (i < name.size() && name[i] == '0') ++i;  // leading zeros do not count
+    std::size_t digits = 0;
+    for (; i < name.size() && IsDigit(name[i]); ++i) ++digits;
+    if (digits > kMaxAsciiDigitRun) return false;
+  }
+  return true;
+}
+
 bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
   for (std::size_t i = 0; i < name.size();) {
     if (!IsDigit(name[i])) {
@@ -289,7 +306,7 @@ bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
     std::size_t first = i;
     while (first < end && name[first] == '0') ++first;  // leading zeros do not count
     const std::size_t digits = end - first;
-    if (digits > 200) return false;  // the collator splits such runs; leave them to it
+    if (digits > kMaxAsciiDigitRun) return false;
     key.push_back(static_cast<char>(digitRank_));
     key.push_back(static_cast<char>(digits));
     key.append(name.substr(first, digits));

@@ -78,12 +78,9 @@ void DirectoryListing::Read(bool entered) {
   for (const auto part : SplitMask(mask_))
     if (!part.empty()) parts.emplace_back(part);
 
-  // Offsets and keys are 32-bit, which bounds the names of one read (far beyond a folder's).
-  constexpr std::size_t kMaxNameBytes = std::numeric_limits<std::uint32_t>::max() / 3;
-  struct Match {
-    std::uint32_t offset, length, copies;
-  };
-  std::vector<Match> matches;
+  // Names and keys are found by 32-bit offsets, which bounds them (far beyond a folder's).
+  constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+  std::vector<ListedName> entries;  // one per matching name, in directory order
   std::size_t listed = 0;
   std::string bytes;  // the kept names, each followed by a NUL
   const bool keepAll = !lean_;
@@ -93,7 +90,7 @@ void DirectoryListing::Read(bool entered) {
   if (::stat(directory_.c_str(), &folder) == 0 && folder.st_size > 0) {
     const auto size = std::min<std::size_t>(static_cast<std::size_t>(folder.st_size), 256u << 20);
     bytes.reserve(size);
-    matches.reserve(size / 32);
+    entries.reserve(size / 32);
   }
   BusyScope busy(OnBusyChanged);
 
@@ -108,10 +105,27 @@ void DirectoryListing::Read(bool entered) {
     bytes.append(name);
     bytes.push_back('\0');
     if (copies == 0) return;
-    matches.push_back({offset, static_cast<std::uint32_t>(name.size()), copies});
+    entries.push_back({offset, static_cast<std::uint32_t>(name.size()), copies, 0, 0});
     if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
     listed += copies;
   });
+
+  // Sort keys, each record told where its own lies, so a comparison reads no other table.
+  const std::string_view all(bytes);
+  const auto nameOf = [&](const ListedName& entry) {
+    return all.substr(entry.Offset, entry.Length);
+  };
+  std::string keys;
+  if (err == 0 && bytes.size() > kMaxBytes) err = EOVERFLOW;
+  if (err == 0) {
+    Collation::ForEnvironment().AppendSortKeys(
+        keys, entries.size(), [&](std::size_t i) { return nameOf(entries[i]); },
+        [&](std::size_t i, std::size_t begin, std::size_t end) {
+          entries[i].KeyBegin = static_cast<std::uint32_t>(begin);
+          entries[i].KeyLength = static_cast<std::uint32_t>(end - begin);
+        });
+    if (keys.size() > kMaxBytes) err = EOVERFLOW;
+  }
 
   listed_.clear();
   names_.clear();
@@ -119,44 +133,28 @@ void DirectoryListing::Read(bool entered) {
   selected_.reset();
   entryNames_ = NameTable();
   entryNamesBuilt_ = false;
-  if (err == 0 && bytes.size() > kMaxNameBytes) err = EOVERFLOW;
   if (err != 0) {
     // A listing that cannot be read must not keep names of another state.
     nameBytes_.clear();
     NotifySelection();
     throw FileSystemError::FromErrno(err);
   }
-  nameBytes_ = std::move(bytes);
 
-  const std::string_view all(nameBytes_);
-  const auto nameOf = [&](std::size_t i) {
-    return all.substr(matches[i].offset, matches[i].length);
-  };
-  const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matches.size(), nameOf);
-
-  // Index sort keys: each record holds where its key lies, so a comparison reads no other
-  // table.
-  struct Keyed {
-    std::uint32_t keyBegin, keyLength, index;
-  };
-  std::vector<Keyed> order(matches.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const std::string_view key = keys.Key(i);
-    order[i] = {static_cast<std::uint32_t>(key.data() - keys.Bytes.data()),
-                static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(i)};
-  }
-  const std::string_view keyBytes(keys.Bytes);
-  std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+  const std::string_view keyBytes(keys);
+  std::sort(entries.begin(), entries.end(), [&](const ListedName& a, const ListedName& b) {
     const int c =
-        keyBytes.substr(a.keyBegin, a.keyLength).compare(keyBytes.substr(b.keyBegin, b.keyLength));
+        keyBytes.substr(a.KeyBegin, a.KeyLength).compare(keyBytes.substr(b.KeyBegin, b.KeyLength));
     if (c != 0) return c < 0;
-    return nameOf(a.index) < nameOf(b.index);
+    return nameOf(a) < nameOf(b);
   });
-  listed_.reserve(listed);
-  for (const Keyed& entry : order) {
-    const Match& m = matches[entry.index];
-    for (std::uint32_t copy = 0; copy < m.copies; ++copy) listed_.push_back({m.offset, m.length});
+  if (listed != entries.size()) {  // some names are listed more than once
+    std::vector<ListedName> copies;
+    copies.reserve(listed);
+    for (const ListedName& entry : entries) copies.insert(copies.end(), entry.Copies, entry);
+    entries = std::move(copies);
   }
+  listed_ = std::move(entries);
+  nameBytes_ = std::move(bytes);
   if (!lean_) Names();
   NotifySelection();
 }
