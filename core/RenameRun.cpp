@@ -29,7 +29,7 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
 }
 
 bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
-             std::int32_t position, std::int32_t count) {
+             std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen) {
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
     if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
@@ -44,7 +44,8 @@ bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagField
   tag.SetTrack(fields.TrackNumbers && position <= kMaxID3v1Track
                    ? static_cast<std::uint8_t>(position)
                    : std::uint8_t{0});
-  return tag.SaveFile(file);
+  // An ID3v2 write that moved the audio changed the size, so the end is read again then.
+  return tag.SaveFile(file, seen);
 }
 
 namespace {
@@ -153,8 +154,14 @@ class RunFolder : public RenameSpace {
     const bool final = to == entry.NewName;
     progress_.ShowCurrentFile(entry.OldName);
     std::optional<File> tagFile;
+    std::optional<ID3v1End> seen;
     const bool tagged = final && TagRequested(entryIndex);
-    if (tagged && hooks_.Observer) tagFile = hooks_.Observer->FileForTag(entry);
+    if (tagged && hooks_.Observer) {
+      if (auto opened = hooks_.Observer->FileForTag(entry)) {
+        tagFile = std::move(opened->Opened);
+        seen = opened->Seen;
+      }
+    }
     if (tagged && !tagFile) tagFile = OpenForTag(folder_, directoryText_, from);
     const int err =
         folder_ ? RenameNoReplace(*folder_, from, to)
@@ -164,8 +171,9 @@ class RunFolder : public RenameSpace {
     if (err == 0 && tagged && tagFile) {
       // The tag goes only into the file this entry renamed, never into a file that merely
       // bears the new name already.
-      const bool saved = FillTag(tag_, entry, *tagFile, hooks_.Tags,
-                                 static_cast<std::int32_t>(entryIndex) + 1, summary_.Processed);
+      const bool saved =
+          FillTag(tag_, entry, *tagFile, hooks_.Tags, static_cast<std::int32_t>(entryIndex) + 1,
+                  summary_.Processed, seen);
       if (hooks_.Observer) hooks_.Observer->AfterTagSave(entry, saved);
       summary_.Outcomes[entryIndex].TagSaved = saved;
     }

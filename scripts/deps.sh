@@ -10,7 +10,7 @@ packages=(
   desktop-file-utils appstream groff-base dpkg-dev file
   fusefat dosfstools fuse3
 )
-[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo hyperfine)
+[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo hyperfine mp3info)
 
 missing=()
 for p in "${packages[@]}"; do
