@@ -74,18 +74,12 @@ std::optional<TagFields> TagsAsked(const Args& args) {
                    args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
 }
 
-std::vector<std::string_view> WarningsOf(const PlannedRename& entry, Outcome outcome,
-                                         const std::optional<TagFields>& tags) {
-  if (IsFailure(outcome)) return {};
-  return EntryWarnings(entry, tags ? &*tags : nullptr);
-}
-
 int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, bool json) {
   const Prediction prediction = Predict(request);
   for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
     const PlannedRename& entry = request.Plan.Entries[i];
     const Outcome outcome = prediction.Outcomes[i];
-    const auto warnings = WarningsOf(entry, outcome, tags);
+    const auto warnings = WarningsOf(request, i, outcome, tags ? &*tags : nullptr);
     if (json) {
       Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
       continue;
@@ -148,8 +142,8 @@ int RunRename(const std::vector<std::string>& words) {
                                       : entry.NewName == entry.OldName ? "unchanged"
                                                                        : "renamed";
       const std::string_view tagState = !tags ? "" : outcome.TagSaved ? "saved" : "failed";
-      Write(EntryJson(entry, status, outcome.Result, WarningsOf(entry, outcome.Result, tags),
-                      tagState));
+      Write(EntryJson(entry, status, outcome.Result,
+                      WarningsOf(request, i, outcome.Result, tags ? &*tags : nullptr), tagState));
     }
   }
   if (json)
