@@ -111,6 +111,7 @@ void DirectoryListing::Read(bool entered) {
     listed += copies;
   });
 
+  ++readCount_;
   listed_.clear();
   names_.clear();
   namesBuilt_ = false;

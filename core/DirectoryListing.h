@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ class DirectoryListing {
     return std::string_view(nameBytes_).substr(listed_[index].Offset, listed_[index].Length);
   }
   std::optional<std::size_t> Selected() const { return selected_; }
+  // How many times the names were read (a failed read that emptied them counts too).
+  std::uint64_t ReadCount() const { return readCount_; }
 
   // Every entry name the last read saw in the directory, listed or not (hidden files,
   // folders, other masks). Built on first use after each read.
@@ -104,6 +107,7 @@ class DirectoryListing {
   std::optional<std::size_t> selected_;
   bool viewCreated_ = false;
   bool lean_ = false;
+  std::uint64_t readCount_ = 0;
   mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;
 };

@@ -101,7 +101,8 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
                    "    <NormPos_1024x768_>112,84,912,683</NormPos_1024x768_>",
                    "    <NormPos>112,84,912,683</NormPos>",
                    "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
-                   "    <Edit1_Text/>", "  </frmMain>", "</Configuration>"}));
+                   "    <Edit1_Text/>", "    <CleanTrackList>0</CleanTrackList>", "  </frmMain>",
+                   "</Configuration>"}));
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
@@ -479,6 +480,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   WindowSettings w = SampleWindow();
   w.Placement = MakePlacement(WindowState::Maximized, {10, 20, 810, 620});
   w.DirectoryText = "/music/a & b";
+  w.CleanTrackList = true;
   {
     SettingsStore store(Path());
     store.Load();
@@ -496,6 +498,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   EXPECT_FALSE(r.MinimizeApplication);
   EXPECT_EQ(r.DirectoryText, "/music/a & b");
   EXPECT_EQ(r.MaskText, "*.mp3");
+  EXPECT_TRUE(r.CleanTrackList);
 }
 
 TEST_F(WindowSettingsTest, MinimizedApplicationIsStoredAndRestoredAsMinimized) {
@@ -591,6 +594,21 @@ TEST_F(WindowSettingsTest, PlacementDetails) {
   EXPECT_EQ(r.Placement->NormalRect, current.NormalRect);
   EXPECT_EQ(Restore("<Flags/><NormPos>1,2,3,4</NormPos>", current).Placement->Flags, -1);
   EXPECT_EQ(Restore("<NormPos>1,2,3,4</NormPos>", current).Placement->Flags, 4);
+}
+
+TEST_F(WindowSettingsTest, CleanTrackListOption) {
+  const struct {
+    const char* body;
+    bool on;
+  } rows[] = {{"", false},
+              {"<CleanTrackList>1</CleanTrackList>", true},
+              {"<CleanTrackList>0</CleanTrackList>", false},
+              {"<CleanTrackList>yes</CleanTrackList>", false},
+              {"<FormVersion>-1</FormVersion><CleanTrackList>1</CleanTrackList>", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.body);
+    EXPECT_EQ(Restore(row.body).CleanTrackList, row.on);
+  }
 }
 
 TEST_F(WindowSettingsTest, EmptyTextsComeBackEmpty) {
