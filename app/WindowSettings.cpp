@@ -134,7 +134,7 @@ WindowRestore RestoreWindowSettings(const SettingsStore& store, const WindowPlac
   if (store.ValueStored(directoryPath)) restore.DirectoryText = store.ReadString(directoryPath, "");
   const std::string maskPath = Path(formName, "Edit1_Text");
   if (store.ValueStored(maskPath)) restore.MaskText = store.ReadString(maskPath, "");
-  restore.CleanTrackList = store.ReadInteger(Path(formName, "CleanTrackList"), 0) != 0;
+  restore.CleanTrackList = store.ReadInteger(Path(formName, "CleanTrackList"), 0) == 1;
   return restore;
 }
 

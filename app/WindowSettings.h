@@ -85,7 +85,7 @@ struct WindowRestore {
   // applied is ignored and the next one still set.
   std::optional<std::string> DirectoryText;
   std::optional<std::string> MaskText;
-  // Any number but 0 turns the option on; a missing element leaves it off.
+  // Stored 1 turns the option on; anything else, or no element, leaves it off.
   bool CleanTrackList = false;
 };
 

@@ -604,6 +604,7 @@ TEST_F(WindowSettingsTest, CleanTrackListOption) {
               {"<CleanTrackList>1</CleanTrackList>", true},
               {"<CleanTrackList>0</CleanTrackList>", false},
               {"<CleanTrackList>yes</CleanTrackList>", false},
+              {"<CleanTrackList>2</CleanTrackList>", false},
               {"<FormVersion>-1</FormVersion><CleanTrackList>1</CleanTrackList>", false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.body);
