@@ -9,7 +9,7 @@
 
 namespace tlm {
 
-TrackListCheck::TrackListCheck(QObject* parent) : QObject(parent), reader_(this) {
+TrackListCheck::TrackListCheck(QObject* parent) : QObject(parent) {
   connect(&reader_, &FileFactsReader::FactsArrived, this, &TrackListCheck::FactsArrived);
 }
 
