@@ -29,8 +29,8 @@ DirectoryState InspectDirectoryText(const std::string& directoryText,
                                     const std::string& listedDirectory,
                                     const NameTable& entryNames);
 
-// The outcome each entry would meet (Renamed or a failure), in plan order, simulating the renames
-// in order.
+// The outcome each entry would meet (Renamed or a failure), in plan order, simulating the run:
+// chains, swaps and cycles among the entries succeed, as the run orders them.
 std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state);
 
 struct PreviewCheck {
