@@ -168,6 +168,11 @@ TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
   EXPECT_EQ(Files(), QStringList({"a.mp3", "d.mp3", "b.mp3", "c.mp3"}));
   EXPECT_EQ(PairedFiles(), (std::vector<std::string>{"a.mp3", "d.mp3", "b.mp3", "c.mp3"}));
   EXPECT_TRUE(ManualOrderShown());
+  // The moved file stays selected, and a row names the file it shows.
+  EXPECT_EQ(Child<QListView>("fileList")->currentIndex().row(), 1);
+  EXPECT_EQ(window_->Listing().SelectedName(), "d.mp3");
+  SelectFiles({2});
+  EXPECT_EQ(window_->Listing().SelectedName(), "b.mp3");
 
   // Two files at once; the one at the top stays and the other closes up to it.
   SelectFiles({0, 2});
@@ -198,6 +203,10 @@ TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
   foreign.setData(model->mimeTypes().front(), "12345,0");
   EXPECT_FALSE(model->dropMimeData(&foreign, Qt::MoveAction, 3, 0, QModelIndex()));
   EXPECT_EQ(Files(), QStringList({"a.mp3", "c.mp3", "d.mp3", "b.mp3"}));
+  // Dropped below the last row: to the end.
+  dragged.reset(model->mimeData({model->index(0, 0)}));
+  EXPECT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, QModelIndex()));
+  EXPECT_EQ(Files(), QStringList({"c.mp3", "d.mp3", "b.mp3", "a.mp3"}));
 
   // Changing the mask reads the folder again, in the listing's order.
   Child<QLineEdit>("maskEdit")->setText("*.MP3");
