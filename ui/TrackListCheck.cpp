@@ -43,11 +43,13 @@ void TrackListCheck::Check(const RenamePlan& plan, std::vector<std::optional<std
 }
 
 bool TrackListCheck::Recheck(const RenamePlan& plan) {
-  std::vector<std::optional<std::string>> warnings =
-      DurationWarnings(plan, listed_, [this](const PlannedRename& entry) {
-        const std::optional<FileFacts> facts = reader_.Find(JoinPath(directory_, entry.OldName));
-        return facts ? facts->Duration : std::nullopt;
-      });
+  // Nothing to compare (the option off, or a list without durations): no per-entry work.
+  std::vector<std::optional<std::string>> warnings;
+  if (!listed_.empty())
+    warnings = DurationWarnings(plan, listed_, [this](const PlannedRename& entry) {
+      const std::optional<FileFacts> facts = reader_.Find(JoinPath(directory_, entry.OldName));
+      return facts ? facts->Duration : std::nullopt;
+    });
   if (warnings == warnings_) return false;
   warnings_ = std::move(warnings);
   warningCount_ = CountWarnings(warnings_);
