@@ -1,5 +1,6 @@
-// Window speed: preview rebuild after one keystroke (plain and with warnings) and listing a
-// folder, 100,000 lines each, against QPlainTextEdit::setPlainText of the same lines.
+// Window speed: preview rebuild after one keystroke (plain, with warnings, and cleaning a track
+// list) and listing a folder, 100,000 lines each, against QPlainTextEdit::setPlainText of the
+// same lines.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -46,23 +47,32 @@ class Folder {
   std::string path_;
 };
 
-// With `pairs`, every title comes twice, so every second line of the preview will fail.
-QString Titles(bool pairs = false) {
+enum class TitleKind {
+  Plain,
+  Pairs,      // every title comes twice, so every second line of the preview will fail
+  TrackList,  // lines as a pasted track list has them: "01 - Title number 1 (3:21)"
+};
+
+QString Titles(TitleKind kind) {
   QString text;
-  for (int i = 0; i < kLines; ++i)
-    text += QStringLiteral("Title number %1\n").arg(pairs ? i / 2 : i);
+  for (int i = 0; i < kLines; ++i) {
+    if (kind == TitleKind::TrackList)
+      text += QStringLiteral("%1 - Title number %1 (3:21)\n").arg(i + 1, 2, 10, QLatin1Char('0'));
+    else
+      text += QStringLiteral("Title number %1\n").arg(kind == TitleKind::Pairs ? i / 2 : i);
+  }
   return text;
 }
 
 // The window pointed at the folder, with 100,000 titles typed.
 struct Window {
-  explicit Window(const Folder& folder, bool pairs = false) {
+  explicit Window(const Folder& folder, TitleKind kind = TitleKind::Plain) {
     qputenv("HOME", QByteArray::fromStdString(folder.Path()));
     frm = std::make_unique<tlm::TfrmMain>();
     frm->show();
     (void)QTest::qWaitForWindowExposed(frm.get());
     memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("titlesEdit"));
-    memo->setPlainText(Titles(pairs));
+    memo->setPlainText(Titles(kind));
     memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
   }
@@ -95,7 +105,7 @@ void BM_PreviewRebuildAfterKeystroke(benchmark::State& state) {
 // The same keystroke with a preview that warns: every second title repeats the one before it
 // (50,000 lines will fail) and tags are asked for, so long titles are checked too.
 void BM_WarningPreviewAfterKeystroke(benchmark::State& state) {
-  Window w(*g_folder, true);
+  Window w(*g_folder, TitleKind::Pairs);
   auto* tags = w.frm->findChild<QCheckBox*>(QStringLiteral("tagsCheck"));
   tags->setChecked(true);
   w.frm->onTagsClicked();
@@ -109,9 +119,27 @@ void BM_WarningPreviewAfterKeystroke(benchmark::State& state) {
   state.counters["will_fail"] = w.frm->CountsText().section(QLatin1Char(' '), 4, 4).toDouble();
 }
 
+// The same keystroke with "Clean track list" on and track list lines: each rebuild cleans every
+// line and looks up each line's file among the durations read so far. The background read of
+// the folder ends before the keystrokes start.
+void BM_CleanTrackListAfterKeystroke(benchmark::State& state) {
+  Window w(*g_folder, TitleKind::TrackList);
+  w.frm->findChild<QCheckBox*>(QStringLiteral("cleanTitlesCheck"))->click();
+  QTest::qWait(5000);
+  w.memo->setFocus();
+  bool type = true;
+  for (auto _ : state) {
+    QTest::keyClick(w.memo, type ? Qt::Key_X : Qt::Key_Backspace);
+    type = !type;
+    QApplication::processEvents();
+  }
+  state.counters["preview_lines"] = static_cast<double>(
+      w.frm->findChild<QListView*>(QStringLiteral("previewView"))->model()->rowCount());
+}
+
 // The check alone: the directory text inspected and the plan's outcome predicted.
 void BM_PreviewCheckOnly(benchmark::State& state) {
-  Window w(*g_folder, true);
+  Window w(*g_folder, TitleKind::Pairs);
   const tlm::RenamePlan plan = w.frm->BuildPlan();
   tlm::DirectoryListing& listing = w.frm->Listing();
   for (auto _ : state) {
@@ -174,6 +202,11 @@ BENCHMARK(BM_PreviewRebuildAfterKeystroke)
     ->ReportAggregatesOnly()
     ->MinTime(1.0);
 BENCHMARK(BM_WarningPreviewAfterKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly()
+    ->MinTime(1.0);
+BENCHMARK(BM_CleanTrackListAfterKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly()

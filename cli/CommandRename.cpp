@@ -93,20 +93,13 @@ std::vector<std::string> ID3v2TitlesOf(const PlanRequest& request,
   return titles;
 }
 
-std::vector<std::string_view> WarningsOf(const PlannedRename& entry, Outcome outcome,
-                                         const std::optional<TagFields>& tags,
-                                         const std::string& id3v2Title) {
-  if (IsFailure(outcome)) return {};
-  return EntryWarnings(entry, tags ? &*tags : nullptr, &id3v2Title);
-}
-
 int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, bool json) {
   const Prediction prediction = Predict(request);
   const std::vector<std::string> id3v2Titles = ID3v2TitlesOf(request, tags);
   for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
     const PlannedRename& entry = request.Plan.Entries[i];
     const Outcome outcome = prediction.Outcomes[i];
-    const auto warnings = WarningsOf(entry, outcome, tags, id3v2Titles[i]);
+    const auto warnings = WarningsOf(request, i, outcome, tags ? &*tags : nullptr, &id3v2Titles[i]);
     if (json) {
       Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
       continue;
@@ -171,8 +164,10 @@ int RunRename(const std::vector<std::string>& words) {
                                       : entry.NewName == entry.OldName ? "unchanged"
                                                                        : "renamed";
       const std::string_view tagState = !tags ? "" : outcome.TagSaved ? "saved" : "failed";
-      Write(EntryJson(entry, status, outcome.Result,
-                      WarningsOf(entry, outcome.Result, tags, id3v2Titles[i]), tagState));
+      Write(EntryJson(
+          entry, status, outcome.Result,
+          WarningsOf(request, i, outcome.Result, tags ? &*tags : nullptr, &id3v2Titles[i]),
+          tagState));
     }
   }
   if (json)

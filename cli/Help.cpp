@@ -36,8 +36,9 @@ constexpr std::string_view kTrimAndNumberingOptions = R"help(
                        (default: off)
       --clean-titles   remove from each title line a leading track number
                        ("01.", "1)", "01 -", "A1 ") and a trailing duration
-                       ("3:45", "(3:45)", "[1:02:03]"), before the trims
-                       (default: off))help";
+                       ("3:45", "(3:45)", "[1:02:03]"), before the trims;
+                       warns where a file's duration differs from its
+                       line's by more than 3 s (default: off))help";
 
 constexpr std::string_view kPlanJsonOption = R"(
       --json           print one JSON object per file and line instead: index,

@@ -117,6 +117,8 @@ void LineListModel::Attach(const std::vector<std::string>* lines) {
 
 void LineListModel::Reset() { Attach(lines_); }
 
+void LineListModel::LinesMoved() { longest_ = LongestIndex(*lines_); }
+
 QString LineListModel::LongestLine() const {
   return longest_ < lines_->size() ? ToDisplay((*lines_)[longest_]) : QString();
 }

@@ -49,8 +49,10 @@
 #include "mpeg/InfoPanel.h"
 #include "tags/ID3v2.h"
 #include "ui/Docs.h"
+#include "ui/FileListModel.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
+#include "ui/TrackListCheck.h"
 #include "ui/Translation.h"
 #include "ui/about.h"
 #include "ui/progress.h"
@@ -161,6 +163,11 @@ QString CountsOf(std::size_t files, std::size_t titles) {
   return QStringLiteral("%1, %2").arg(FilesText(files), TitlesText(titles));
 }
 
+QString DurationsDifferText(std::int32_t count) {
+  return count == 1 ? TfrmMain::tr("1 duration differs")
+                    : TfrmMain::tr("%1 durations differ").arg(count);
+}
+
 // A details line "old -> new: reason", its reason in the window's language.
 QString DetailsLine(const std::string& from, const std::string& to, Outcome outcome) {
   QString line = ToDisplay(ReportLine(from, to, outcome));
@@ -234,7 +241,8 @@ QString UndoDetails(const UndoResult& result) {
 // names and selection afresh afterwards, also when the change failed.
 class TfrmMain::ListingUpdate {
  public:
-  explicit ListingUpdate(TfrmMain& window) : window_(window) {
+  explicit ListingUpdate(TfrmMain& window)
+      : window_(window), readsBefore_(window.listing_.ReadCount()) {
     window_.fileList_->setUpdatesEnabled(false);
     window_.inListingUpdate_ = true;
     window_.listingNotified_ = false;
@@ -243,7 +251,12 @@ class TfrmMain::ListingUpdate {
     window_.inListingUpdate_ = false;
     // Every read and every selection by the listing reports itself; nothing else changes it.
     if (window_.listingNotified_) {
-      window_.fileListModel_->Reset();
+      // A new read shows the listing's order again.
+      if (window_.listing_.ReadCount() != readsBefore_)
+        window_.fileListModel_->ShowListingOrder();
+      else
+        window_.fileListModel_->Reset();
+      window_.orderLabel_->setVisible(window_.fileListModel_->ManualOrder());
       window_.SyncFileListSelection();
       window_.id3v2TitlesStale_ = true;
       window_.ReadID3v2TitlesWhenNeeded();
@@ -255,6 +268,7 @@ class TfrmMain::ListingUpdate {
 
  private:
   TfrmMain& window_;
+  std::uint64_t readsBefore_;
 };
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
@@ -275,6 +289,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   settings_->Load();
 
   journalFolder_ = UndoJournalFolderOfProcess();
+  trackListCheck_ = new TrackListCheck(this);
   CreateControls();
   onCreated();
   ConnectHandlers();
@@ -315,6 +330,12 @@ void TfrmMain::ConnectHandlers() {
   connect(pasteButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onPaste));
   connect(clearButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onClear));
   connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onTagsClicked));
+  connect(cleanTitlesCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onCleanTitlesClicked));
+  connect(trackListCheck_, &TrackListCheck::FactsArrived, this,
+          Handler(&TfrmMain::UpdateDurationMarks));
+  connect(moveUpAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesUp));
+  connect(moveDownAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesDown));
+  fileListModel_->OnOrderChanged = [this] { Guarded(this, [this] { onFileOrderChanged(); }); };
   for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_})
     connect(option, &QCheckBox::toggled, this, Handler(&TfrmMain::onTagOptionToggled));
   for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
@@ -411,6 +432,8 @@ void TfrmMain::RestoreSettings() {
   }
   if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (restore.MinimizeApplication) QTimer::singleShot(0, this, [this] { showMinimized(); });
+  cleanTitlesCheck_->setChecked(restore.CleanTrackList);
+  trackListCheck_->SetEnabled(restore.CleanTrackList);
 
   // A restored text runs its box's change handler as an edit would; a failure there shows no
   // box, only a line in the log.
@@ -446,6 +469,7 @@ void TfrmMain::StoreSettings() {
   stored.Screen = PrimaryScreenInfo();
   stored.DirectoryText = DirectoryText();
   stored.MaskText = ToBytes(maskEdit_->text());
+  stored.CleanTrackList = cleanTitlesCheck_->isChecked();
   stored.WriteID3v2 = id3v2Check_->isChecked();
   stored.TrackNumbers = trackNumbersCheck_->isChecked();
   SaveWindowSettings(*settings_, stored);
@@ -483,16 +507,20 @@ std::vector<std::string> TfrmMain::TitleLines() const {
 }
 
 RenamePlan TfrmMain::BuildPlan() const {
-  return BuildRenamePlan(listing_.Names(), TitleLines(), trimLeftSpin_->value(),
+  std::vector<std::string> titles = TitleLines();
+  trackListCheck_->Clean(titles);
+  return BuildRenamePlan(fileListModel_->ShownNames(), titles, trimLeftSpin_->value(),
                          trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
 void TfrmMain::onTitlesChanged() { RebuildPreview(); }
 
 void TfrmMain::RebuildPreview() {
-  const std::vector<std::string> titles = TitleLines();
-  previewPlan_ = BuildRenamePlan(listing_.Names(), titles, trimLeftSpin_->value(),
+  std::vector<std::string> titles = TitleLines();
+  std::vector<std::optional<std::int32_t>> durations = trackListCheck_->Clean(titles);
+  previewPlan_ = BuildRenamePlan(fileListModel_->ShownNames(), titles, trimLeftSpin_->value(),
                                  trimRightSpin_->value(), numberingButton_->isChecked());
+  trackListCheck_->Check(previewPlan_, std::move(durations), listing_);
   // The listing's last read stands for the directory; nothing is read again.
   const DirectoryState state =
       InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
@@ -501,10 +529,29 @@ void TfrmMain::RebuildPreview() {
   previewMaxNameLength_ = state.MaxNameLength;
   tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
   previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
-  QString counts = CountsOf(listing_.Count(), titles.size());
-  if (check.WillFail > 0) counts = tr("%1, %2 will fail").arg(counts).arg(check.WillFail);
-  countsLabel_->setText(counts);
+  previewTitleCount_ = titles.size();
+  previewWillFail_ = check.WillFail;
+  UpdateCounts();
   UpdateUndoAction();
+}
+
+void TfrmMain::UpdateCounts() {
+  QString counts = CountsOf(listing_.Count(), previewTitleCount_);
+  if (previewWillFail_ > 0) counts = tr("%1, %2 will fail").arg(counts).arg(previewWillFail_);
+  if (const std::int32_t differ = trackListCheck_->WarningCount(); differ > 0)
+    counts = QStringLiteral("%1, %2").arg(counts, DurationsDifferText(differ));
+  countsLabel_->setText(counts);
+}
+
+void TfrmMain::UpdateDurationMarks() {
+  if (!trackListCheck_->Recheck(previewPlan_)) return;
+  previewModel_->NotesChanged();
+  UpdateCounts();
+}
+
+void TfrmMain::onCleanTitlesClicked() {
+  trackListCheck_->SetEnabled(cleanTitlesCheck_->isChecked());
+  RebuildPreview();
 }
 
 void TfrmMain::onTagFieldChanged() {
@@ -522,6 +569,15 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
     if (reason.isEmpty()) return std::nullopt;
     return LineListModel::Note{std::move(reason), false};
   }
+  if (IsFailure(status)) return std::nullopt;
+  QStringList warnings;
+  if (TagRequested() &&
+      !(tagFieldsFitLatin1_ && TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity)))
+    warnings << TranslatedLibraryText(kLatin1Warning);
+  if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
+    warnings << TranslatedLibraryText(*duration);
+  if (warnings.isEmpty()) return std::nullopt;
+  return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
   if (IsFailure(status) || !TagRequested()) return std::nullopt;
   QStringList warnings;
   if (!tagFieldsFitLatin1_ || !TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
@@ -629,20 +685,46 @@ void TfrmMain::RefreshListing() {
 
 void TfrmMain::onFileSelectionChanged() {
   if (inListingUpdate_) return;
-  const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
+  // The panel shows the file the user went to last, or else the first selected one.
+  const QItemSelectionModel* selection = fileList_->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  const std::vector<int> rows = SelectedFileRows();
+  std::optional<int> row;
+  if (current.isValid() && selection->isSelected(current))
+    row = current.row();
+  else if (!rows.empty())
+    row = rows.front();
   std::optional<std::size_t> index;
-  if (!rows.isEmpty() && rows.front().row() >= 0)
-    index = static_cast<std::size_t>(rows.front().row());
+  if (row) index = fileListModel_->ListingIndex(*row);
   listing_.Select(index);
   onFileClicked();
+}
+
+std::vector<int> TfrmMain::SelectedFileRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : fileList_->selectionModel()->selectedRows())
+    rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TfrmMain::onMoveFilesUp() { fileListModel_->MoveUp(SelectedFileRows()); }
+
+void TfrmMain::onMoveFilesDown() { fileListModel_->MoveDown(SelectedFileRows()); }
+
+void TfrmMain::onFileOrderChanged() {
+  orderLabel_->setVisible(fileListModel_->ManualOrder());
+  fileList_->scrollTo(fileList_->currentIndex());
+  RebuildPreview();
 }
 
 void TfrmMain::SyncFileListSelection() {
   QItemSelectionModel* selection = fileList_->selectionModel();
   const QSignalBlocker blocker(selection);
   const auto selected = listing_.Selected();
-  if (selected && *selected < static_cast<std::size_t>(fileListModel_->rowCount())) {
-    const QModelIndex index = fileListModel_->index(static_cast<int>(*selected));
+  const int row = selected ? fileListModel_->RowOf(*selected) : -1;
+  if (row >= 0 && row < fileListModel_->rowCount()) {
+    const QModelIndex index = fileListModel_->index(row);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     fileList_->scrollTo(index);
   } else {

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ class QToolButton;
 class QWidget;
 
 namespace tlm {
+
+class FileListModel;
+class TrackListCheck;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -75,6 +79,9 @@ class TfrmMain : public QMainWindow {
   void onLoadTitles();
   void onBrowse();  // the folder chooser: the browse button and Ctrl+O
   void onTagFieldChanged();
+  void onCleanTitlesClicked();
+  void onMoveFilesUp();    // Alt+Up in the file list
+  void onMoveFilesDown();  // Alt+Down in the file list
   void onTagOptionToggled();
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
@@ -82,7 +89,8 @@ class TfrmMain : public QMainWindow {
   void OpenOn(const QString& directory);
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
-  // The status bar's second panel: "N files, M titles" and how many lines will fail.
+  // The status bar's second panel: "N files, M titles", how many lines will fail and how many
+  // durations differ.
   QString CountsText() const;
   // The directory box's tooltip while its text names the listed folder.
   static QString DirectoryHint();
@@ -150,7 +158,13 @@ class TfrmMain : public QMainWindow {
   void FlushSettings() noexcept;
 
   void onFileSelectionChanged();
+  void onFileOrderChanged();
   void SyncFileListSelection();
+  // The rows of the file list that are selected.
+  std::vector<int> SelectedFileRows() const;
+  void UpdateCounts();
+  // New file durations are known: the preview's marks and the counts follow.
+  void UpdateDurationMarks();
   void CopyPreviewSelection();
   void UpdateUndoAction();
   // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
@@ -172,6 +186,9 @@ class TfrmMain : public QMainWindow {
   bool listingNotified_ = false;
 
   RenamePlan previewPlan_;  // the plan the preview shows
+  std::size_t previewTitleCount_ = 0;
+  std::int32_t previewWillFail_ = 0;
+  TrackListCheck* trackListCheck_ = nullptr;
   std::size_t previewMaxNameLength_ = 255;
   bool tagFieldsFitLatin1_ = true;
 
@@ -211,7 +228,9 @@ class TfrmMain : public QMainWindow {
   QToolButton* browseButton_ = nullptr;
   QLineEdit* maskEdit_ = nullptr;
   QListView* fileList_ = nullptr;
-  LineListModel* fileListModel_ = nullptr;
+  FileListModel* fileListModel_ = nullptr;
+  QAction* moveUpAction_ = nullptr;
+  QAction* moveDownAction_ = nullptr;
   QFrame* infoPanel_ = nullptr;
   QLineEdit* validMpegField_ = nullptr;
   QLineEdit* fileSizeField_ = nullptr;
@@ -223,6 +242,7 @@ class TfrmMain : public QMainWindow {
   QPushButton* clearButton_ = nullptr;
   QSpinBox* trimLeftSpin_ = nullptr;
   QSpinBox* trimRightSpin_ = nullptr;
+  QCheckBox* cleanTitlesCheck_ = nullptr;
   QPlainTextEdit* titlesEdit_ = nullptr;
   QCheckBox* tagsCheck_ = nullptr;
   QCheckBox* id3v2Check_ = nullptr;
@@ -237,6 +257,7 @@ class TfrmMain : public QMainWindow {
   QAction* copyPreviewAction_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QLabel* countsLabel_ = nullptr;
+  QLabel* orderLabel_ = nullptr;  // shown while the file list's order is manual
   QString startDirectory_;
   std::string journalFolder_;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/RunCommand.h"
+#include "support/SilentMp3.h"
 #include "support/TempDir.h"
 #include "tags/ID3v1.h"
 #include "tags/ID3v2.h"
@@ -107,6 +108,50 @@ TEST_F(CommandLineTest, CleanTitles) {
   ASSERT_EQ(Tlm("rename --clean-titles --titles list.txt .").status, 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"1979.mp3", "Intro.mp3", "Track 10.mp3",
                                                "Track 2.mp3", "list.txt", "x.wav"}));
+}
+
+// A list with one line missing: from there on the durations disagree, and the dry run and the
+// JSON say so on those lines only; without --clean-titles nothing is compared.
+TEST_F(CommandLineTest, CleanTitlesFlagsAShiftedList) {
+  fs::create_directory(music_ / "album");
+  const struct {
+    const char* name;
+    int seconds;
+  } files[] = {{"a.mp3", 5}, {"b.mp3", 12}, {"c.mp3", 20}, {"d.mp3", 30}};
+  for (const auto& file : files)
+    if (!test::WriteSilentMp3(music_ / ("album/" + std::string(file.name)), file.seconds))
+      GTEST_SKIP() << "lame is not installed";
+  music_.Write("list.txt", std::string("1. One (0:05)\n3. Three (0:20)\n4. Four 0:30\n"));
+
+  const auto dry = Tlm("rename --dry-run --clean-titles --titles list.txt album");
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.out.substr(0, dry.out.find("Files")),
+            "a.mp3 -> One.mp3\nb.mp3 -> Three.mp3\nc.mp3 -> Four.mp3\n");
+  EXPECT_EQ(
+      dry.err,
+      "tlm rename: warning: Three.mp3: duration differs: 0:20 in the list, 0:12 in the file\n"
+      "tlm rename: warning: Four.mp3: duration differs: 0:30 in the list, 0:20 in the file\n");
+
+  const std::string warned =
+      "\"warnings\":[\"duration differs: 0:20 in the list, 0:12 in the file\"]";
+  for (const char* args : {"plan --json --clean-titles --titles list.txt album",
+                           "rename --dry-run --json --clean-titles --titles list.txt album"}) {
+    SCOPED_TRACE(args);
+    const auto json = Tlm(args);
+    EXPECT_EQ(json.status, 0);
+    const std::string first = json.out.substr(0, json.out.find('\n'));
+    EXPECT_NE(first.find("\"warnings\":[]"), std::string::npos) << first;
+    EXPECT_NE(
+        json.out.find("\"new\":\"Three.mp3\",\"status\":\"rename\",\"reason\":null," + warned),
+        std::string::npos)
+        << json.out;
+  }
+  EXPECT_EQ(Tlm("rename --dry-run --titles list.txt album").err, "");
+
+  const auto run = Tlm("rename --json --clean-titles --titles list.txt album");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"status\":\"renamed\",\"reason\":null," + warned), std::string::npos)
+      << run.out;
 }
 
 // Bad input: each gives its own message, naming what it is about, and its exit status.

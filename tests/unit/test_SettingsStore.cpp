@@ -92,18 +92,18 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
   w.MaskText = "";
   SaveWindowSettings(store, w);
   store.Flush();
-  EXPECT_EQ(
-      ReadText(Path()),
-      Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>", "  <frmMain>",
-             "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>", "    <Flags>0</Flags>",
-             "    <PixelsPerInch>96</PixelsPerInch>",
-             "    <MinMaxPos_1024x768_>-1,-1,-1,-1</MinMaxPos_1024x768_>",
-             "    <MinMaxPos>-1,-1,-1,-1</MinMaxPos>",
-             "    <NormPos_1024x768_>112,84,912,683</NormPos_1024x768_>",
-             "    <NormPos>112,84,912,683</NormPos>",
-             "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
-             "    <Edit1_Text/>", "    <WriteID3v2>0</WriteID3v2>",
-             "    <WriteTrackNumbers>0</WriteTrackNumbers>", "  </frmMain>", "</Configuration>"}));
+  EXPECT_EQ(ReadText(Path()),
+            Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>",
+                   "  <frmMain>", "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>",
+                   "    <Flags>0</Flags>", "    <PixelsPerInch>96</PixelsPerInch>",
+                   "    <MinMaxPos_1024x768_>-1,-1,-1,-1</MinMaxPos_1024x768_>",
+                   "    <MinMaxPos>-1,-1,-1,-1</MinMaxPos>",
+                   "    <NormPos_1024x768_>112,84,912,683</NormPos_1024x768_>",
+                   "    <NormPos>112,84,912,683</NormPos>",
+                   "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
+                   "    <Edit1_Text/>", "    <CleanTrackList>0</CleanTrackList>",
+                   "    <WriteID3v2>0</WriteID3v2>", "    <WriteTrackNumbers>0</WriteTrackNumbers>",
+                   "  </frmMain>", "</Configuration>"}));
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
@@ -481,6 +481,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   WindowSettings w = SampleWindow();
   w.Placement = MakePlacement(WindowState::Maximized, {10, 20, 810, 620});
   w.DirectoryText = "/music/a & b";
+  w.CleanTrackList = true;
   {
     SettingsStore store(Path());
     store.Load();
@@ -498,6 +499,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   EXPECT_FALSE(r.MinimizeApplication);
   EXPECT_EQ(r.DirectoryText, "/music/a & b");
   EXPECT_EQ(r.MaskText, "*.mp3");
+  EXPECT_TRUE(r.CleanTrackList);
 }
 
 TEST_F(WindowSettingsTest, MinimizedApplicationIsStoredAndRestoredAsMinimized) {
@@ -622,6 +624,22 @@ TEST_F(WindowSettingsTest, TagOptionsAreOffUnlessStoredOn) {
     const WindowRestore r = RestoreWindowSettings(store, w.Placement, kScreen);
     EXPECT_EQ(r.WriteID3v2, on);
     EXPECT_EQ(r.TrackNumbers, !on);
+  }
+}
+
+TEST_F(WindowSettingsTest, CleanTrackListOption) {
+  const struct {
+    const char* body;
+    bool on;
+  } rows[] = {{"", false},
+              {"<CleanTrackList>1</CleanTrackList>", true},
+              {"<CleanTrackList>0</CleanTrackList>", false},
+              {"<CleanTrackList>yes</CleanTrackList>", false},
+              {"<CleanTrackList>2</CleanTrackList>", false},
+              {"<FormVersion>-1</FormVersion><CleanTrackList>1</CleanTrackList>", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.body);
+    EXPECT_EQ(Restore(row.body).CleanTrackList, row.on);
   }
 }
 
