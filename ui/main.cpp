@@ -574,19 +574,13 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
   if (TagRequested() &&
       !(tagFieldsFitLatin1_ && TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity)))
     warnings << TranslatedLibraryText(kLatin1Warning);
-  if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
-    warnings << TranslatedLibraryText(*duration);
-  if (warnings.isEmpty()) return std::nullopt;
-  return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
-  if (IsFailure(status) || !TagRequested()) return std::nullopt;
-  QStringList warnings;
-  if (!tagFieldsFitLatin1_ || !TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
-    warnings << TranslatedLibraryText(kLatin1Warning);
-  if (!id3v2Check_->isChecked()) {
+  if (TagRequested() && !id3v2Check_->isChecked()) {
     const auto title = id3v2Titles_.find(entry.OldName);
     if (title != id3v2Titles_.end() && ID3v2TitleDiffers(entry, title->second))
       warnings << TranslatedLibraryText(kID3v2TitleWarning);
   }
+  if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
+    warnings << TranslatedLibraryText(*duration);
   if (warnings.isEmpty()) return std::nullopt;
   return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
 }
