@@ -9,19 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
-#include <string_view>
+#include <system_error>
 
 #include "core/RenamePlan.h"
 #include "core/UndoJournal.h"
 #include "platform/File.h"
 
 namespace {
-
-struct Scratch {
-  std::string Root, Journals, Folder, Journal, Header;
-};
 
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
@@ -35,46 +33,42 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-std::string EscapedPath(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : path) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b >= 0x7F || b == '%') {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // A journal folder and an empty folder in a private temporary folder, and the name the
-// folder's record gets: an empty run is recorded once to learn it.
-Scratch MakeScratch() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tlm-fuzz-undo-XXXXXX";
-  if (!::mkdtemp(pattern.data())) std::abort();
-  char resolved[PATH_MAX];
-  if (!::realpath(pattern.c_str(), resolved)) std::abort();
-  Scratch scratch;
-  scratch.Root = resolved;
-  scratch.Journals = scratch.Root + "/journals";
-  scratch.Folder = scratch.Root + "/folder";
-  if (::mkdir(scratch.Folder.c_str(), 0700) != 0) std::abort();
-  {
-    const tlm::UndoJournal journal =
-        tlm::UndoJournal::Begin(scratch.Journals, scratch.Folder, tlm::RenamePlan{}, false);
-    scratch.Journal = journal.Path();
+// folder's record gets: an empty run is recorded once to learn it. Removed when the fuzzer exits.
+struct Scratch {
+  Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tlm-fuzz-undo-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    char resolved[PATH_MAX];
+    if (!::realpath(pattern.c_str(), resolved)) std::abort();
+    Root = resolved;
+    Journals = Root + "/journals";
+    Folder = Root + "/folder";
+    if (::mkdir(Folder.c_str(), 0700) != 0) std::abort();
+    {
+      const tlm::UndoJournal journal =
+          tlm::UndoJournal::Begin(Journals, Folder, tlm::RenamePlan{}, false);
+      Journal = journal.Path();
+    }
+    // The record's first two lines as the run wrote them: its header and its folder.
+    std::ifstream record(Journal);
+    std::string line;
+    for (int lines = 0; lines < 2 && std::getline(record, line); ++lines) Header += line + '\n';
+    if (!Header.starts_with("tallowmere undo journal")) std::abort();
   }
-  scratch.Header = "tallowmere undo journal 2\ndirectory " + EscapedPath(scratch.Folder) + "\n";
-  return scratch;
-}
+  ~Scratch() {
+    std::error_code leftBehind;  // a scratch folder under the temporary folder does no harm
+    std::filesystem::remove_all(Root, leftBehind);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  std::string Root, Journals, Folder, Journal, Header;
+};
 
 const Scratch& TheScratch() {
-  static const Scratch scratch = MakeScratch();
+  static const Scratch scratch;
   return scratch;
 }
 
