@@ -21,11 +21,9 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 }
 
 // The warnings' rules, for the preview's marks and for the warning texts.
-bool HidesFile(const PlannedRename& entry) {
-  return !entry.NewName.empty() && entry.NewName.front() == '.';
-}
-bool TitleCutInTag(const PlannedRename& entry) {
-  return CharCount(entry.NewBase) > TID3v1::kTextCapacity;
+bool HidesFile(std::string_view newName) { return !newName.empty() && newName.front() == '.'; }
+bool TitleCutInTag(std::string_view newBase) {
+  return newBase.size() > TID3v1::kTextCapacity && CharCount(newBase) > TID3v1::kTextCapacity;
 }
 
 }  // namespace
@@ -42,12 +40,20 @@ DirectoryState InspectDirectoryText(const std::string& directoryText,
 }
 
 std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state) {
+  std::vector<RunNames> entries;
+  entries.reserve(plan.Entries.size());
+  for (const PlannedRename& entry : plan.Entries) entries.push_back({entry.OldName, entry.NewName});
+  return PredictRenameRun(entries, state);
+}
+
+std::vector<Outcome> PredictRenameRun(std::span<const RunNames> entries,
+                                      const DirectoryState& state) {
   std::vector<Outcome> failures;
-  failures.reserve(plan.Entries.size());
+  failures.reserve(entries.size());
 
   // Names whose presence the simulated run has changed.
   constexpr std::uint8_t kAbsent = 0, kMadeByRun = 1;
-  NameTable changed(plan.Entries.size() * 2);
+  NameTable changed(entries.size() * 2);
   const auto present = [&](std::string_view name, std::size_t hash, bool& madeByRun) {
     madeByRun = false;
     if (const std::uint8_t* value = changed.Find(name, hash)) {
@@ -57,8 +63,8 @@ std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectorySta
     return state.EntryNames && state.EntryNames->Find(name, hash) != nullptr;
   };
 
-  const auto predict = [&](const PlannedRename& entry) {
-    const std::string& newName = entry.NewName;
+  const auto predict = [&](const RunNames& entry) {
+    const std::string_view newName = entry.NewName;
     if (const Outcome refused = CheckNewName(newName); refused != Outcome::Renamed) return refused;
     bool madeByRun = false;
     const std::size_t oldHash = NameTable::Hash(entry.OldName);
@@ -74,8 +80,17 @@ std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectorySta
     changed.Set(newName, newHash, kMadeByRun);
     return Outcome::Renamed;
   };
-  for (const PlannedRename& entry : plan.Entries) failures.push_back(predict(entry));
+  for (const RunNames& entry : entries) failures.push_back(predict(entry));
   return failures;
+}
+
+Outcome PreviewStatus(const RunNames& entry, std::string_view newBase, Outcome predicted,
+                      bool tagsOn) {
+  if (predicted != Outcome::Renamed) return predicted;
+  if (entry.NewName == entry.OldName) return Outcome::Unchanged;
+  if (HidesFile(entry.NewName)) return Outcome::HiddenName;
+  if (tagsOn && TitleCutInTag(newBase)) return Outcome::TitleTooLong;
+  return predicted;
 }
 
 PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, bool tagsOn) {
@@ -84,14 +99,7 @@ PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, b
   for (std::size_t i = 0; i < check.Statuses.size(); ++i) {
     const PlannedRename& entry = plan.Entries[i];
     Outcome& status = check.Statuses[i];
-    if (status == Outcome::Renamed) {
-      if (entry.NewName == entry.OldName)
-        status = Outcome::Unchanged;
-      else if (HidesFile(entry))
-        status = Outcome::HiddenName;
-      else if (tagsOn && TitleCutInTag(entry))
-        status = Outcome::TitleTooLong;
-    }
+    status = PreviewStatus({entry.OldName, entry.NewName}, entry.NewBase, status, tagsOn);
     if (IsFailure(status)) ++check.WillFail;
   }
   check.Statuses.insert(check.Statuses.end(), plan.UnpairedNames.size(), Outcome::NoTitle);
@@ -112,9 +120,9 @@ bool TagFieldsFitLatin1(const TagFields& tags) {
 
 std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags) {
   std::vector<std::string_view> warnings;
-  if (HidesFile(entry)) warnings.push_back(kHiddenWarning);
+  if (HidesFile(entry.NewName)) warnings.push_back(kHiddenWarning);
   if (!tags) return warnings;
-  if (TitleCutInTag(entry)) warnings.push_back(kTitleCutWarning);
+  if (TitleCutInTag(entry.NewBase)) warnings.push_back(kTitleCutWarning);
   if (!TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity) || !TagFieldsFitLatin1(*tags))
     warnings.push_back(kLatin1Warning);
   return warnings;

@@ -1,0 +1,292 @@
+// The preview kept up to date line by line.
+#include "core/LivePreview.h"
+
+#include <algorithm>
+
+#include "core/NameTable.h"
+
+namespace tlm {
+
+namespace {
+
+constexpr std::uint64_t kIdBits = 0xffffffffu;
+
+std::uint64_t Fragment(std::size_t hash) { return static_cast<std::uint64_t>(hash) >> 32 << 32; }
+
+}  // namespace
+
+LivePreview::Span LivePreview::AppendBase(std::string_view line) {
+  const std::string_view base = TitleBase(line, options_.TrimLeft, options_.TrimRight);
+  const Span span{static_cast<std::uint32_t>(basesArena_.size()),
+                  static_cast<std::uint32_t>(base.size())};
+  basesArena_.append(base);
+  liveBaseBytes_ += base.size();
+  return span;
+}
+
+std::uint32_t LivePreview::Intern(std::string_view name) {
+  if ((names_.size() + 1) * 2 > slots_.size()) {
+    std::size_t capacity = 16;
+    while (capacity < (names_.size() + 1) * 4) capacity *= 2;
+    slots_.assign(capacity, 0);
+    for (std::size_t id = 0; id < names_.size(); ++id) {
+      std::size_t i = nameHashes_[id] & (slots_.size() - 1);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = Fragment(nameHashes_[id]) | (id + 1);
+    }
+  }
+  const std::size_t hash = NameTable::Hash(name);
+  const std::uint64_t fragment = Fragment(hash);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = slots_[i];
+    if (slot == 0) {
+      const auto id = static_cast<std::uint32_t>(names_.size());
+      slots_[i] = fragment | (std::uint64_t{id} + 1);
+      names_.push_back({static_cast<std::uint32_t>(namesArena_.size()),
+                        static_cast<std::uint32_t>(name.size())});
+      namesArena_.append(name);
+      nameHashes_.push_back(hash);
+      firstTaker_.push_back(kNone);
+      firstFreer_.push_back(kNone);
+      return id;
+    }
+    if ((slot & ~kIdBits) == fragment) {
+      const auto id = static_cast<std::uint32_t>((slot & kIdBits) - 1);
+      if (NameOf(id) == name) return id;
+    }
+  }
+}
+
+std::uint32_t LivePreview::MakeNewName(std::size_t entry) {
+  nameScratch_.clear();
+  prefix_[entry] = static_cast<std::uint8_t>(
+      AppendNewName(nameScratch_, entry, TitleBaseOf(entry), OldName(entry), options_.Numbering));
+  return Intern(nameScratch_);
+}
+
+void LivePreview::LinkTaker(std::size_t entry) {
+  const std::uint32_t id = newName_[entry];
+  const std::uint32_t next = firstTaker_[id];
+  prevTaker_[entry] = kNone;
+  nextTaker_[entry] = next;
+  if (next != kNone) prevTaker_[next] = static_cast<std::uint32_t>(entry);
+  firstTaker_[id] = static_cast<std::uint32_t>(entry);
+}
+
+void LivePreview::UnlinkTaker(std::size_t entry) {
+  const std::uint32_t prev = prevTaker_[entry], next = nextTaker_[entry];
+  if (prev != kNone)
+    nextTaker_[prev] = next;
+  else
+    firstTaker_[newName_[entry]] = next;
+  if (next != kNone) prevTaker_[next] = prev;
+}
+
+void LivePreview::Rebuild(const std::vector<std::string>& listing,
+                          std::span<const std::string_view> titles, const Options& options,
+                          const DirectoryState& directory) {
+  listing_ = &listing;
+  options_ = options;
+  directory_ = directory;
+  basesArena_.clear();
+  liveBaseBytes_ = 0;
+  titleBases_.clear();
+  titleBases_.reserve(titles.size());
+  for (const std::string_view line : titles) titleBases_.push_back(AppendBase(line));
+  Reindex(true);
+}
+
+void LivePreview::Reindex(bool predict) {
+  const std::size_t files = listing_->size();
+  const std::size_t entries = std::min(files, titleBases_.size());
+  namesArena_.clear();
+  names_.clear();
+  nameHashes_.clear();
+  firstTaker_.clear();
+  firstFreer_.clear();
+  std::size_t capacity = 16;
+  while (capacity < (files + entries) * 2) capacity *= 2;
+  slots_.assign(capacity, 0);
+
+  fileName_.resize(files);
+  nextFreer_.resize(files);
+  for (std::size_t file = 0; file < files; ++file) {
+    const std::uint32_t id = Intern((*listing_)[file]);
+    fileName_[file] = id;
+    nextFreer_[file] = firstFreer_[id];
+    firstFreer_[id] = static_cast<std::uint32_t>(file);
+  }
+  newName_.resize(entries);
+  prefix_.resize(entries);
+  nextTaker_.resize(entries);
+  prevTaker_.resize(entries);
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    newName_[entry] = MakeNewName(entry);
+    LinkTaker(entry);
+  }
+  entryMark_.assign(entries, 0);
+  nameMark_.assign(names_.size(), 0);
+  mark_ = 0;
+  if (!predict) return;
+  status_.assign(entries, Outcome::NoTitle);
+  willFail_ = 0;
+  linked_.resize(entries);
+  for (std::size_t entry = 0; entry < entries; ++entry)
+    linked_[entry] = static_cast<std::uint32_t>(entry);
+  Predict(linked_);
+  changedRows_.clear();
+}
+
+const std::vector<std::size_t>& LivePreview::ReplaceTitleLines(
+    std::size_t first, std::size_t removed, std::span<const std::string_view> added) {
+  changedRows_.clear();
+  if (!listing_) return changedRows_;
+  const std::size_t lines = titleBases_.size();
+  first = std::min(first, lines);
+  removed = std::min(removed, lines - first);
+  for (std::size_t line = first; line < first + removed; ++line)
+    liveBaseBytes_ -= titleBases_[line].Length;
+  if (added.size() == removed) {
+    for (std::size_t k = 0; k < added.size(); ++k) titleBases_[first + k] = AppendBase(added[k]);
+  } else {
+    const auto at = titleBases_.begin() + static_cast<std::ptrdiff_t>(first);
+    titleBases_.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+    std::vector<Span> spans;
+    spans.reserve(added.size());
+    for (const std::string_view line : added) spans.push_back(AppendBase(line));
+    titleBases_.insert(titleBases_.begin() + static_cast<std::ptrdiff_t>(first), spans.begin(),
+                       spans.end());
+  }
+
+  // The entries whose title changed: the replaced lines, or every later one when lines moved.
+  const std::size_t oldEntries = newName_.size();
+  const std::size_t newEntries = std::min(listing_->size(), titleBases_.size());
+  const std::size_t from = first;
+  const std::size_t to = added.size() == removed ? std::min(first + removed, newEntries)
+                                                 : std::max(oldEntries, newEntries);
+  seedNames_.clear();
+  previousNames_.clear();
+  for (std::size_t entry = from; entry < std::min(to, oldEntries); ++entry) {
+    previousNames_.push_back(newName_[entry]);
+    seedNames_.push_back(newName_[entry]);
+    UnlinkTaker(entry);
+  }
+  for (std::size_t entry = newEntries; entry < oldEntries; ++entry)
+    if (IsFailure(status_[entry])) --willFail_;
+  newName_.resize(newEntries);
+  prefix_.resize(newEntries);
+  nextTaker_.resize(newEntries);
+  prevTaker_.resize(newEntries);
+  status_.resize(newEntries, Outcome::NoTitle);
+  entryMark_.resize(newEntries, 0);
+  for (std::size_t entry = from; entry < std::min(to, newEntries); ++entry) {
+    newName_[entry] = MakeNewName(entry);
+    LinkTaker(entry);
+    seedNames_.push_back(newName_[entry]);
+  }
+  for (std::size_t entry = from; entry < to; ++entry) {
+    seedNames_.push_back(fileName_[entry]);
+    const bool wasEntry = entry < oldEntries, isEntry = entry < newEntries;
+    if (wasEntry != isEntry || (isEntry && previousNames_[entry - from] != newName_[entry]))
+      changedRows_.push_back(entry);
+  }
+
+  CollectLinked(seedNames_, linked_);
+  Predict(linked_);
+  std::sort(changedRows_.begin(), changedRows_.end());
+  changedRows_.erase(std::unique(changedRows_.begin(), changedRows_.end()), changedRows_.end());
+  CompactWhenWasteful();
+  return changedRows_;
+}
+
+void LivePreview::CollectLinked(std::vector<std::uint32_t>& seedNames,
+                                std::vector<std::uint32_t>& entries) {
+  entries.clear();
+  nameMark_.resize(names_.size(), 0);
+  if (++mark_ == 0) {
+    std::fill(entryMark_.begin(), entryMark_.end(), 0);
+    std::fill(nameMark_.begin(), nameMark_.end(), 0);
+    mark_ = 1;
+  }
+  const std::size_t entryCount = newName_.size();
+  const auto visit = [&](std::uint32_t entry) {
+    if (entryMark_[entry] == mark_) return;
+    entryMark_[entry] = mark_;
+    entries.push_back(entry);
+    seedNames.push_back(newName_[entry]);
+    seedNames.push_back(fileName_[entry]);
+  };
+  while (!seedNames.empty()) {
+    const std::uint32_t name = seedNames.back();
+    seedNames.pop_back();
+    if (nameMark_[name] == mark_) continue;
+    nameMark_[name] = mark_;
+    for (std::uint32_t entry = firstTaker_[name]; entry != kNone; entry = nextTaker_[entry])
+      visit(entry);
+    for (std::uint32_t file = firstFreer_[name]; file != kNone; file = nextFreer_[file])
+      if (file < entryCount) visit(file);
+  }
+  std::sort(entries.begin(), entries.end());
+}
+
+void LivePreview::Predict(const std::vector<std::uint32_t>& entries) {
+  runNames_.clear();
+  for (const std::uint32_t entry : entries) runNames_.push_back({OldName(entry), NewName(entry)});
+  const std::vector<Outcome> predicted = PredictRenameRun(runNames_, directory_);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::uint32_t entry = entries[k];
+    const Outcome status =
+        PreviewStatus(runNames_[k], NewBase(entry), predicted[k], options_.TagsOn);
+    const Outcome before = status_[entry];
+    if (status == before) continue;
+    willFail_ +=
+        static_cast<std::int32_t>(IsFailure(status)) - static_cast<std::int32_t>(IsFailure(before));
+    status_[entry] = status;
+    changedRows_.push_back(entry);
+  }
+}
+
+void LivePreview::CompactWhenWasteful() {
+  constexpr std::size_t kSlack = 1 << 16;
+  const std::size_t liveNames = listing_->size() + newName_.size();
+  if (names_.size() <= 2 * liveNames + kSlack && basesArena_.size() <= 2 * liveBaseBytes_ + kSlack)
+    return;
+  std::string bases;
+  bases.reserve(liveBaseBytes_);
+  for (Span& span : titleBases_) {
+    const std::string_view base = std::string_view(basesArena_).substr(span.Offset, span.Length);
+    span.Offset = static_cast<std::uint32_t>(bases.size());
+    bases.append(base);
+  }
+  basesArena_.swap(bases);
+  Reindex(false);
+}
+
+std::string_view LivePreview::Line(std::size_t row) const {
+  return row < newName_.size() ? NewName(row) : std::string_view((*listing_)[row]);
+}
+
+Outcome LivePreview::Status(std::size_t row) const {
+  return row < status_.size() ? status_[row] : Outcome::NoTitle;
+}
+
+std::string_view LivePreview::NewBase(std::size_t entry) const {
+  const std::string_view name = NewName(entry);
+  const std::size_t extension = NameExtensionView(OldName(entry)).size();
+  return name.substr(prefix_[entry], name.size() - prefix_[entry] - extension);
+}
+
+RenamePlan LivePreview::Plan() const {
+  RenamePlan plan;
+  if (!listing_) return plan;
+  plan.Entries.reserve(newName_.size());
+  for (std::size_t entry = 0; entry < newName_.size(); ++entry)
+    plan.Entries.push_back({static_cast<std::int32_t>(entry), std::string(OldName(entry)),
+                            std::string(NewBase(entry)), std::string(NewName(entry))});
+  plan.UnpairedNames.assign(listing_->begin() + static_cast<std::ptrdiff_t>(newName_.size()),
+                            listing_->end());
+  return plan;
+}
+
+}  // namespace tlm
