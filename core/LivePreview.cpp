@@ -86,7 +86,6 @@ void LivePreview::UnlinkTaker(std::size_t entry) {
 void LivePreview::Rebuild(const std::vector<std::string>& listing,
                           std::span<const std::string_view> titles, const Options& options,
                           const DirectoryState& directory) {
-  listing_ = &listing;
   options_ = options;
   directory_ = directory;
   basesArena_.clear();
@@ -94,11 +93,22 @@ void LivePreview::Rebuild(const std::vector<std::string>& listing,
   titleBases_.clear();
   titleBases_.reserve(titles.size());
   for (const std::string_view line : titles) titleBases_.push_back(AppendBase(line));
-  Reindex(true);
+  Reindex(&listing);
 }
 
-void LivePreview::Reindex(bool predict) {
-  const std::size_t files = listing_->size();
+void LivePreview::Reindex(const std::vector<std::string>* listing) {
+  // Without a new listing, the names are taken again from the old buffer.
+  std::string oldNames;
+  if (!listing) oldNames.swap(namesArena_);
+  const std::vector<Span> oldSpans = listing ? std::vector<Span>() : names_;
+  const std::vector<std::uint32_t> oldFileNames =
+      listing ? std::vector<std::uint32_t>() : fileName_;
+  const auto listed = [&](std::size_t file) {
+    if (listing) return std::string_view((*listing)[file]);
+    const Span span = oldSpans[oldFileNames[file]];
+    return std::string_view(oldNames).substr(span.Offset, span.Length);
+  };
+  const std::size_t files = listing ? listing->size() : fileName_.size();
   const std::size_t entries = std::min(files, titleBases_.size());
   namesArena_.clear();
   names_.clear();
@@ -112,7 +122,7 @@ void LivePreview::Reindex(bool predict) {
   fileName_.resize(files);
   nextFreer_.resize(files);
   for (std::size_t file = 0; file < files; ++file) {
-    const std::uint32_t id = Intern((*listing_)[file]);
+    const std::uint32_t id = Intern(listed(file));
     fileName_[file] = id;
     nextFreer_[file] = firstFreer_[id];
     firstFreer_[id] = static_cast<std::uint32_t>(file);
@@ -128,7 +138,7 @@ void LivePreview::Reindex(bool predict) {
   entryMark_.assign(entries, 0);
   nameMark_.assign(names_.size(), 0);
   mark_ = 0;
-  if (!predict) return;
+  if (!listing) return;
   status_.assign(entries, Outcome::NoTitle);
   willFail_ = 0;
   linked_.resize(entries);
@@ -141,7 +151,6 @@ void LivePreview::Reindex(bool predict) {
 const std::vector<std::size_t>& LivePreview::ReplaceTitleLines(
     std::size_t first, std::size_t removed, std::span<const std::string_view> added) {
   changedRows_.clear();
-  if (!listing_) return changedRows_;
   const std::size_t lines = titleBases_.size();
   first = std::min(first, lines);
   removed = std::min(removed, lines - first);
@@ -161,7 +170,7 @@ const std::vector<std::size_t>& LivePreview::ReplaceTitleLines(
 
   // The entries whose title changed: the replaced lines, or every later one when lines moved.
   const std::size_t oldEntries = newName_.size();
-  const std::size_t newEntries = std::min(listing_->size(), titleBases_.size());
+  const std::size_t newEntries = std::min(Rows(), titleBases_.size());
   const std::size_t from = first;
   const std::size_t to = added.size() == removed ? std::min(first + removed, newEntries)
                                                  : std::max(oldEntries, newEntries);
@@ -249,7 +258,7 @@ void LivePreview::Predict(const std::vector<std::uint32_t>& entries) {
 
 void LivePreview::CompactWhenWasteful() {
   constexpr std::size_t kSlack = 1 << 16;
-  const std::size_t liveNames = listing_->size() + newName_.size();
+  const std::size_t liveNames = Rows() + newName_.size();
   if (names_.size() <= 2 * liveNames + kSlack && basesArena_.size() <= 2 * liveBaseBytes_ + kSlack)
     return;
   std::string bases;
@@ -260,11 +269,11 @@ void LivePreview::CompactWhenWasteful() {
     bases.append(base);
   }
   basesArena_.swap(bases);
-  Reindex(false);
+  Reindex(nullptr);
 }
 
 std::string_view LivePreview::Line(std::size_t row) const {
-  return row < newName_.size() ? NewName(row) : std::string_view((*listing_)[row]);
+  return row < newName_.size() ? NewName(row) : NameOf(fileName_[row]);
 }
 
 Outcome LivePreview::Status(std::size_t row) const {
@@ -279,13 +288,12 @@ std::string_view LivePreview::NewBase(std::size_t entry) const {
 
 RenamePlan LivePreview::Plan() const {
   RenamePlan plan;
-  if (!listing_) return plan;
   plan.Entries.reserve(newName_.size());
   for (std::size_t entry = 0; entry < newName_.size(); ++entry)
     plan.Entries.push_back({static_cast<std::int32_t>(entry), std::string(OldName(entry)),
                             std::string(NewBase(entry)), std::string(NewName(entry))});
-  plan.UnpairedNames.assign(listing_->begin() + static_cast<std::ptrdiff_t>(newName_.size()),
-                            listing_->end());
+  for (std::size_t file = newName_.size(); file < Rows(); ++file)
+    plan.UnpairedNames.emplace_back(NameOf(fileName_[file]));
   return plan;
 }
 

@@ -24,8 +24,8 @@ class LivePreview {
     bool TagsOn = false;
   };
 
-  // Builds everything afresh. The listed names and the directory's entry names are read, not
-  // copied: both must stay as they are until the next Rebuild.
+  // Builds everything afresh; the listed names are copied. The directory's entry names are read
+  // at every edit, not copied: they must stay as they are until the next Rebuild.
   void Rebuild(const std::vector<std::string>& listing, std::span<const std::string_view> titles,
                const Options& options, const DirectoryState& directory);
 
@@ -35,14 +35,14 @@ class LivePreview {
                                                     std::span<const std::string_view> added);
 
   // One row per listed file: the entries' new names, then the files without a title.
-  std::size_t Rows() const { return listing_ ? listing_->size() : 0; }
+  std::size_t Rows() const { return fileName_.size(); }
   std::size_t TitleCount() const { return titleBases_.size(); }
   std::size_t EntryCount() const { return newName_.size(); }
   std::string_view Line(std::size_t row) const;
   Outcome Status(std::size_t row) const;
   std::int32_t WillFail() const { return willFail_; }
 
-  std::string_view OldName(std::size_t entry) const { return (*listing_)[entry]; }
+  std::string_view OldName(std::size_t entry) const { return NameOf(fileName_[entry]); }
   std::string_view NewName(std::size_t entry) const { return NameOf(newName_[entry]); }
   // The new name without number prefix and extension.
   std::string_view NewBase(std::size_t entry) const;
@@ -71,8 +71,9 @@ class LivePreview {
   std::uint32_t MakeNewName(std::size_t entry);
   void LinkTaker(std::size_t entry);
   void UnlinkTaker(std::size_t entry);
-  // Names and index afresh from the title bases; predicts every entry when asked.
-  void Reindex(bool predict);
+  // Names and index afresh from the title bases: with a new listing, every entry predicted
+  // too; without, the listed names and the statuses stay and only unused names go.
+  void Reindex(const std::vector<std::string>* listing);
   // Every entry linked to the seed names and entries, in run order.
   void CollectLinked(std::vector<std::uint32_t>& seedNames, std::vector<std::uint32_t>& entries);
   // Predicts the given entries (ascending, closed under shared names) and records their status.
@@ -80,7 +81,6 @@ class LivePreview {
   // Drops the bytes of names and bases that nothing refers to any more.
   void CompactWhenWasteful();
 
-  const std::vector<std::string>* listing_ = nullptr;
   Options options_;
   DirectoryState directory_;
 

@@ -182,10 +182,10 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
 }
 
 // The one reason why the run refuses a new name, or nothing when it is none of these.
-QString IllegalNameReason(const PlannedRename& entry, std::size_t maxNameLength) {
-  if (entry.NewName.find('/') != std::string::npos)
+QString IllegalNameReason(std::string_view newName, std::size_t maxNameLength) {
+  if (newName.find('/') != std::string_view::npos)
     return TfrmMain::tr("Will fail: the name holds \"/\"");
-  if (entry.NewName.size() > maxNameLength)
+  if (newName.size() > maxNameLength)
     return TfrmMain::tr("Will fail: the name is too long for the file system");
   return {};
 }
@@ -241,6 +241,7 @@ class TfrmMain::ListingUpdate {
     window_.inListingUpdate_ = false;
     // Every read and every selection by the listing reports itself; nothing else changes it.
     if (window_.listingNotified_) {
+      window_.previewListingStale_ = true;
       window_.fileListModel_->Reset();
       window_.SyncFileListSelection();
     }
@@ -297,7 +298,16 @@ void TfrmMain::ConnectHandlers() {
   connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           Handler(&TfrmMain::onFileSelectionChanged));
   connect(fileList_, &QListView::doubleClicked, this, Handler(&TfrmMain::onFileDoubleClicked));
-  connect(titlesEdit_, &QPlainTextEdit::textChanged, this, Handler(&TfrmMain::onTitlesChanged));
+  titleEdits_ = std::make_unique<TitleEdits>(titlesEdit_->document());
+  titleEditsTimer_ = new QTimer(this);
+  titleEditsTimer_->setSingleShot(true);
+  titleEditsTimer_->setInterval(0);
+  connect(titlesEdit_->document(), &QTextDocument::contentsChange, this,
+          [this](int position, int removed, int added) {
+            titleEdits_->Note(position, removed, added);
+            titleEditsTimer_->start();
+          });
+  connect(titleEditsTimer_, &QTimer::timeout, this, Handler(&TfrmMain::ApplyTitleEdits));
   connect(trimLeftSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
   connect(trimRightSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
   connect(renameAction_, &QAction::triggered, this, Handler(&TfrmMain::onRename));
@@ -479,21 +489,50 @@ RenamePlan TfrmMain::BuildPlan() const {
 void TfrmMain::onTitlesChanged() { RebuildPreview(); }
 
 void TfrmMain::RebuildPreview() {
-  const std::vector<std::string> titles = TitleLines();
-  previewPlan_ = BuildRenamePlan(listing_.Names(), titles, trimLeftSpin_->value(),
-                                 trimRightSpin_->value(), numberingButton_->isChecked());
   // The listing's last read stands for the directory; nothing is read again.
   const DirectoryState state =
       InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
-  PreviewCheck check = CheckPreview(previewPlan_, state, TagRequested());
+  preview_.Rebuild(listing_.Names(), titleEdits_->ReadAll(),
+                   {trimLeftSpin_->value(), trimRightSpin_->value(), numberingButton_->isChecked(),
+                    TagRequested()},
+                   state);
+  previewListingStale_ = false;
   MarkDirectoryBox(state.TextMatchesListing);
-  previewMaxNameLength_ = state.MaxNameLength;
   tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
-  previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
-  QString counts = CountsOf(listing_.Count(), titles.size());
-  if (check.WillFail > 0) counts = tr("%1, %2 will fail").arg(counts).arg(check.WillFail);
-  countsLabel_->setText(counts);
+  if (previewBuilt_)
+    previewModel_->Reset();
+  else
+    previewModel_->AttachPreview(&preview_);
+  previewBuilt_ = true;
+  ShowCounts();
   UpdateUndoAction();
+}
+
+void TfrmMain::ApplyTitleEdits() {
+  if (!titleEdits_->Pending()) return;
+  if (!previewBuilt_ || previewListingStale_) return RebuildPreview();
+  const DirectoryState state =
+      InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
+  const DirectoryState& shown = preview_.Directory();
+  if (state.TextMatchesListing != shown.TextMatchesListing || state.Writable != shown.Writable ||
+      state.MaxNameLength != shown.MaxNameLength)
+    return RebuildPreview();
+  const TitleEdits::Replacement* edit = titleEdits_->Take();
+  if (!edit) return RebuildPreview();
+  previewModel_->RowsChanged(preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added));
+  ShowCounts();
+  UpdateUndoAction();
+}
+
+void TfrmMain::ShowCounts() {
+  QString counts = CountsOf(listing_.Count(), preview_.TitleCount());
+  if (preview_.WillFail() > 0) counts = tr("%1, %2 will fail").arg(counts).arg(preview_.WillFail());
+  countsLabel_->setText(counts);
+}
+
+RenamePlan TfrmMain::PreviewPlan() {
+  ApplyTitleEdits();
+  return preview_.Plan();
 }
 
 void TfrmMain::onTagFieldChanged() {
@@ -504,15 +543,14 @@ void TfrmMain::onTagFieldChanged() {
 }
 
 std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcome status) const {
-  if (row >= previewPlan_.Entries.size()) return std::nullopt;
-  const PlannedRename& entry = previewPlan_.Entries[row];
+  if (row >= preview_.EntryCount()) return std::nullopt;
   if (status == Outcome::IllegalName) {
-    QString reason = IllegalNameReason(entry, previewMaxNameLength_);
+    QString reason = IllegalNameReason(preview_.NewName(row), preview_.Directory().MaxNameLength);
     if (reason.isEmpty()) return std::nullopt;
     return LineListModel::Note{std::move(reason), false};
   }
   if (IsFailure(status) || !TagRequested()) return std::nullopt;
-  if (tagFieldsFitLatin1_ && TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
+  if (tagFieldsFitLatin1_ && TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity))
     return std::nullopt;
   return LineListModel::Note{TranslatedLibraryText(kLatin1Warning), true};
 }
@@ -632,7 +670,7 @@ void TfrmMain::onFileDoubleClicked() {
 void TfrmMain::onRename() {
   if (TitleLines().empty()) return;
   statusLabel_->setText(tr("Processing..."));
-  RenameRequest request{previewPlan_, RunDirectory(), TagRequested(), Tags(), journalFolder_};
+  RenameRequest request{PreviewPlan(), RunDirectory(), TagRequested(), Tags(), journalFolder_};
   frmProgress_->Execute(std::move(request), *id3v1_, RunCallbacks());
 }
 
@@ -712,7 +750,10 @@ void TfrmMain::CopyPreviewSelection() {
   if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-QString TfrmMain::CountsText() const { return countsLabel_->text(); }
+QString TfrmMain::CountsText() {
+  ApplyTitleEdits();
+  return countsLabel_->text();
+}
 
 void TfrmMain::UpdateUndoAction() {
   undoAction_->setEnabled(listing_.ViewCreated() &&

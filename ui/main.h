@@ -14,11 +14,13 @@
 
 #include "app/SettingsStore.h"
 #include "core/DirectoryListing.h"
+#include "core/LivePreview.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 #include "mpeg/MPEGaudio.h"
 #include "tags/ID3v1.h"
 #include "ui/LineListModel.h"
+#include "ui/TitleEdits.h"
 #include "ui/progress.h"
 
 class QAction;
@@ -32,6 +34,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -77,7 +80,8 @@ class TfrmMain : public QMainWindow {
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
   // The status bar's second panel: "N files, M titles" and how many lines will fail.
-  QString CountsText() const;
+  // (The edits of the titles not shown yet are shown first.)
+  QString CountsText();
   // The directory box's tooltip while its text names the listed folder.
   static QString DirectoryHint();
 
@@ -85,7 +89,8 @@ class TfrmMain : public QMainWindow {
   RenamePlan BuildPlan() const;
   // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
   void RebuildPreview();
-  const RenamePlan& PreviewPlan() const { return previewPlan_; }
+  // The plan the preview shows, with the edits of the titles not shown yet.
+  RenamePlan PreviewPlan();
   std::string DirectoryText() const;  // the directory box's own text
   // The directory box's text taken from the listed folder when relative: where the run renames.
   std::string RunDirectory() const;
@@ -150,6 +155,10 @@ class TfrmMain : public QMainWindow {
   // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
   // reason of an illegal name.
   std::optional<LineListModel::Note> PreviewNote(std::size_t row, Outcome status) const;
+  // Shows the edits of the titles made since the preview was last shown: only the lines they
+  // touched, unless something else changed that the preview rests on.
+  void ApplyTitleEdits();
+  void ShowCounts();
   // Enables the undo command and names the run it would undo.
   void NameUndoAction();
 
@@ -165,8 +174,11 @@ class TfrmMain : public QMainWindow {
   bool inListingUpdate_ = false;
   bool listingNotified_ = false;
 
-  RenamePlan previewPlan_;  // the plan the preview shows
-  std::size_t previewMaxNameLength_ = 255;
+  LivePreview preview_;  // the plan the preview shows, with its statuses
+  std::unique_ptr<TitleEdits> titleEdits_;
+  QTimer* titleEditsTimer_ = nullptr;  // merges the edits made before the preview catches up
+  bool previewBuilt_ = false;
+  bool previewListingStale_ = false;  // the listing was read again since the preview was built
   bool tagFieldsFitLatin1_ = true;
 
   // Controls.
