@@ -15,12 +15,11 @@ std::uint64_t Fragment(std::size_t hash) { return static_cast<std::uint64_t>(has
 
 }  // namespace
 
-LivePreview::Span LivePreview::AppendBase(std::string_view line) {
-  const std::string_view base = TitleBase(line, options_.TrimLeft, options_.TrimRight);
-  const Span span{static_cast<std::uint32_t>(basesArena_.size()),
-                  static_cast<std::uint32_t>(base.size())};
-  basesArena_.append(base);
-  liveBaseBytes_ += base.size();
+LivePreview::Span LivePreview::AppendTitleLine(std::string_view line) {
+  const Span span{static_cast<std::uint32_t>(titlesArena_.size()),
+                  static_cast<std::uint32_t>(line.size())};
+  titlesArena_.append(line);
+  liveTitleBytes_ += line.size();
   return span;
 }
 
@@ -60,8 +59,10 @@ std::uint32_t LivePreview::Intern(std::string_view name) {
 
 std::uint32_t LivePreview::MakeNewName(std::size_t entry) {
   nameScratch_.clear();
+  const std::string_view base =
+      TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
   prefix_[entry] = static_cast<std::uint8_t>(
-      AppendNewName(nameScratch_, entry, TitleBaseOf(entry), OldName(entry), options_.Numbering));
+      AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
   return Intern(nameScratch_);
 }
 
@@ -88,15 +89,22 @@ void LivePreview::Rebuild(const std::vector<std::string>& listing,
                           const DirectoryState& directory) {
   options_ = options;
   directory_ = directory;
-  basesArena_.clear();
-  liveBaseBytes_ = 0;
-  titleBases_.clear();
-  titleBases_.reserve(titles.size());
-  for (const std::string_view line : titles) titleBases_.push_back(AppendBase(line));
-  Reindex(&listing);
+  titlesArena_.clear();
+  liveTitleBytes_ = 0;
+  titleLines_.clear();
+  titleLines_.reserve(titles.size());
+  for (const std::string_view line : titles) titleLines_.push_back(AppendTitleLine(line));
+  Reindex(&listing, true);
 }
 
-void LivePreview::Reindex(const std::vector<std::string>* listing) {
+void LivePreview::Reconfigure(const std::vector<std::string>* listing, const Options& options,
+                              const DirectoryState& directory) {
+  options_ = options;
+  directory_ = directory;
+  Reindex(listing, true);
+}
+
+void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict) {
   // Without a new listing, the names are taken again from the old buffer.
   std::string oldNames;
   if (!listing) oldNames.swap(namesArena_);
@@ -109,7 +117,7 @@ void LivePreview::Reindex(const std::vector<std::string>* listing) {
     return std::string_view(oldNames).substr(span.Offset, span.Length);
   };
   const std::size_t files = listing ? listing->size() : fileName_.size();
-  const std::size_t entries = std::min(files, titleBases_.size());
+  const std::size_t entries = std::min(files, titleLines_.size());
   namesArena_.clear();
   names_.clear();
   nameHashes_.clear();
@@ -138,7 +146,7 @@ void LivePreview::Reindex(const std::vector<std::string>* listing) {
   entryMark_.assign(entries, 0);
   nameMark_.assign(names_.size(), 0);
   mark_ = 0;
-  if (!listing) return;
+  if (!predict) return;
   status_.assign(entries, Outcome::NoTitle);
   willFail_ = 0;
   linked_.resize(entries);
@@ -151,26 +159,27 @@ void LivePreview::Reindex(const std::vector<std::string>* listing) {
 const std::vector<std::size_t>& LivePreview::ReplaceTitleLines(
     std::size_t first, std::size_t removed, std::span<const std::string_view> added) {
   changedRows_.clear();
-  const std::size_t lines = titleBases_.size();
+  const std::size_t lines = titleLines_.size();
   first = std::min(first, lines);
   removed = std::min(removed, lines - first);
   for (std::size_t line = first; line < first + removed; ++line)
-    liveBaseBytes_ -= titleBases_[line].Length;
+    liveTitleBytes_ -= titleLines_[line].Length;
   if (added.size() == removed) {
-    for (std::size_t k = 0; k < added.size(); ++k) titleBases_[first + k] = AppendBase(added[k]);
+    for (std::size_t k = 0; k < added.size(); ++k)
+      titleLines_[first + k] = AppendTitleLine(added[k]);
   } else {
-    const auto at = titleBases_.begin() + static_cast<std::ptrdiff_t>(first);
-    titleBases_.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+    const auto at = titleLines_.begin() + static_cast<std::ptrdiff_t>(first);
+    titleLines_.erase(at, at + static_cast<std::ptrdiff_t>(removed));
     std::vector<Span> spans;
     spans.reserve(added.size());
-    for (const std::string_view line : added) spans.push_back(AppendBase(line));
-    titleBases_.insert(titleBases_.begin() + static_cast<std::ptrdiff_t>(first), spans.begin(),
+    for (const std::string_view line : added) spans.push_back(AppendTitleLine(line));
+    titleLines_.insert(titleLines_.begin() + static_cast<std::ptrdiff_t>(first), spans.begin(),
                        spans.end());
   }
 
   // The entries whose title changed: the replaced lines, or every later one when lines moved.
   const std::size_t oldEntries = newName_.size();
-  const std::size_t newEntries = std::min(Rows(), titleBases_.size());
+  const std::size_t newEntries = std::min(Rows(), titleLines_.size());
   const std::size_t from = first;
   const std::size_t to = added.size() == removed ? std::min(first + removed, newEntries)
                                                  : std::max(oldEntries, newEntries);
@@ -259,17 +268,18 @@ void LivePreview::Predict(const std::vector<std::uint32_t>& entries) {
 void LivePreview::CompactWhenWasteful() {
   constexpr std::size_t kSlack = 1 << 16;
   const std::size_t liveNames = Rows() + newName_.size();
-  if (names_.size() <= 2 * liveNames + kSlack && basesArena_.size() <= 2 * liveBaseBytes_ + kSlack)
+  if (names_.size() <= 2 * liveNames + kSlack &&
+      titlesArena_.size() <= 2 * liveTitleBytes_ + kSlack)
     return;
-  std::string bases;
-  bases.reserve(liveBaseBytes_);
-  for (Span& span : titleBases_) {
-    const std::string_view base = std::string_view(basesArena_).substr(span.Offset, span.Length);
-    span.Offset = static_cast<std::uint32_t>(bases.size());
-    bases.append(base);
+  std::string titles;
+  titles.reserve(liveTitleBytes_);
+  for (Span& span : titleLines_) {
+    const std::string_view line = std::string_view(titlesArena_).substr(span.Offset, span.Length);
+    span.Offset = static_cast<std::uint32_t>(titles.size());
+    titles.append(line);
   }
-  basesArena_.swap(bases);
-  Reindex(nullptr);
+  titlesArena_.swap(titles);
+  Reindex(nullptr, false);
 }
 
 std::string_view LivePreview::Line(std::size_t row) const {

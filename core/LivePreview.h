@@ -29,6 +29,11 @@ class LivePreview {
   void Rebuild(const std::vector<std::string>& listing, std::span<const std::string_view> titles,
                const Options& options, const DirectoryState& directory);
 
+  // The same title lines under new options, a new listing (none: the same) or a new state of
+  // the directory: every entry is made and predicted again.
+  void Reconfigure(const std::vector<std::string>* listing, const Options& options,
+                   const DirectoryState& directory);
+
   // Lines [first, first + removed) of the titles give way to `added`. Returns the preview rows
   // whose text or status changed, ascending; valid until the next call.
   const std::vector<std::size_t>& ReplaceTitleLines(std::size_t first, std::size_t removed,
@@ -36,7 +41,7 @@ class LivePreview {
 
   // One row per listed file: the entries' new names, then the files without a title.
   std::size_t Rows() const { return fileName_.size(); }
-  std::size_t TitleCount() const { return titleBases_.size(); }
+  std::size_t TitleCount() const { return titleLines_.size(); }
   std::size_t EntryCount() const { return newName_.size(); }
   std::string_view Line(std::size_t row) const;
   Outcome Status(std::size_t row) const;
@@ -62,32 +67,33 @@ class LivePreview {
   std::string_view NameOf(std::uint32_t id) const {
     return std::string_view(namesArena_).substr(names_[id].Offset, names_[id].Length);
   }
-  std::string_view TitleBaseOf(std::size_t line) const {
-    return std::string_view(basesArena_).substr(titleBases_[line].Offset, titleBases_[line].Length);
+  std::string_view TitleLineOf(std::size_t line) const {
+    return std::string_view(titlesArena_)
+        .substr(titleLines_[line].Offset, titleLines_[line].Length);
   }
-  Span AppendBase(std::string_view line);
+  Span AppendTitleLine(std::string_view line);
   std::uint32_t Intern(std::string_view name);
   // The entry's new name from its title line, interned.
   std::uint32_t MakeNewName(std::size_t entry);
   void LinkTaker(std::size_t entry);
   void UnlinkTaker(std::size_t entry);
-  // Names and index afresh from the title bases: with a new listing, every entry predicted
-  // too; without, the listed names and the statuses stay and only unused names go.
-  void Reindex(const std::vector<std::string>* listing);
+  // Names and index afresh from the title lines and the listing (none: the listed names kept);
+  // predicts every entry when asked, else the statuses stay.
+  void Reindex(const std::vector<std::string>* listing, bool predict);
   // Every entry linked to the seed names and entries, in run order.
   void CollectLinked(std::vector<std::uint32_t>& seedNames, std::vector<std::uint32_t>& entries);
   // Predicts the given entries (ascending, closed under shared names) and records their status.
   void Predict(const std::vector<std::uint32_t>& entries);
-  // Drops the bytes of names and bases that nothing refers to any more.
+  // Drops the bytes of names and title lines that nothing refers to any more.
   void CompactWhenWasteful();
 
   Options options_;
   DirectoryState directory_;
 
-  // The title lines' bases, back to back in one buffer.
-  std::string basesArena_;
-  std::vector<Span> titleBases_;
-  std::size_t liveBaseBytes_ = 0;
+  // The title lines, back to back in one buffer.
+  std::string titlesArena_;
+  std::vector<Span> titleLines_;
+  std::size_t liveTitleBytes_ = 0;
 
   // Every name of the listing and of the entries, once, with an id: an open-addressing table
   // over one buffer of bytes. Per name, the first entry that takes it and the first file that

@@ -486,16 +486,35 @@ RenamePlan TfrmMain::BuildPlan() const {
                          trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
-void TfrmMain::onTitlesChanged() { RebuildPreview(); }
+void TfrmMain::onTitlesChanged() { UpdatePreview(); }
+
+DirectoryState TfrmMain::PreviewDirectory() const {
+  // The listing's last read stands for the directory; nothing is read again.
+  return InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
+}
+
+LivePreview::Options TfrmMain::PreviewOptions() const {
+  return {trimLeftSpin_->value(), trimRightSpin_->value(), numberingButton_->isChecked(),
+          TagRequested()};
+}
 
 void TfrmMain::RebuildPreview() {
-  // The listing's last read stands for the directory; nothing is read again.
-  const DirectoryState state =
-      InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
-  preview_.Rebuild(listing_.Names(), titleEdits_->ReadAll(),
-                   {trimLeftSpin_->value(), trimRightSpin_->value(), numberingButton_->isChecked(),
-                    TagRequested()},
-                   state);
+  const DirectoryState state = PreviewDirectory();
+  preview_.Rebuild(listing_.Names(), titleEdits_->ReadAll(), PreviewOptions(), state);
+  ShowRebuiltPreview(state);
+}
+
+void TfrmMain::UpdatePreview() {
+  const TitleEdits::Replacement* edit = previewBuilt_ ? titleEdits_->Take() : nullptr;
+  if (!edit) return RebuildPreview();
+  const DirectoryState state = PreviewDirectory();
+  if (edit->Removed > 0 || !edit->Added.empty())
+    preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added);
+  preview_.Reconfigure(previewListingStale_ ? &listing_.Names() : nullptr, PreviewOptions(), state);
+  ShowRebuiltPreview(state);
+}
+
+void TfrmMain::ShowRebuiltPreview(const DirectoryState& state) {
   previewListingStale_ = false;
   MarkDirectoryBox(state.TextMatchesListing);
   tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
@@ -510,13 +529,12 @@ void TfrmMain::RebuildPreview() {
 
 void TfrmMain::ApplyTitleEdits() {
   if (!titleEdits_->Pending()) return;
-  if (!previewBuilt_ || previewListingStale_) return RebuildPreview();
-  const DirectoryState state =
-      InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
+  if (!previewBuilt_ || previewListingStale_) return UpdatePreview();
+  const DirectoryState state = PreviewDirectory();
   const DirectoryState& shown = preview_.Directory();
   if (state.TextMatchesListing != shown.TextMatchesListing || state.Writable != shown.Writable ||
       state.MaxNameLength != shown.MaxNameLength)
-    return RebuildPreview();
+    return UpdatePreview();
   const TitleEdits::Replacement* edit = titleEdits_->Take();
   if (!edit) return RebuildPreview();
   previewModel_->RowsChanged(preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added));
@@ -560,7 +578,7 @@ void TfrmMain::onMaskChanged() {
     ListingUpdate update(*this);
     listing_.SetMask(ToBytes(maskEdit_->text()));
   }
-  RebuildPreview();
+  UpdatePreview();
 }
 
 // Typing: a failure marks the box instead of showing a box at every keystroke.
@@ -585,7 +603,7 @@ void TfrmMain::ApplyDirectoryText(bool explicitAction) {
     return;
   }
   directoryError_.clear();
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
@@ -691,12 +709,12 @@ RenameRunCallbacks TfrmMain::RunCallbacks() {
 
 void TfrmMain::onNumberingButtonClicked() {
   numberingAction_->setChecked(numberingButton_->isChecked());
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::onNumberingMenuClicked() {
   numberingButton_->setChecked(numberingAction_->isChecked());
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::onPaste() { titlesEdit_->paste(); }
@@ -713,7 +731,7 @@ void TfrmMain::onTagsClicked() {
   const bool on = tagsCheck_->isChecked();
   tagsPanel_->setEnabled(on);
   if (on) artistEdit_->setFocus();
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }

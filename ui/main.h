@@ -89,6 +89,9 @@ class TfrmMain : public QMainWindow {
   RenamePlan BuildPlan() const;
   // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
   void RebuildPreview();
+  // The same after the options, the listing or the folder changed: the title lines the preview
+  // holds stay, with the edits not shown yet.
+  void UpdatePreview();
   // The plan the preview shows, with the edits of the titles not shown yet.
   RenamePlan PreviewPlan();
   std::string DirectoryText() const;  // the directory box's own text
@@ -158,6 +161,9 @@ class TfrmMain : public QMainWindow {
   // Shows the edits of the titles made since the preview was last shown: only the lines they
   // touched, unless something else changed that the preview rests on.
   void ApplyTitleEdits();
+  DirectoryState PreviewDirectory() const;
+  LivePreview::Options PreviewOptions() const;
+  void ShowRebuiltPreview(const DirectoryState& state);
   void ShowCounts();
   // Enables the undo command and names the run it would undo.
   void NameUndoAction();

@@ -222,6 +222,8 @@ TEST_F(MainWindowTest, EditedTitlesShowWhatAFullRebuildShows) {
         cursor.deletePreviousChar();
         break;
     }
+    // A trim step before the preview caught up with the edit.
+    if (step == 100) QTest::keyClick(Child<QSpinBox>("trimLeftSpin"), Qt::Key_Up);
     const auto edited = shown();
     window_->RebuildPreview();
     ASSERT_EQ(edited, shown()) << memo->toPlainText().toStdString();

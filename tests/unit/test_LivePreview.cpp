@@ -195,10 +195,16 @@ TEST(LivePreview, RandomEditsShowWhatAFullRebuildShows) {
       for (int n = 0; n < 6; ++n) titles.push_back(editor.Title());
       LivePreview preview;
       const std::vector<std::string_view> views = Views(titles);
-      preview.Rebuild(folder.Listing(), views, row.options, state);
-      ASSERT_EQ(Shown(preview), Afresh(folder, titles, row.options, state));
+      LivePreview::Options options = row.options;
+      preview.Rebuild(folder.Listing(), views, options, state);
+      ASSERT_EQ(Shown(preview), Afresh(folder, titles, options, state));
 
       for (int step = 0; step < 200; ++step) {
+        if (step == 100) {  // other options for the same lines
+          options = {1 - options.TrimLeft, options.TrimRight, !options.Numbering, !options.TagsOn};
+          preview.Reconfigure(nullptr, options, state);
+          ASSERT_EQ(Shown(preview), Afresh(folder, titles, options, state));
+        }
         const Editor::Edit edit = editor.Next(titles);
         Editor::Apply(edit, titles);
         const Snapshot before = Shown(preview);
@@ -206,7 +212,7 @@ TEST(LivePreview, RandomEditsShowWhatAFullRebuildShows) {
         const std::vector<std::size_t> changed =
             preview.ReplaceTitleLines(edit.First, edit.Removed, added);
         const Snapshot after = Shown(preview);
-        ASSERT_EQ(after, Afresh(folder, titles, row.options, state)) << "step " << step;
+        ASSERT_EQ(after, Afresh(folder, titles, options, state)) << "step " << step;
         ASSERT_EQ(preview.TitleCount(), titles.size());
         // Every row that changed is reported, so the view repaints it.
         for (std::size_t r = 0; r < after.Lines.size(); ++r)
@@ -215,8 +221,8 @@ TEST(LivePreview, RandomEditsShowWhatAFullRebuildShows) {
             ASSERT_EQ(after.Statuses[r], before.Statuses[r]) << "step " << step << ", row " << r;
           }
       }
-      const RenamePlan fresh = BuildRenamePlan(folder.Listing(), titles, row.options.TrimLeft,
-                                               row.options.TrimRight, row.options.Numbering);
+      const RenamePlan fresh = BuildRenamePlan(folder.Listing(), titles, options.TrimLeft,
+                                               options.TrimRight, options.Numbering);
       const RenamePlan shown = preview.Plan();
       ASSERT_EQ(shown.Entries.size(), fresh.Entries.size());
       for (std::size_t i = 0; i < shown.Entries.size(); ++i) {
