@@ -11,14 +11,15 @@ namespace tlm {
 
 // Open addressing with 8-byte slots (a hash fragment and an index into the names), so that a
 // table for 100,000 names stays small enough to build at every keystroke.
-class NameTable {
+template <class Value>
+class BasicNameTable {
  public:
   static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
-  explicit NameTable(std::size_t expected = 0) { Reserve(expected); }
+  explicit BasicNameTable(std::size_t expected = 0) { Reserve(expected); }
 
   // The value stored for the name, or nullptr.
-  const std::uint8_t* Find(std::string_view name, std::size_t hash) const {
+  const Value* Find(std::string_view name, std::size_t hash) const {
     if (slots_.empty()) return nullptr;
     const auto fragment = Fragment(hash);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -28,10 +29,10 @@ class NameTable {
         return &values_[slot.index - 1];
     }
   }
-  const std::uint8_t* Find(std::string_view name) const { return Find(name, Hash(name)); }
+  const Value* Find(std::string_view name) const { return Find(name, Hash(name)); }
   bool Contains(std::string_view name) const { return Find(name) != nullptr; }
 
-  void Set(std::string_view name, std::size_t hash, std::uint8_t value) {
+  void Set(std::string_view name, std::size_t hash, Value value) {
     if ((names_.size() + 1) * 2 > slots_.size()) Grow(names_.size() * 2 + 8);
     const auto fragment = Fragment(hash);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -49,7 +50,7 @@ class NameTable {
       }
     }
   }
-  void Set(std::string_view name, std::uint8_t value) { Set(name, Hash(name), value); }
+  void Set(std::string_view name, Value value) { Set(name, Hash(name), value); }
 
   std::size_t Size() const { return names_.size(); }
 
@@ -84,9 +85,13 @@ class NameTable {
 
   std::vector<Slot> slots_;
   std::vector<std::string_view> names_;
-  std::vector<std::uint8_t> values_;
+  std::vector<Value> values_;
   std::vector<std::size_t> hashes_;
   std::size_t mask_ = 0;
 };
+
+using NameTable = BasicNameTable<std::uint8_t>;
+// Names to positions (of entries, steps, ...).
+using NameIndex = BasicNameTable<std::uint32_t>;
 
 }  // namespace tlm

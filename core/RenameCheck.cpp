@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <optional>
 
+#include "core/RenameSequence.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -39,6 +43,52 @@ DirectoryState InspectDirectoryText(const std::string& directoryText,
   return state;
 }
 
+namespace {
+
+// The folder as the listing saw it, changed by the simulated renames.
+class SimulatedFolder : public RenameSpace {
+ public:
+  SimulatedFolder(const DirectoryState& state, std::size_t steps,
+                  const std::vector<std::size_t>& entryOfStep, std::vector<Outcome>& outcomes)
+      : state_(state), changed_(steps * 2), entryOfStep_(entryOfStep), outcomes_(outcomes) {}
+
+  int Rename(std::size_t, std::string_view from, std::string_view to) override {
+    const std::size_t fromHash = NameTable::Hash(from), toHash = NameTable::Hash(to);
+    if (!Present(from, fromHash)) return ENOENT;
+    if (Present(to, toHash)) return EEXIST;
+    if (!state_.Writable) return EACCES;
+    changed_.Set(from, fromHash, kAbsent);
+    changed_.Set(to, toHash, kPresent);
+    return 0;
+  }
+
+  std::optional<std::string_view> TemporaryName(std::size_t step) override {
+    std::string name = "\x01" + std::to_string(step);
+    while (Present(name, NameTable::Hash(name))) name += '_';
+    return temporaryNames_.emplace_back(std::move(name));
+  }
+
+  void Finished(std::size_t step, Outcome outcome, int) override {
+    outcomes_[entryOfStep_[step]] = outcome;
+  }
+
+ private:
+  static constexpr std::uint8_t kAbsent = 0, kPresent = 1;
+
+  bool Present(std::string_view name, std::size_t hash) const {
+    if (const std::uint8_t* value = changed_.Find(name, hash)) return *value == kPresent;
+    return state_.EntryNames && state_.EntryNames->Find(name, hash) != nullptr;
+  }
+
+  const DirectoryState& state_;
+  NameTable changed_;  // names whose presence the simulated renames changed
+  std::deque<std::string> temporaryNames_;
+  const std::vector<std::size_t>& entryOfStep_;
+  std::vector<Outcome>& outcomes_;
+};
+
+}  // namespace
+
 std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state) {
   std::vector<RunNames> entries;
   entries.reserve(plan.Entries.size());
@@ -48,40 +98,29 @@ std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectorySta
 
 std::vector<Outcome> PredictRenameRun(std::span<const RunNames> entries,
                                       const DirectoryState& state) {
-  std::vector<Outcome> failures;
-  failures.reserve(entries.size());
-
-  // Names whose presence the simulated run has changed.
-  constexpr std::uint8_t kAbsent = 0, kMadeByRun = 1;
-  NameTable changed(entries.size() * 2);
-  const auto present = [&](std::string_view name, std::size_t hash, bool& madeByRun) {
-    madeByRun = false;
-    if (const std::uint8_t* value = changed.Find(name, hash)) {
-      madeByRun = *value == kMadeByRun;
-      return madeByRun;
+  std::vector<Outcome> outcomes(entries.size(), Outcome::Renamed);
+  std::vector<RenameStep> steps;
+  std::vector<std::size_t> entryOfStep;
+  steps.reserve(entries.size());
+  entryOfStep.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const RunNames& entry = entries[i];
+    Outcome& outcome = outcomes[i];
+    outcome = CheckNewName(entry.NewName);
+    if (outcome != Outcome::Renamed) continue;
+    if (!state.TextMatchesListing || !state.EntryNames ||
+        !state.EntryNames->Contains(entry.OldName))
+      outcome = Outcome::FileVanished;
+    else if (entry.NewName.size() > state.MaxNameLength)
+      outcome = Outcome::IllegalName;
+    else if (entry.NewName != entry.OldName) {
+      steps.push_back({entry.OldName, entry.NewName});
+      entryOfStep.push_back(i);
     }
-    return state.EntryNames && state.EntryNames->Find(name, hash) != nullptr;
-  };
-
-  const auto predict = [&](const RunNames& entry) {
-    const std::string_view newName = entry.NewName;
-    if (const Outcome refused = CheckNewName(newName); refused != Outcome::Renamed) return refused;
-    bool madeByRun = false;
-    const std::size_t oldHash = NameTable::Hash(entry.OldName);
-    if (!state.TextMatchesListing || !present(entry.OldName, oldHash, madeByRun))
-      return Outcome::FileVanished;
-    if (newName.size() > state.MaxNameLength) return Outcome::IllegalName;
-    if (newName == entry.OldName) return Outcome::Renamed;
-    const std::size_t newHash = NameTable::Hash(newName);
-    if (present(newName, newHash, madeByRun))
-      return madeByRun ? Outcome::NameTaken : Outcome::TargetExists;
-    if (!state.Writable) return Outcome::PermissionDenied;
-    changed.Set(entry.OldName, oldHash, kAbsent);
-    changed.Set(newName, newHash, kMadeByRun);
-    return Outcome::Renamed;
-  };
-  for (const RunNames& entry : entries) failures.push_back(predict(entry));
-  return failures;
+  }
+  SimulatedFolder folder(state, steps.size(), entryOfStep, outcomes);
+  RunRenameSequence(steps, folder);
+  return outcomes;
 }
 
 Outcome PreviewStatus(const RunNames& entry, std::string_view newBase, Outcome predicted,

@@ -36,8 +36,8 @@ struct RunNames {
   std::string_view NewName;
 };
 
-// The outcome each entry would meet (Renamed or a failure), in plan order, simulating the renames
-// in order.
+// The outcome each entry would meet (Renamed or a failure), in plan order, simulating the run:
+// chains, swaps and cycles among the entries succeed, as the run orders them.
 std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state);
 // The same for entries given by their names. Entries that share no name, directly or through
 // other entries, do not change each other's outcome: a part of a run that holds every entry

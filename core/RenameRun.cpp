@@ -1,11 +1,16 @@
-// Running a rename plan: renames in plan order, tag fill, progress and the end sequence.
+// Running a rename plan: renames in plan order (a name another entry frees is waited for),
+// tag fill, progress and the end sequence.
 #include "core/RenameRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <unordered_set>
+#include <deque>
 
 #include "core/DirectoryListing.h"
+#include "core/RenameSequence.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -63,6 +68,131 @@ std::optional<File> OpenForTag(const std::optional<Folder>& folder,
 
 }  // namespace
 
+namespace {
+
+// The listed folder, where the run's renames happen, with the tag fill and the progress of each
+// entry at its final rename.
+class RunFolder : public RenameSpace {
+ public:
+  RunFolder(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
+            RenameProgress& progress, const RenameRunHooks& hooks, RenameSummary& summary)
+      : plan_(plan),
+        directoryText_(directoryText),
+        tag_(tag),
+        progress_(progress),
+        hooks_(hooks),
+        summary_(summary),
+        folder_(Folder::Open(directoryText)),
+        tagRequested_(plan.Entries.size(), kNotAsked) {}
+
+  // Entries whose name stays are no step: a rename onto itself only shows the file is there.
+  void RenameInPlace(std::size_t entryIndex) {
+    const PlannedRename& entry = plan_.Entries[entryIndex];
+    const int err = Move(entryIndex, entry.OldName, entry.NewName);
+    Finish(entryIndex, err == 0 ? Outcome::Renamed : OutcomeForRenameErrno(err), err);
+  }
+
+  void Refuse(std::size_t entryIndex, Outcome why) {
+    progress_.ShowCurrentFile(plan_.Entries[entryIndex].OldName);
+    Finish(entryIndex, why, EINVAL);
+  }
+
+  void AddStep(std::size_t entryIndex) { entryOfStep_.push_back(entryIndex); }
+
+  int Rename(std::size_t step, std::string_view from, std::string_view to) override {
+    return Move(entryOfStep_[step], from, to);
+  }
+
+  std::optional<std::string_view> TemporaryName(std::size_t step) override {
+    const PlannedRename& entry = plan_.Entries[entryOfStep_[step]];
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = ".tallowmere-" + std::to_string(::getpid()) + "-" +
+                         std::to_string(entry.Index) + "-" + std::to_string(attempt) + ".tmp";
+      if (Exists(name)) continue;
+      if (hooks_.Observer && !hooks_.Observer->BeforeTemporaryName(entry, name))
+        return std::nullopt;
+      return temporaryNames_.emplace_back(std::move(name));
+    }
+    return std::nullopt;
+  }
+
+  void Finished(std::size_t step, Outcome outcome, int err) override {
+    Finish(entryOfStep_[step], outcome, err);
+  }
+
+ private:
+  static constexpr std::int8_t kNotAsked = -1;
+
+  bool TagRequested(std::size_t entryIndex) {
+    std::int8_t& asked = tagRequested_[entryIndex];
+    if (asked == kNotAsked) asked = hooks_.TagRequested && hooks_.TagRequested() ? 1 : 0;
+    return asked == 1;
+  }
+
+  bool Exists(const std::string& name) const {
+    struct stat st {};
+    return folder_ ? folder_->StatEntry(name, st)
+                   : ::lstat(EntryPath(directoryText_, name).c_str(), &st) == 0;
+  }
+
+  // One rename of the entry's file; at its final name the tag goes in.
+  int Move(std::size_t entryIndex, std::string_view fromName, std::string_view toName) {
+    const PlannedRename& entry = plan_.Entries[entryIndex];
+    const std::string from(fromName), to(toName);
+    const bool final = to == entry.NewName;
+    progress_.ShowCurrentFile(entry.OldName);
+    std::optional<File> tagFile;
+    const bool tagged = final && TagRequested(entryIndex);
+    if (tagged) tagFile = OpenForTag(folder_, directoryText_, from);
+    const int err =
+        folder_ ? RenameNoReplace(*folder_, from, to)
+                : RenameNoReplace(EntryPath(directoryText_, from), EntryPath(directoryText_, to));
+    if (!final) return err;
+    if (hooks_.Observer) hooks_.Observer->AfterRename(entry, err == 0);
+    if (err == 0 && tagged && tagFile) {
+      // The tag goes only into the file this entry renamed, never into a file that merely
+      // bears the new name already.
+      const bool saved = FillTag(tag_, entry, *tagFile, hooks_.Tags);
+      if (hooks_.Observer) hooks_.Observer->AfterTagSave(entry, saved);
+      summary_.Outcomes[entryIndex].TagSaved = saved;
+    }
+    return err;
+  }
+
+  void Finish(std::size_t entryIndex, Outcome result, int err) {
+    EntryOutcome& outcome = summary_.Outcomes[entryIndex];
+    outcome.Result = result;
+    outcome.Errno = err;
+    outcome.Renamed = result == Outcome::Renamed;
+    if (outcome.Renamed) {
+      ++summary_.Renamed;
+      progress_.SetPosition(summary_.Renamed);
+      progress_.SetPercentText(PercentText(summary_.Renamed, summary_.Processed));
+      progress_.PumpEvents();
+    }
+    if (TagRequested(entryIndex) && !outcome.TagSaved) {
+      outcome.TagSaveFailed = true;
+      if (hooks_.ShowTagMessage)
+        hooks_.ShowTagMessage("Can not save tag to the file: " + outcome.NewName);
+    }
+  }
+
+  const RenamePlan& plan_;
+  const std::string& directoryText_;
+  TID3v1& tag_;
+  RenameProgress& progress_;
+  const RenameRunHooks& hooks_;
+  RenameSummary& summary_;
+  // Names are reached through the open folder; a folder that cannot be opened leaves every
+  // rename to fail on its own.
+  const std::optional<Folder> folder_;
+  std::vector<std::int8_t> tagRequested_;  // by entry: asked once, at its rename
+  std::vector<std::size_t> entryOfStep_;
+  std::deque<std::string> temporaryNames_;
+};
+
+}  // namespace
+
 RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
                             RenameProgress& progress, const RenameRunHooks& hooks) {
   progress.PumpEvents();
@@ -74,60 +204,29 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
   RenameSummary summary;
   summary.Processed = total;
   summary.Outcomes.reserve(plan.Entries.size());
-  std::unordered_set<std::string_view> createdNames;  // names this run has given
-  // Names are reached through the open folder; a folder that cannot be opened leaves every
-  // rename to fail on its own.
-  const std::optional<Folder> folder = Folder::Open(directoryText);
-  for (const PlannedRename& entry : plan.Entries) {
-    progress.ShowCurrentFile(entry.OldName);
+  for (const PlannedRename& entry : plan.Entries)
+    summary.Outcomes.push_back({entry.Index, entry.OldName, entry.NewName});
 
-    EntryOutcome outcome{entry.Index, entry.OldName, entry.NewName};
+  RunFolder folder(plan, directoryText, tag, progress, hooks, summary);
+  std::vector<RenameStep> steps;
+  steps.reserve(plan.Entries.size());
+  for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
+    const PlannedRename& entry = plan.Entries[i];
     Outcome refused = CheckNewName(entry.NewName);
     if (refused == Outcome::Renamed && hooks.Observer && !hooks.Observer->BeforeRename(entry))
       refused = Outcome::NotRecorded;
-    const bool tagRequested = hooks.TagRequested && hooks.TagRequested();
-    std::optional<File> tagFile;
-    if (tagRequested && refused == Outcome::Renamed)
-      tagFile = OpenForTag(folder, directoryText, entry.OldName);
     if (refused != Outcome::Renamed) {
-      outcome.Errno = EINVAL;
-      outcome.Result = refused;
-    } else {
-      outcome.Errno = folder ? RenameNoReplace(*folder, entry.OldName, entry.NewName)
-                             : RenameNoReplace(EntryPath(directoryText, entry.OldName),
-                                               EntryPath(directoryText, entry.NewName));
-      if (hooks.Observer) hooks.Observer->AfterRename(entry, outcome.Errno == 0);
+      folder.Refuse(i, refused);
+      continue;
     }
-    outcome.Renamed = outcome.Errno == 0;
-    if (outcome.Renamed) {
-      ++summary.Renamed;
-      progress.SetPosition(summary.Renamed);
-      progress.SetPercentText(PercentText(summary.Renamed, total));
-      progress.PumpEvents();
-      createdNames.insert(entry.NewName);
-    } else if (refused == Outcome::Renamed) {
-      outcome.Result = OutcomeForRenameErrno(outcome.Errno);
-      if (outcome.Result == Outcome::TargetExists && createdNames.count(entry.NewName))
-        outcome.Result = Outcome::NameTaken;
+    if (entry.NewName == entry.OldName) {
+      folder.RenameInPlace(i);
+      continue;
     }
-
-    if (tagRequested) {
-      // The tag goes only into the file this entry renamed, never into a file that merely
-      // bears the new name already.
-      bool saved = false;
-      if (outcome.Renamed && tagFile) {
-        saved = FillTag(tag, entry, *tagFile, hooks.Tags);
-        if (hooks.Observer) hooks.Observer->AfterTagSave(entry, saved);
-      }
-      outcome.TagSaved = saved;
-      if (!saved) {
-        outcome.TagSaveFailed = true;
-        if (hooks.ShowTagMessage)
-          hooks.ShowTagMessage("Can not save tag to the file: " + entry.NewName);
-      }
-    }
-    summary.Outcomes.push_back(std::move(outcome));
+    folder.AddStep(i);
+    steps.push_back({entry.OldName, entry.NewName});
   }
+  RunRenameSequence(steps, folder);
   if (hooks.Observer) hooks.Observer->RunFinished(summary);
 
   if (hooks.RefreshListing && !hooks.RefreshListing()) return summary;

@@ -73,6 +73,10 @@ class RenameObserver {
   virtual ~RenameObserver() = default;
   // Before the rename of an entry; returning false skips the entry as not recorded.
   virtual bool BeforeRename(const PlannedRename& entry) = 0;
+  // Before the entry's file moves to a temporary name (to open a cycle, or for a change of
+  // letter case); returning false keeps it where it is.
+  virtual bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) = 0;
+  // After the entry's rename to its new name.
   virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
   virtual void AfterTagSave(const PlannedRename& entry, bool saved) = 0;
   // After the last entry, before the end sequence.
@@ -101,7 +105,8 @@ struct RenameRunHooks {
 bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
-// directoryText + "/" + new name, never replacing a file; then the end sequence.
+// directoryText + "/" + new name, never replacing a file; an entry whose new name another entry
+// frees waits for it, and cycles pass through a temporary name. Then the end sequence.
 RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
                             RenameProgress& progress, const RenameRunHooks& hooks);
 

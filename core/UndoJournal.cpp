@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <sstream>
 
+#include "core/RenameSequence.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tags/ID3v1.h"
@@ -193,6 +195,7 @@ struct JournalEntry {
   bool TagAsked = false;
   std::optional<ID3v1Block> OldTag;  // the replaced tag, none when the tag was appended
   bool Done = false, TagSaved = false;
+  std::vector<std::string> TemporaryNames;  // where the file may have passed through
 };
 
 struct Journal {
@@ -280,12 +283,19 @@ std::optional<Journal> ParseJournal(const std::string& text) {
     std::size_t index = 0;
     if (!(in >> kind >> index) || index >= byIndex.size() || !byIndex[index]) return std::nullopt;
     JournalEntry& entry = journal.Entries[*byIndex[index]];
-    if (kind == 'D')
+    if (kind == 'D') {
       entry.Done = true;
-    else if (kind == 'T')
+    } else if (kind == 'T') {
       entry.TagSaved = true;
-    else
+    } else if (kind == 'M') {
+      std::string nameText;
+      if (!(in >> nameText)) return std::nullopt;
+      const auto name = Unescape(nameText);
+      if (!name || !PlainName(*name)) return std::nullopt;
+      entry.TemporaryNames.push_back(*name);
+    } else {
       return std::nullopt;
+    }
   }
   return journal;
 }
@@ -396,10 +406,14 @@ bool UndoJournal::BeforeRename(const PlannedRename& entry) {
   return !EntryIdentity(JoinPath(directory_, entry.OldName));
 }
 
-void UndoJournal::Mark(char kind, std::int32_t index) {
+void UndoJournal::Mark(char kind, std::int32_t index, std::string_view argument) {
   marks_ += kind;
   marks_ += ' ';
   marks_ += std::to_string(index);
+  if (!argument.empty()) {
+    marks_ += ' ';
+    marks_ += argument;
+  }
   marks_ += '\n';
   if (marks_.size() >= kMarksPerWrite * 8) FlushMarks();
 }
@@ -408,6 +422,14 @@ void UndoJournal::FlushMarks() {
   // Marks only tell progress; undo reads the disk, so a failed write loses nothing.
   (void)file_.WriteAll(marks_);
   marks_.clear();
+}
+
+bool UndoJournal::BeforeTemporaryName(const PlannedRename& entry, const std::string& name) {
+  // Synced before the move, so that undo finds the file there whenever the run stops.
+  Mark('M', entry.Index, Escape(name));
+  const int err = file_.WriteAll(marks_);
+  marks_.clear();
+  return err == 0 && file_.Sync();
 }
 
 void UndoJournal::AfterRename(const PlannedRename& entry, bool renamed) {
@@ -440,33 +462,93 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
 
 namespace {
 
-// Puts back one entry whose file still bears the new name (atNew is that name's entry, the
-// recorded one).
-Outcome UndoEntry(const std::string& directory, const JournalEntry& entry, const Identity& atNew) {
-  const std::string newPath = JoinPath(directory, entry.NewName);
-  const std::string oldPath = JoinPath(directory, entry.OldName);
-  if (entry.TagAsked) {
-    // The tag went into the file behind the name: put back what it replaced.
-    auto file = File::Open(newPath, File::Mode::ReadWrite);
-    struct stat st {};
-    if (!file || !file->Stat(st)) return Outcome::TagNotRestored;
-    const Identity now = IdentityOf(st);
-    const Identity& was = *entry.Content;
-    if (now.Device != was.Device || now.Inode != was.Inode) return Outcome::FileChanged;
-    const bool appended = !entry.OldTag && now.Size == was.Size + std::int64_t{kID3v1BlockSize};
-    if (now.Size != was.Size && !appended) return Outcome::FileChanged;
-    if (appended || entry.OldTag) {
-      if (!RestoreID3v1Block(*file, entry.OldTag)) return Outcome::TagNotRestored;
-    }
-  } else if (!Unchanged(atNew, entry.Entry)) {
-    return Outcome::FileChanged;
-  }
-  if (entry.OldName == entry.NewName) return Outcome::Renamed;
-  if (EntryIdentity(oldPath)) return Outcome::OldNameTaken;
-  const int err = RenameNoReplace(newPath, oldPath);
-  if (err == 0) return Outcome::Renamed;
-  return err == EEXIST ? Outcome::OldNameTaken : OutcomeForRenameErrno(err);
+// Readies an entry whose file bears `at` (the new name, or a temporary one) for its way back:
+// checks it is the recorded file and puts back the tag bytes the run replaced. Renamed when the
+// file may go back.
+Outcome PrepareUndo(const std::string& directory, const JournalEntry& entry, const std::string& at,
+                    const Identity& found) {
+  if (!entry.TagAsked || at != entry.NewName)
+    return Unchanged(found, entry.Entry) ? Outcome::Renamed : Outcome::FileChanged;
+  // The tag went into the file behind the name: put back what it replaced.
+  auto file = File::Open(JoinPath(directory, at), File::Mode::ReadWrite);
+  struct stat st {};
+  if (!file || !file->Stat(st)) return Outcome::TagNotRestored;
+  const Identity now = IdentityOf(st);
+  const Identity& was = *entry.Content;
+  if (now.Device != was.Device || now.Inode != was.Inode) return Outcome::FileChanged;
+  const bool appended = !entry.OldTag && now.Size == was.Size + std::int64_t{kID3v1BlockSize};
+  if (now.Size != was.Size && !appended) return Outcome::FileChanged;
+  if ((appended || entry.OldTag) && !RestoreID3v1Block(*file, entry.OldTag))
+    return Outcome::TagNotRestored;
+  return Outcome::Renamed;
 }
+
+// The run's folder, where files go back; temporary names are recorded in the journal first.
+class UndoFolder : public RenameSpace {
+ public:
+  UndoFolder(const std::string& directory, File& journal, UndoResult& result)
+      : directory_(directory),
+        folder_(Folder::Open(directory)),
+        journal_(journal),
+        result_(result) {}
+
+  // The entry's line in the result.
+  std::size_t Add(const JournalEntry& entry) {
+    result_.Outcomes.push_back({entry.OldName, entry.NewName});
+    return result_.Outcomes.size() - 1;
+  }
+
+  // The entry's file goes back from `at` to its old name.
+  void AddStep(const JournalEntry& entry, std::size_t line, const std::string& at) {
+    steps_.push_back({at, entry.OldName});
+    entries_.push_back(&entry);
+    lineOfStep_.push_back(line);
+  }
+
+  void Run() { RunRenameSequence(steps_, *this); }
+
+  int Rename(std::size_t, std::string_view from, std::string_view to) override {
+    if (!folder_) return ENOENT;
+    return RenameNoReplace(*folder_, std::string(from), std::string(to));
+  }
+
+  std::optional<std::string_view> TemporaryName(std::size_t step) override {
+    const JournalEntry& entry = *entries_[step];
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = ".tallowmere-undo-" + std::to_string(::getpid()) + "-" +
+                         std::to_string(entry.Index) + "-" + std::to_string(attempt) + ".tmp";
+      if (EntryIdentity(JoinPath(directory_, name))) continue;
+      const std::string mark = "M " + std::to_string(entry.Index) + " " + Escape(name) + "\n";
+      if (journal_.WriteAll(mark) != 0 || !journal_.Sync()) return std::nullopt;
+      return temporaryNames_.emplace_back(std::move(name));
+    }
+    return std::nullopt;
+  }
+
+  void Finished(std::size_t step, Outcome outcome, int) override {
+    if (outcome == Outcome::TargetExists || outcome == Outcome::NameTaken)
+      outcome = Outcome::OldNameTaken;
+    Settle(lineOfStep_[step], outcome);
+  }
+
+  void Settle(std::size_t line, Outcome outcome) {
+    UndoOutcome& undone = result_.Outcomes[line];
+    undone.Result = outcome;
+    undone.Undone = outcome == Outcome::Renamed;
+    ++result_.Processed;
+    if (undone.Undone) ++result_.Undone;
+  }
+
+ private:
+  const std::string& directory_;
+  const std::optional<Folder> folder_;
+  File& journal_;
+  UndoResult& result_;
+  std::vector<RenameStep> steps_;
+  std::vector<const JournalEntry*> entries_;  // by step
+  std::vector<std::size_t> lineOfStep_;
+  std::deque<std::string> temporaryNames_;
+};
 
 }  // namespace
 
@@ -495,34 +577,59 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   }
   if (!journal) throw UndoError("There is no rename to undo in " + directory);
 
-  // A run whose files are all gone elsewhere is not applied.
+  // Where each entry's file is now, found by its recorded identity, never by name alone.
+  struct Found {
+    std::string At;
+    std::optional<Identity> Seen;
+  };
+  const auto locate = [&](const JournalEntry& entry) -> std::optional<Found> {
+    if (auto atNew = EntryIdentity(JoinPath(absolute, entry.NewName));
+        SameEntry(atNew, entry.Entry))
+      return Found{entry.NewName, atNew};
+    for (const std::string& name : entry.TemporaryNames)
+      if (auto at = EntryIdentity(JoinPath(absolute, name)); SameEntry(at, entry.Entry))
+        return Found{name, at};
+    if (auto atOld = EntryIdentity(JoinPath(absolute, entry.OldName));
+        SameEntry(atOld, entry.Entry))
+      return Found{entry.OldName, atOld};
+    return std::nullopt;
+  };
+  std::vector<std::optional<Found>> found;
+  found.reserve(journal->Entries.size());
   bool anyPresent = false;
-  for (const auto& entry : journal->Entries)
-    anyPresent = anyPresent ||
-                 SameEntry(EntryIdentity(JoinPath(absolute, entry.NewName)), entry.Entry) ||
-                 SameEntry(EntryIdentity(JoinPath(absolute, entry.OldName)), entry.Entry);
+  for (const auto& entry : journal->Entries) {
+    found.push_back(locate(entry));
+    anyPresent = anyPresent || found.back().has_value();
+  }
+  // A run whose files are all gone elsewhere is not applied.
   if (!journal->Entries.empty() && !anyPresent)
     throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone");
 
+  auto journalFile = File::Open(path, File::Mode::ReadWrite);
+  if (!journalFile || ::lseek(journalFile->Descriptor(), 0, SEEK_END) < 0)
+    throw UndoError("Can not write the undo journal " + path);
   UndoResult result;
-  for (auto it = journal->Entries.rbegin(); it != journal->Entries.rend(); ++it) {
-    // The file is found by its recorded identity, never by name alone.
-    const JournalEntry& entry = *it;
+  UndoFolder folder(absolute, *journalFile, result);
+  // Last rename first; a name another entry still holds is waited for.
+  for (std::size_t i = journal->Entries.size(); i-- > 0;) {
+    const JournalEntry& entry = journal->Entries[i];
+    if (!found[i]) continue;
+    const std::string& at = found[i]->At;
     const bool sameName = entry.OldName == entry.NewName;
-    const auto atNew = EntryIdentity(JoinPath(absolute, entry.NewName));
-    const bool renamedOrTagged = SameEntry(atNew, entry.Entry) && (!sameName || entry.TagAsked);
-    // A stopped undo may have put the file back already: that counts as undone. Entries the
-    // run never changed are no part of the undo.
-    const bool putBack = !renamedOrTagged && !sameName && entry.Done &&
-                         SameEntry(EntryIdentity(JoinPath(absolute, entry.OldName)), entry.Entry);
-    if (!renamedOrTagged && !putBack) continue;
-    UndoOutcome outcome{entry.OldName, entry.NewName};
-    outcome.Result = putBack ? Outcome::Renamed : UndoEntry(absolute, entry, *atNew);
-    outcome.Undone = outcome.Result == Outcome::Renamed;
-    ++result.Processed;
-    if (outcome.Undone) ++result.Undone;
-    result.Outcomes.push_back(std::move(outcome));
+    if (at == entry.OldName && !sameName) {
+      // Never renamed, or put back by an undo that stopped: that counts as undone.
+      if (entry.Done) folder.Settle(folder.Add(entry), Outcome::Renamed);
+      continue;
+    }
+    if (sameName && !entry.TagAsked) continue;  // the run never changed it
+    const std::size_t line = folder.Add(entry);
+    const Outcome ready = PrepareUndo(absolute, entry, at, *found[i]->Seen);
+    if (ready != Outcome::Renamed || sameName)
+      folder.Settle(line, ready);
+    else
+      folder.AddStep(entry, line, at);
   }
+  folder.Run();
   ::unlink(path.c_str());
   return result;
 }

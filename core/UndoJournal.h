@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/RenameRun.h"
@@ -41,6 +42,7 @@ class UndoJournal : public RenameObserver {
   ~UndoJournal() override = default;
 
   bool BeforeRename(const PlannedRename& entry) override;
+  bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
   void AfterTagSave(const PlannedRename& entry, bool saved) override;
   void RunFinished(const RenameSummary& summary) override;
@@ -50,7 +52,7 @@ class UndoJournal : public RenameObserver {
  private:
   UndoJournal(File file, File lock, std::string path, std::string directory,
               std::vector<bool> recorded);
-  void Mark(char kind, std::int32_t index);
+  void Mark(char kind, std::int32_t index, std::string_view argument = {});
   void FlushMarks();
 
   File file_;

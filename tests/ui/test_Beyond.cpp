@@ -183,8 +183,8 @@ class BeyondTest : public ::testing::Test {
   std::unique_ptr<TfrmMain> window_;
 };
 
-// a..g listed; "Taken.mp3" is a folder; b and c swap names; d's title holds "/"; e and f
-// both want "dup"; g has no title.
+// a..g listed; "Taken.mp3" is a folder; b and c swap names (which works); d's title holds "/";
+// e and f both want "dup"; g has no title.
 constexpr char kTroubleTitles[] = "Taken\nc\nb\nx/y\ndup\ndup\n";
 
 TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
@@ -195,8 +195,8 @@ TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
   EXPECT_EQ(PreviewLines(),
             QStringList({"Taken.mp3", "c.mp3", "b.mp3", "x/y.mp3", "dup.mp3", "dup.mp3", "g.mp3"}));
   const std::vector<Outcome> expected = {
-      Outcome::TargetExists, Outcome::TargetExists, Outcome::TargetExists, Outcome::IllegalName,
-      Outcome::Renamed,      Outcome::NameTaken,    Outcome::NoTitle};
+      Outcome::TargetExists, Outcome::Renamed,   Outcome::Renamed, Outcome::IllegalName,
+      Outcome::Renamed,      Outcome::NameTaken, Outcome::NoTitle};
   EXPECT_EQ(Statuses(), expected);
   for (int row = 0; row < Preview()->rowCount(); ++row) {
     SCOPED_TRACE(row);
@@ -209,22 +209,39 @@ TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
     EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), IsFailure(status));
   }
-  EXPECT_EQ(window_->CountsText(), "7 files, 6 titles, 5 will fail");
+  EXPECT_EQ(window_->CountsText(), "7 files, 6 titles, 3 will fail");
 
   // The run does what the preview said.
   const std::vector<Box> boxes = Run();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].Title, "Done!");
-  EXPECT_EQ(boxes[0].Text, "Files processed: 6\nFiles renamed: 1");
+  EXPECT_EQ(boxes[0].Text, "Files processed: 6\nFiles renamed: 3");
   EXPECT_EQ(boxes[0].Icon, QMessageBox::Information);
   EXPECT_EQ(boxes[0].Details,
             "a.mp3 -> Taken.mp3: target exists\n"
-            "b.mp3 -> c.mp3: target exists\n"
-            "c.mp3 -> b.mp3: target exists\n"
             "d.mp3 -> x/y.mp3: illegal name\n"
             "f.mp3 -> dup.mp3: name taken by an earlier entry");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Taken.mp3", "a.mp3", "b.mp3", "c.mp3", "d.mp3",
                                                 "dup.mp3", "f.mp3", "g.mp3"}));
+}
+
+// Three files that pass their names round: the preview says each renames, the run does it
+// (through a temporary name), and Undo passes them back.
+TEST_F(BeyondTest, CycleOfThreeRenamesAndUndoes) {
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    dir_.Write(std::string("Music/") + name, Bytes(700, static_cast<std::uint8_t>(name[0])));
+  Open();
+  SetTitles("b\nc\na\n");
+  EXPECT_EQ(Statuses(), std::vector<Outcome>(3, Outcome::Renamed));
+  const std::vector<Box> boxes = Run();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "Files processed: 3\nFiles renamed: 3");
+  EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), Bytes(700, 'a'));
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/a.mp3"), Bytes(700, 'c'));
+  ASSERT_EQ(Undo().size(), 2u);
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/a.mp3"), Bytes(700, 'a'));
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), Bytes(700, 'b'));
 }
 
 TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {

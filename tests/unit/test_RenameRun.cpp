@@ -210,19 +210,24 @@ TEST_F(RenameRunTest, FaultsLoseNothing) {
     int renamed;
     std::vector<std::string> namesAfter;
   } rows[] = {
-      {"targets exist",
+      {"target exists, case apart",
        {"a.mp3", "b.mp3", "c.mp3"},
        {"b", "C"},
        "",
-       1,
-       {"C.mp3", "a.mp3", "c.mp3"}},
+       2,
+       {"C.mp3", "b.mp3", "c.mp3"}},
       {"same new name twice", {"a.mp3", "b.mp3"}, {"X", "X"}, "", 1, {"X.mp3", "b.mp3"}},
-      {"cycle", {"a.mp3", "b.mp3"}, {"b", "a"}, "", 0, {"a.mp3", "b.mp3"}},
-      {"name taken then freed", {"a.mp3", "b.mp3"}, {"b", "c"}, "", 1, {"a.mp3", "c.mp3"}},
+      {"name freed later in the run", {"a.mp3", "b.mp3"}, {"b", "c"}, "", 2, {"b.mp3", "c.mp3"}},
       {"slash in the title", {"a.mp3"}, {"AC/DC"}, "", 0, {"a.mp3"}},
       {"title too long for a name", {"a.mp3"}, {std::string(300, 'x')}, "", 0, {"a.mp3"}},
       {"trailing slash in the directory text", {"a.mp3"}, {"A"}, "/", 1, {"A.mp3"}},
       {"same name", {"a.mp3"}, {"a"}, "", 1, {"a.mp3"}},
+      {"case change onto another real file",
+       {"Track01.mp3", "track01.mp3"},
+       {"track01"},
+       "",
+       0,
+       {"Track01.mp3", "track01.mp3"}},
       {"invalid UTF-8", {"\xff\xfe.mp3", "b.mp3"}, {"\xc3(", "ok"}, "", 2, {"ok.mp3", "\xc3(.mp3"}},
   };
   for (const auto& row : rows) {
@@ -241,7 +246,56 @@ TEST_F(RenameRunTest, FaultsLoseNothing) {
   }
 }
 
-TEST_F(RenameRunTest, Outcomees) {
+// Files that trade names: each ends under its new name with its own bytes, and the dry run
+// predicted every outcome.
+TEST_F(RenameRunTest, ChainsSwapsAndCyclesSucceed) {
+  const struct Row {
+    const char* name;
+    std::vector<std::string> files, titles;
+    int renamed;
+    std::map<std::string, std::string> origin;  // name after -> name before
+  } rows[] = {
+      {"swap", {"a.mp3", "b.mp3"}, {"b", "a"}, 2, {{"a.mp3", "b.mp3"}, {"b.mp3", "a.mp3"}}},
+      {"three-file cycle",
+       {"a.mp3", "b.mp3", "c.mp3"},
+       {"b", "c", "a"},
+       3,
+       {{"a.mp3", "c.mp3"}, {"b.mp3", "a.mp3"}, {"c.mp3", "b.mp3"}}},
+      {"chain against plan order",
+       {"a.mp3", "b.mp3", "c.mp3"},
+       {"b", "c", "d"},
+       3,
+       {{"b.mp3", "a.mp3"}, {"c.mp3", "b.mp3"}, {"d.mp3", "c.mp3"}}},
+      {"swap beside a blocked chain",
+       {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "x.mp3"},
+       {"b", "a", "d", "x"},
+       2,
+       {{"a.mp3", "b.mp3"},
+        {"b.mp3", "a.mp3"},
+        {"c.mp3", "c.mp3"},
+        {"d.mp3", "d.mp3"},
+        {"x.mp3", "x.mp3"}}},
+      {"two claim a freed name",
+       {"a.mp3", "b.mp3", "c.mp3"},
+       {"c", "c", "z"},
+       2,
+       {{"b.mp3", "b.mp3"}, {"c.mp3", "a.mp3"}, {"z.mp3", "c.mp3"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) fs::remove_all(entry.path());
+    Setup(row.files, row.titles);
+    const auto summary = Run();
+    EXPECT_EQ(summary.Renamed, row.renamed);
+    std::map<std::string, std::string> origin;
+    for (const auto& [name, content] : Contents(dir_.Path()))
+      origin[name] = content.substr(std::string("content of ").size(),
+                                    content.size() - std::string("content of ").size() - 200);
+    EXPECT_EQ(origin, row.origin);
+  }
+}
+
+TEST_F(RenameRunTest, Outcomes) {
   Setup({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "taken.mp3", "z.mp3"},
         {"b", "same", "AC/DC", std::string(31, 'L'), "taken", "x"});
   plan_.Entries[1].NewName = "b.mp3";  // b.mp3 keeps its name
@@ -249,9 +303,9 @@ TEST_F(RenameRunTest, Outcomees) {
       plan_, InspectDirectoryText(dir_.Path(), listing_.Directory(), listing_.EntryNames()), true);
   EXPECT_EQ(check.Statuses,
             (std::vector<Outcome>{Outcome::TargetExists, Outcome::Unchanged, Outcome::IllegalName,
-                                  Outcome::TitleTooLong, Outcome::TargetExists, Outcome::Renamed,
+                                  Outcome::TitleTooLong, Outcome::Renamed, Outcome::Renamed,
                                   Outcome::NoTitle}));
-  EXPECT_EQ(check.WillFail, 3);
+  EXPECT_EQ(check.WillFail, 2);
   const auto untagged = CheckPreview(
       plan_, InspectDirectoryText(dir_.Path(), listing_.Directory(), listing_.EntryNames()), false);
   EXPECT_EQ(untagged.Statuses[3], Outcome::Renamed);
@@ -311,6 +365,44 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   EXPECT_EQ(read.Year(), "2024");
   EXPECT_EQ(read.Comment(), "");
   EXPECT_EQ(read.GenreIndex(), 255);
+}
+
+// Swaps the file that just took its new name with another one, as a process racing the run could.
+class SwappingObserver : public RenameObserver {
+ public:
+  explicit SwappingObserver(std::string directory) : directory_(std::move(directory)) {}
+  bool BeforeRename(const PlannedRename&) override { return true; }
+  bool BeforeTemporaryName(const PlannedRename&, const std::string&) override { return true; }
+  void AfterRename(const PlannedRename& entry, bool renamed) override {
+    if (!renamed) return;
+    const std::string renamedPath = directory_ + "/" + entry.NewName;
+    fs::rename(renamedPath, directory_ + "/moved-away");
+    fs::rename(directory_ + "/bystander", renamedPath);
+  }
+  void AfterTagSave(const PlannedRename&, bool) override {}
+  void RunFinished(const RenameSummary&) override {}
+
+ private:
+  std::string directory_;
+};
+
+// The tag reaches the file the run renamed, through the descriptor opened before the rename,
+// even when another file takes the new name before the tag is written.
+TEST_F(RenameRunTest, TagFollowsTheRenamedFileNotItsName) {
+  Setup({"a.mp3"}, {"A"});
+  dir_.Write("bystander", std::string(300, 'b'));
+  const auto bystander = test::TempDir::Read(dir_ / "bystander");
+  SwappingObserver swapper(dir_.Path());
+  RenameRunHooks hooks;
+  hooks.TagRequested = [] { return true; };
+  hooks.Observer = &swapper;
+  checkPrediction_ = false;
+  EXPECT_EQ(Run(hooks).Renamed, 1);
+  EXPECT_EQ(test::TempDir::Read(dir_ / "A.mp3"), bystander);
+  TID3v1 read;
+  ASSERT_TRUE(read.LoadFile(dir_ / "moved-away"));
+  EXPECT_TRUE(read.Present());
+  EXPECT_EQ(read.Title(), "A");
 }
 
 TEST_F(RenameRunTest, TagRequestIsReadForEachEntry) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <csignal>
@@ -62,7 +64,8 @@ class UndoJournalTest : public ::testing::Test {
     return files;
   }
 
-  RenameSummary RunWithJournal(const std::vector<std::string>& titles, bool tags) {
+  RenameSummary RunWithJournal(const std::vector<std::string>& titles, bool tags,
+                               RenameProgress* shown = nullptr) {
     DirectoryListing listing;
     listing.SetMask("*.mp3");
     listing.ChangeDirectory(music_.Path());
@@ -74,8 +77,8 @@ class UndoJournalTest : public ::testing::Test {
     hooks.Tags = {"Artist", "Album", "1999", "Note"};
     hooks.Observer = &journal;
     TID3v1 tag;
-    SilentProgress progress;
-    return RunRenamePlan(plan, music_.Path(), tag, progress, hooks);
+    SilentProgress silent;
+    return RunRenamePlan(plan, music_.Path(), tag, shown ? *shown : silent, hooks);
   }
 
   // The newest journal file of the folder.
@@ -108,6 +111,47 @@ TEST_F(UndoJournalTest, UndoesARunWithTagsByteForByte) {
   EXPECT_EQ(Snapshot(), before_);
   EXPECT_FALSE(HasUndoJournal(journals_.Path(), music_.Path()));
   EXPECT_THROW(UndoLastRun(journals_.Path(), music_.Path()), UndoError);
+}
+
+// Kills the process just before the n-th rename.
+class KillingProgress : public SilentProgress {
+ public:
+  explicit KillingProgress(int n) : left_(n) {}
+  void ShowCurrentFile(const std::string& name) override {
+    if (name.empty()) return;
+    ++shown_;
+    if (--left_ == 0) std::raise(SIGKILL);
+  }
+  int Shown() const { return shown_; }
+
+ private:
+  int left_, shown_ = 0;
+};
+
+// A cycle of three files with tags, killed before each of its renames (tries that find the names
+// taken, the move to a temporary name that opens the cycle, and the renames that close it), is
+// undone byte for byte.
+TEST_F(UndoJournalTest, CycleKilledAtAnyRenameIsUndone) {
+  KillingProgress counting(0);
+  ASSERT_EQ(RunWithJournal({"b", "c", "a"}, true, &counting).Renamed, 3);
+  UndoLastRun(journals_.Path(), music_.Path());
+  ASSERT_EQ(Snapshot(), before_);
+  for (int killAt = 1; killAt <= counting.Shown(); ++killAt) {
+    SCOPED_TRACE("killed before rename " + std::to_string(killAt));
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      KillingProgress progress(killAt);
+      const auto summary = RunWithJournal({"b", "c", "a"}, true, &progress);
+      ::_exit(summary.Renamed == 3 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    if (HasUndoJournal(journals_.Path(), music_.Path()))
+      UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_EQ(Snapshot(), before_);
+  }
 }
 
 TEST_F(UndoJournalTest, SkipsWhatChangedAndNeverOverwrites) {

@@ -1,0 +1,44 @@
+// Renames files of one folder among themselves: chains, swaps and cycles included, never
+// replacing a file.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/Outcome.h"
+
+namespace tlm {
+
+struct RenameStep {
+  std::string_view From;  // the name the file bears now
+  std::string_view To;
+};
+
+// Where the renames of a sequence happen: the real folder, or a simulation of it.
+class RenameSpace {
+ public:
+  virtual ~RenameSpace() = default;
+  // Renames without ever replacing a file; 0 or the errno.
+  virtual int Rename(std::size_t step, std::string_view from, std::string_view to) = 0;
+  // A free name for the step's file to pass through, recorded where a crash leaves it findable
+  // before it is used, and kept by the space while it lives; nullopt when it cannot be recorded.
+  virtual std::optional<std::string_view> TemporaryName(std::size_t step) = 0;
+  // The step's final result, once per step (err is the errno of a failed rename, else 0).
+  virtual void Finished(std::size_t step, Outcome outcome, int err) = 0;
+};
+
+// Runs the steps in order. A step whose target is the current name of another step that has yet
+// to move waits for it; a cycle of such steps is opened by moving one file to a temporary name.
+// A target that differs from the name only in letter case and is reported taken (a file system
+// that ignores case) is reached through a temporary name; when the name is still taken then,
+// the file goes back and the step fails as TargetExists. A step naming the same file as an
+// earlier one finds it gone (FileVanished); a target given or claimed by an earlier step is
+// NameTaken.
+void RunRenameSequence(std::span<const RenameStep> steps, RenameSpace& space);
+
+// Whether two names differ, but only in the case of ASCII letters.
+bool DiffersOnlyInCase(std::string_view a, std::string_view b);
+
+}  // namespace tlm
