@@ -23,7 +23,7 @@ LivePreview::Span LivePreview::AppendTitleLine(std::string_view line) {
   return span;
 }
 
-std::uint32_t LivePreview::Intern(std::string_view name) {
+std::uint32_t LivePreview::Intern(std::string_view name, bool listed) {
   if ((names_.size() + 1) * 2 > slots_.size()) {
     std::size_t capacity = 16;
     while (capacity < (names_.size() + 1) * 4) capacity *= 2;
@@ -46,13 +46,19 @@ std::uint32_t LivePreview::Intern(std::string_view name) {
                         static_cast<std::uint32_t>(name.size())});
       namesArena_.append(name);
       nameHashes_.push_back(hash);
+      // A listed name is one the listing saw in the directory.
+      inDirectory_.push_back(directory_.EntryNames &&
+                             (listed || directory_.EntryNames->Find(name, hash) != nullptr));
       firstTaker_.push_back(kNone);
       firstFreer_.push_back(kNone);
       return id;
     }
     if ((slot & ~kIdBits) == fragment) {
       const auto id = static_cast<std::uint32_t>((slot & kIdBits) - 1);
-      if (NameOf(id) == name) return id;
+      if (NameOf(id) == name) {
+        if (listed) inDirectory_[id] = directory_.EntryNames != nullptr;
+        return id;
+      }
     }
   }
 }
@@ -63,7 +69,7 @@ std::uint32_t LivePreview::MakeNewName(std::size_t entry) {
       TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
   prefix_[entry] = static_cast<std::uint8_t>(
       AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
-  return Intern(nameScratch_);
+  return Intern(nameScratch_, false);
 }
 
 void LivePreview::LinkTaker(std::size_t entry) {
@@ -121,6 +127,7 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
   namesArena_.clear();
   names_.clear();
   nameHashes_.clear();
+  inDirectory_.clear();
   firstTaker_.clear();
   firstFreer_.clear();
   std::size_t capacity = 16;
@@ -130,7 +137,7 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
   fileName_.resize(files);
   nextFreer_.resize(files);
   for (std::size_t file = 0; file < files; ++file) {
-    const std::uint32_t id = Intern(listed(file));
+    const std::uint32_t id = Intern(listed(file), true);
     fileName_[file] = id;
     nextFreer_[file] = firstFreer_[id];
     firstFreer_[id] = static_cast<std::uint32_t>(file);
@@ -149,10 +156,23 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
   if (!predict) return;
   status_.assign(entries, Outcome::NoTitle);
   willFail_ = 0;
-  linked_.resize(entries);
-  for (std::size_t entry = 0; entry < entries; ++entry)
-    linked_[entry] = static_cast<std::uint32_t>(entry);
-  Predict(linked_);
+  // Whole groups of linked entries at a time, in run order within each batch, so that the
+  // rule's tables stay small.
+  constexpr std::size_t kBatch = 1024;
+  NextMark();
+  linked_.clear();
+  const auto predictBatch = [this] {
+    std::sort(linked_.begin(), linked_.end());
+    Predict(linked_);
+    linked_.clear();
+  };
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    if (entryMark_[entry] == mark_) continue;
+    seedNames_.assign({newName_[entry], fileName_[entry]});
+    Link(seedNames_, linked_);
+    if (linked_.size() >= kBatch) predictBatch();
+  }
+  predictBatch();
   changedRows_.clear();
 }
 
@@ -218,15 +238,24 @@ const std::vector<std::size_t>& LivePreview::ReplaceTitleLines(
   return changedRows_;
 }
 
-void LivePreview::CollectLinked(std::vector<std::uint32_t>& seedNames,
-                                std::vector<std::uint32_t>& entries) {
-  entries.clear();
+void LivePreview::NextMark() {
   nameMark_.resize(names_.size(), 0);
   if (++mark_ == 0) {
     std::fill(entryMark_.begin(), entryMark_.end(), 0);
     std::fill(nameMark_.begin(), nameMark_.end(), 0);
     mark_ = 1;
   }
+}
+
+void LivePreview::CollectLinked(std::vector<std::uint32_t>& seedNames,
+                                std::vector<std::uint32_t>& entries) {
+  entries.clear();
+  NextMark();
+  Link(seedNames, entries);
+  std::sort(entries.begin(), entries.end());
+}
+
+void LivePreview::Link(std::vector<std::uint32_t>& seedNames, std::vector<std::uint32_t>& entries) {
   const std::size_t entryCount = newName_.size();
   const auto visit = [&](std::uint32_t entry) {
     if (entryMark_[entry] == mark_) return;
@@ -245,13 +274,21 @@ void LivePreview::CollectLinked(std::vector<std::uint32_t>& seedNames,
     for (std::uint32_t file = firstFreer_[name]; file != kNone; file = nextFreer_[file])
       if (file < entryCount) visit(file);
   }
-  std::sort(entries.begin(), entries.end());
 }
 
 void LivePreview::Predict(const std::vector<std::uint32_t>& entries) {
   runNames_.clear();
-  for (const std::uint32_t entry : entries) runNames_.push_back({OldName(entry), NewName(entry)});
-  const std::vector<Outcome> predicted = PredictRenameRun(runNames_, directory_);
+  // The rule asks the directory only about the entries' own names: a table of those that are
+  // in it stays small, where the directory's own table is large and far apart in memory.
+  NameTable present(entries.size() * 2);
+  for (const std::uint32_t entry : entries) {
+    runNames_.push_back({OldName(entry), NewName(entry)});
+    for (const std::uint32_t name : {fileName_[entry], newName_[entry]})
+      if (inDirectory_[name]) present.Set(NameOf(name), nameHashes_[name], 1);
+  }
+  DirectoryState directory = directory_;
+  if (directory.EntryNames) directory.EntryNames = &present;
+  const std::vector<Outcome> predicted = PredictRenameRun(runNames_, directory);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const std::uint32_t entry = entries[k];
     const Outcome status =

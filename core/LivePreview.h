@@ -24,8 +24,9 @@ class LivePreview {
     bool TagsOn = false;
   };
 
-  // Builds everything afresh; the listed names are copied. The directory's entry names are read
-  // at every edit, not copied: they must stay as they are until the next Rebuild.
+  // Builds everything afresh; the listed names are copied. The directory's entry names, which
+  // hold the listed ones, are read at every edit, not copied: they must stay as they are until
+  // the next Rebuild or Reconfigure.
   void Rebuild(const std::vector<std::string>& listing, std::span<const std::string_view> titles,
                const Options& options, const DirectoryState& directory);
 
@@ -72,7 +73,8 @@ class LivePreview {
         .substr(titleLines_[line].Offset, titleLines_[line].Length);
   }
   Span AppendTitleLine(std::string_view line);
-  std::uint32_t Intern(std::string_view name);
+  // The id of a name, added when new; `listed` for a name of the listing.
+  std::uint32_t Intern(std::string_view name, bool listed);
   // The entry's new name from its title line, interned.
   std::uint32_t MakeNewName(std::size_t entry);
   void LinkTaker(std::size_t entry);
@@ -80,8 +82,11 @@ class LivePreview {
   // Names and index afresh from the title lines and the listing (none: the listed names kept);
   // predicts every entry when asked, else the statuses stay.
   void Reindex(const std::vector<std::string>* listing, bool predict);
-  // Every entry linked to the seed names and entries, in run order.
+  // Every entry linked to the seed names, in run order.
   void CollectLinked(std::vector<std::uint32_t>& seedNames, std::vector<std::uint32_t>& entries);
+  // Adds the entries linked to the seed names that no walk since the last mark has reached.
+  void Link(std::vector<std::uint32_t>& seedNames, std::vector<std::uint32_t>& entries);
+  void NextMark();
   // Predicts the given entries (ascending, closed under shared names) and records their status.
   void Predict(const std::vector<std::uint32_t>& entries);
   // Drops the bytes of names and title lines that nothing refers to any more.
@@ -101,7 +106,8 @@ class LivePreview {
   std::string namesArena_;
   std::vector<Span> names_;
   std::vector<std::size_t> nameHashes_;
-  std::vector<std::uint64_t> slots_;  // hash fragment << 32 | (id + 1); 0 is empty
+  std::vector<std::uint8_t> inDirectory_;  // per name: in the directory before the run
+  std::vector<std::uint64_t> slots_;       // hash fragment << 32 | (id + 1); 0 is empty
   std::vector<std::uint32_t> firstTaker_;
   std::vector<std::uint32_t> firstFreer_;
 
