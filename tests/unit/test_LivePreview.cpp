@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +233,43 @@ TEST(LivePreview, RandomEditsShowWhatAFullRebuildShows) {
       }
       EXPECT_EQ(shown.UnpairedNames, fresh.UnpairedNames);
     }
+  }
+}
+
+// A folder of thousands of files, predicted group by group: swaps, a long chain, a cycle through
+// all of them and one name wanted by many show what the whole run predicts.
+TEST(LivePreview, LargeFolderShowsWhatTheWholeRunPredicts) {
+  constexpr std::size_t kFiles = 5000;
+  std::vector<std::string> listing;
+  for (std::size_t i = 0; i < kFiles; ++i)
+    listing.push_back("f" + std::to_string(10000 + i) + ".mp3");
+  NameTable entryNames;
+  for (const std::string& name : listing) entryNames.Set(name, 1);
+  DirectoryState state;
+  state.EntryNames = &entryNames;
+  const auto base = [&](std::size_t i) { return "f" + std::to_string(10000 + i % kFiles); };
+  const struct Row {
+    const char* name;
+    std::function<std::string(std::size_t)> title;
+  } rows[] = {
+      {"swaps", [&](std::size_t i) { return base(i % 2 == 0 ? i + 1 : i - 1); }},
+      {"chain into a new name",
+       [&](std::size_t i) { return i + 1 < kFiles ? base(i + 1) : "new"; }},
+      {"cycle", [&](std::size_t i) { return base(i + 1); }},
+      {"one name wanted by every tenth",
+       [&](std::size_t i) { return i % 10 == 0 ? "same" : base(i); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < kFiles; ++i) titles.push_back(row.title(i));
+    const RenamePlan plan = BuildRenamePlan(listing, titles, 0, 0, false);
+    PreviewCheck check = CheckPreview(plan, state, false);
+    LivePreview preview;
+    const std::vector<std::string_view> views = Views(titles);
+    preview.Rebuild(listing, views, {}, state);
+    EXPECT_EQ(Shown(preview),
+              (Snapshot{PreviewLines(plan), std::move(check.Statuses), check.WillFail}));
   }
 }
 
