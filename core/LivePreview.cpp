@@ -23,7 +23,7 @@ LivePreview::Span LivePreview::AppendTitleLine(std::string_view line) {
   return span;
 }
 
-std::uint32_t LivePreview::Intern(std::string_view name, bool listed) {
+std::uint32_t LivePreview::Intern(std::string_view name, std::size_t hash, bool listed) {
   if ((names_.size() + 1) * 2 > slots_.size()) {
     std::size_t capacity = 16;
     while (capacity < (names_.size() + 1) * 4) capacity *= 2;
@@ -34,7 +34,6 @@ std::uint32_t LivePreview::Intern(std::string_view name, bool listed) {
       slots_[i] = Fragment(nameHashes_[id]) | (id + 1);
     }
   }
-  const std::size_t hash = NameTable::Hash(name);
   const std::uint64_t fragment = Fragment(hash);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -69,7 +68,7 @@ std::uint32_t LivePreview::MakeNewName(std::size_t entry) {
       TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
   prefix_[entry] = static_cast<std::uint8_t>(
       AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
-  return Intern(nameScratch_, false);
+  return Intern(nameScratch_, NameTable::Hash(nameScratch_), false);
 }
 
 void LivePreview::LinkTaker(std::size_t entry) {
@@ -134,10 +133,18 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
   while (capacity < (files + entries) * 2) capacity *= 2;
   slots_.assign(capacity, 0);
 
+  // The slots are far apart in memory: each is fetched a few names ahead of its use.
+  constexpr std::size_t kAhead = 16;
+  const auto prefetch = [this](std::size_t hash) {
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  };
   fileName_.resize(files);
   nextFreer_.resize(files);
+  hashes_.resize(files);
+  for (std::size_t file = 0; file < files; ++file) hashes_[file] = NameTable::Hash(listed(file));
   for (std::size_t file = 0; file < files; ++file) {
-    const std::uint32_t id = Intern(listed(file), true);
+    if (file + kAhead < files) prefetch(hashes_[file + kAhead]);
+    const std::uint32_t id = Intern(listed(file), hashes_[file], true);
     fileName_[file] = id;
     nextFreer_[file] = firstFreer_[id];
     firstFreer_[id] = static_cast<std::uint32_t>(file);
@@ -146,9 +153,31 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
   prefix_.resize(entries);
   nextTaker_.resize(entries);
   prevTaker_.resize(entries);
-  for (std::size_t entry = 0; entry < entries; ++entry) {
-    newName_[entry] = MakeNewName(entry);
-    LinkTaker(entry);
+  // The new names a block at a time: made and hashed, then interned.
+  std::vector<std::size_t> ends;
+  for (std::size_t block = 0; block < entries; block += kAhead * 4) {
+    const std::size_t blockEnd = std::min(entries, block + kAhead * 4);
+    nameScratch_.clear();
+    ends.clear();
+    hashes_.clear();
+    for (std::size_t entry = block; entry < blockEnd; ++entry) {
+      const std::size_t start = nameScratch_.size();
+      const std::string_view base =
+          TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
+      prefix_[entry] = static_cast<std::uint8_t>(
+          AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
+      ends.push_back(nameScratch_.size());
+      hashes_.push_back(NameTable::Hash(std::string_view(nameScratch_).substr(start)));
+      prefetch(hashes_.back());
+    }
+    std::size_t start = 0;
+    for (std::size_t entry = block; entry < blockEnd; ++entry) {
+      const std::size_t k = entry - block;
+      newName_[entry] =
+          Intern(std::string_view(nameScratch_).substr(start, ends[k] - start), hashes_[k], false);
+      start = ends[k];
+      LinkTaker(entry);
+    }
   }
   entryMark_.assign(entries, 0);
   nameMark_.assign(names_.size(), 0);

@@ -74,7 +74,7 @@ class LivePreview {
   }
   Span AppendTitleLine(std::string_view line);
   // The id of a name, added when new; `listed` for a name of the listing.
-  std::uint32_t Intern(std::string_view name, bool listed);
+  std::uint32_t Intern(std::string_view name, std::size_t hash, bool listed);
   // The entry's new name from its title line, interned.
   std::uint32_t MakeNewName(std::size_t entry);
   void LinkTaker(std::size_t entry);
@@ -121,6 +121,7 @@ class LivePreview {
 
   // Reused between edits.
   std::string nameScratch_;
+  std::vector<std::size_t> hashes_;
   std::vector<std::uint32_t> entryMark_, nameMark_;
   std::uint32_t mark_ = 0;
   std::vector<std::uint32_t> seedNames_, linked_, previousNames_;
