@@ -183,25 +183,7 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
   nameMark_.assign(names_.size(), 0);
   mark_ = 0;
   if (!predict) return;
-  status_.assign(entries, Outcome::NoTitle);
-  willFail_ = 0;
-  // Whole groups of linked entries at a time, in run order within each batch, so that the
-  // rule's tables stay small.
-  constexpr std::size_t kBatch = 1024;
-  NextMark();
-  linked_.clear();
-  const auto predictBatch = [this] {
-    std::sort(linked_.begin(), linked_.end());
-    Predict(linked_);
-    linked_.clear();
-  };
-  for (std::size_t entry = 0; entry < entries; ++entry) {
-    if (entryMark_[entry] == mark_) continue;
-    seedNames_.assign({newName_[entry], fileName_[entry]});
-    Link(seedNames_, linked_);
-    if (linked_.size() >= kBatch) predictBatch();
-  }
-  predictBatch();
+  PredictAll();
   changedRows_.clear();
 }
 
@@ -259,12 +241,42 @@ const std::vector<std::size_t>& LivePreview::ReplaceTitleLines(
       changedRows_.push_back(entry);
   }
 
+  if (to - std::min(from, to) > kBatch) {
+    // Lines moved under many entries: every row may change.
+    PredictAll();
+    changedRows_.clear();
+    for (std::size_t row = 0; row < Rows(); ++row) changedRows_.push_back(row);
+    CompactWhenWasteful();
+    return changedRows_;
+  }
   CollectLinked(seedNames_, linked_);
   Predict(linked_);
   std::sort(changedRows_.begin(), changedRows_.end());
   changedRows_.erase(std::unique(changedRows_.begin(), changedRows_.end()), changedRows_.end());
   CompactWhenWasteful();
   return changedRows_;
+}
+
+void LivePreview::PredictAll() {
+  const std::size_t entries = newName_.size();
+  status_.assign(entries, Outcome::NoTitle);
+  willFail_ = 0;
+  // Whole groups of linked entries at a time, in run order within each batch, so that the
+  // rule's tables stay small.
+  NextMark();
+  linked_.clear();
+  const auto predictBatch = [this] {
+    std::sort(linked_.begin(), linked_.end());
+    Predict(linked_);
+    linked_.clear();
+  };
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    if (entryMark_[entry] == mark_) continue;
+    seedNames_.assign({newName_[entry], fileName_[entry]});
+    Link(seedNames_, linked_);
+    if (linked_.size() >= kBatch) predictBatch();
+  }
+  predictBatch();
 }
 
 void LivePreview::NextMark() {

@@ -87,6 +87,9 @@ class LivePreview {
   // Adds the entries linked to the seed names that no walk since the last mark has reached.
   void Link(std::vector<std::uint32_t>& seedNames, std::vector<std::uint32_t>& entries);
   void NextMark();
+  // Every entry, a batch of whole groups of linked entries at a time.
+  void PredictAll();
+  static constexpr std::size_t kBatch = 1024;
   // Predicts the given entries (ascending, closed under shared names) and records their status.
   void Predict(const std::vector<std::uint32_t>& entries);
   // Drops the bytes of names and title lines that nothing refers to any more.

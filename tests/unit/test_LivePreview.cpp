@@ -67,10 +67,10 @@ Snapshot Shown(const LivePreview& preview) {
   return shown;
 }
 
-Snapshot Afresh(const CollidingFolder& folder, const std::vector<std::string>& titles,
+Snapshot Afresh(const std::vector<std::string>& listing, const std::vector<std::string>& titles,
                 const LivePreview::Options& options, const DirectoryState& state) {
-  const RenamePlan plan = BuildRenamePlan(folder.Listing(), titles, options.TrimLeft,
-                                          options.TrimRight, options.Numbering);
+  const RenamePlan plan =
+      BuildRenamePlan(listing, titles, options.TrimLeft, options.TrimRight, options.Numbering);
   PreviewCheck check = CheckPreview(plan, state, options.TagsOn);
   return {PreviewLines(plan), std::move(check.Statuses), check.WillFail};
 }
@@ -198,13 +198,13 @@ TEST(LivePreview, RandomEditsShowWhatAFullRebuildShows) {
       const std::vector<std::string_view> views = Views(titles);
       LivePreview::Options options = row.options;
       preview.Rebuild(folder.Listing(), views, options, state);
-      ASSERT_EQ(Shown(preview), Afresh(folder, titles, options, state));
+      ASSERT_EQ(Shown(preview), Afresh(folder.Listing(), titles, options, state));
 
       for (int step = 0; step < 200; ++step) {
         if (step == 100) {  // other options for the same lines
           options = {1 - options.TrimLeft, options.TrimRight, !options.Numbering, !options.TagsOn};
           preview.Reconfigure(nullptr, options, state);
-          ASSERT_EQ(Shown(preview), Afresh(folder, titles, options, state));
+          ASSERT_EQ(Shown(preview), Afresh(folder.Listing(), titles, options, state));
         }
         const Editor::Edit edit = editor.Next(titles);
         Editor::Apply(edit, titles);
@@ -213,7 +213,7 @@ TEST(LivePreview, RandomEditsShowWhatAFullRebuildShows) {
         const std::vector<std::size_t> changed =
             preview.ReplaceTitleLines(edit.First, edit.Removed, added);
         const Snapshot after = Shown(preview);
-        ASSERT_EQ(after, Afresh(folder, titles, options, state)) << "step " << step;
+        ASSERT_EQ(after, Afresh(folder.Listing(), titles, options, state)) << "step " << step;
         ASSERT_EQ(preview.TitleCount(), titles.size());
         // Every row that changed is reported, so the view repaints it.
         for (std::size_t r = 0; r < after.Lines.size(); ++r)
@@ -263,13 +263,15 @@ TEST(LivePreview, LargeFolderShowsWhatTheWholeRunPredicts) {
     SCOPED_TRACE(row.name);
     std::vector<std::string> titles;
     for (std::size_t i = 0; i < kFiles; ++i) titles.push_back(row.title(i));
-    const RenamePlan plan = BuildRenamePlan(listing, titles, 0, 0, false);
-    PreviewCheck check = CheckPreview(plan, state, false);
     LivePreview preview;
     const std::vector<std::string_view> views = Views(titles);
     preview.Rebuild(listing, views, {}, state);
-    EXPECT_EQ(Shown(preview),
-              (Snapshot{PreviewLines(plan), std::move(check.Statuses), check.WillFail}));
+    EXPECT_EQ(Shown(preview), Afresh(listing, titles, {}, state));
+    // A line inserted at the top moves every title to the next file.
+    titles.insert(titles.begin(), base(3));
+    const std::string_view top = titles.front();
+    preview.ReplaceTitleLines(0, 0, std::span(&top, 1));
+    EXPECT_EQ(Shown(preview), Afresh(listing, titles, {}, state));
   }
 }
 
@@ -287,7 +289,7 @@ TEST(LivePreview, LongTypingKeepsThePreviewRight) {
     const std::string_view line = titles[1];
     preview.ReplaceTitleLines(1, 1, std::span(&line, 1));
   }
-  EXPECT_EQ(Shown(preview), Afresh(folder, titles, {}, state));
+  EXPECT_EQ(Shown(preview), Afresh(folder.Listing(), titles, {}, state));
 }
 
 }  // namespace
