@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProcessLimits.h"
 #include "app/Version.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     std::cout << "tlm " << tlm::kVersionText << "\n";
     return 0;
   }
+  tlm::RaiseOpenFileLimit();
   const Command* command = FindCommand(words[0]);
   if (!command) {
     std::cerr << "tlm: unknown command " << words[0] << "\n";

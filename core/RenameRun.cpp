@@ -143,7 +143,8 @@ class RunFolder : public RenameSpace {
     progress_.ShowCurrentFile(entry.OldName);
     std::optional<File> tagFile;
     const bool tagged = final && TagRequested(entryIndex);
-    if (tagged) tagFile = OpenForTag(folder_, directoryText_, from);
+    if (tagged && hooks_.Observer) tagFile = hooks_.Observer->FileForTag(entry);
+    if (tagged && !tagFile) tagFile = OpenForTag(folder_, directoryText_, from);
     const int err =
         folder_ ? RenameNoReplace(*folder_, from, to)
                 : RenameNoReplace(EntryPath(directoryText_, from), EntryPath(directoryText_, to));

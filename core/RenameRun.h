@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,9 @@ class RenameObserver {
   // Before the entry's file moves to a temporary name (to open a cycle, or for a change of
   // letter case); returning false keeps it where it is.
   virtual bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) = 0;
+  // The entry's file, when the observer opened it for writing before the run; the run opens it
+  // itself otherwise.
+  virtual std::optional<File> FileForTag(const PlannedRename&) { return std::nullopt; }
   // After the entry's rename to its new name.
   virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
   virtual void AfterTagSave(const PlannedRename& entry, bool saved) = 0;

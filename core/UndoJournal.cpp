@@ -4,16 +4,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <deque>
 #include <sstream>
+#include <thread>
 
 #include "core/RenameSequence.h"
 #include "platform/FileSystem.h"
@@ -117,12 +120,6 @@ bool SameEntry(const std::optional<Identity>& now, const Identity& recorded) {
 bool Unchanged(const std::optional<Identity>& now, const Identity& recorded) {
   return SameEntry(now, recorded) && now->Size == recorded.Size &&
          now->Seconds == recorded.Seconds && now->Nanoseconds == recorded.Nanoseconds;
-}
-
-std::string IdentityText(const Identity& id) {
-  return std::to_string(id.Device) + " " + std::to_string(id.Inode) + " " +
-         std::to_string(id.Size) + " " + std::to_string(id.Seconds) + " " +
-         std::to_string(id.Nanoseconds);
 }
 
 // The folder as an absolute path without links; empty when it is no folder.
@@ -328,6 +325,163 @@ RunRecord RecordOf(const Journal& journal) {
 
 // ---- writing ----
 
+namespace {
+
+// How many files a run keeps open from its record to its tag writes: half of what the process
+// may open, the rest being reopened at their rename.
+std::size_t HeldFileBudget() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur / 2, 1u << 20));
+}
+
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void AppendIdentity(std::string& out, const Identity& id) {
+  for (const std::uint64_t part : {id.Device, id.Inode}) {
+    out += ' ';
+    AppendNumber(out, part);
+  }
+  for (const std::int64_t part : {id.Size, id.Seconds, id.Nanoseconds}) {
+    out += ' ';
+    AppendNumber(out, part);
+  }
+}
+
+// The intent lines of a run: each entry's identity and, with tags, what its tag write will
+// replace. The files are examined by two threads for a large run; each writes its own share.
+class IntentRecords {
+ public:
+  IntentRecords(const RenamePlan& plan, const Folder& folder, bool tags, std::size_t budget)
+      : plan_(plan), folder_(folder), tags_(tags), budget_(budget) {}
+
+  void Gather() {
+    const std::size_t count = plan_.Entries.size();
+    constexpr std::size_t kShareForASecondThread = 2048;
+    if (count < kShareForASecondThread) {
+      shares_.emplace_back(0, count);
+      GatherShare(shares_[0]);
+      return;
+    }
+    shares_.emplace_back(0, count / 2);
+    shares_.emplace_back(count / 2, count);
+    std::thread second([this] { GatherShare(shares_[1]); });
+    GatherShare(shares_[0]);
+    second.join();
+  }
+
+  std::string Text() const {
+    std::size_t size = 0;
+    for (const Share& share : shares_) size += share.Text.size();
+    std::string text;
+    text.reserve(size);
+    for (const Share& share : shares_) text += share.Text;
+    return text;
+  }
+
+  std::vector<bool> TakeRecorded() const {
+    std::vector<bool> recorded;
+    for (const Share& share : shares_)
+      for (const std::int32_t index : share.Recorded) {
+        const auto i = static_cast<std::size_t>(index);
+        if (recorded.size() <= i) recorded.resize(i + 1);
+        recorded[i] = true;
+      }
+    return recorded;
+  }
+
+  std::vector<std::optional<File>> TakeHeldFiles() {
+    std::vector<std::optional<File>> held;
+    for (Share& share : shares_)
+      for (auto& [index, file] : share.Held) {
+        const auto i = static_cast<std::size_t>(index);
+        if (held.size() <= i) held.resize(i + 1);
+        held[i] = std::move(file);
+      }
+    return held;
+  }
+
+ private:
+  struct Share {
+    Share(std::size_t first, std::size_t end) : First(first), End(end) {}
+    std::size_t First, End;
+    std::string Text;
+    std::vector<std::int32_t> Recorded;
+    std::vector<std::pair<std::int32_t, File>> Held;
+  };
+
+  void GatherShare(Share& share) const {
+    share.Text.reserve((share.End - share.First) * (tags_ ? 400 : 100));
+    const std::size_t holdable = budget_ / shares_.size();
+    for (std::size_t i = share.First; i < share.End; ++i) {
+      const PlannedRename& entry = plan_.Entries[i];
+      if (CheckNewName(entry.NewName) != Outcome::Renamed) continue;
+      if (!tags_) {
+        struct stat st {};
+        if (!folder_.StatEntry(entry.OldName, st)) continue;  // the rename fails by itself
+        AppendEntry(share, entry, IdentityOf(st), "-");
+        continue;
+      }
+      // A plain file opened for its tag serves for both identities; a link is examined twice.
+      std::optional<File> file =
+          File::OpenIn(folder_, entry.OldName, File::Mode::ReadWrite, File::Links::Refuse);
+      struct stat entryStat {
+      }, fileStat{};
+      const bool writable = file.has_value();
+      if (file) {
+        if (!file->Stat(entryStat)) continue;
+        fileStat = entryStat;
+      } else {
+        if (!folder_.StatEntry(entry.OldName, entryStat)) continue;
+        file = File::OpenIn(folder_, entry.OldName, File::Mode::Read);
+        if (file && !file->Stat(fileStat)) file.reset();
+      }
+      // The tag goes into the file behind the name; what it will replace is kept.
+      std::string tag = "-";
+      if (file) {
+        if (const auto block =
+                ReadID3v1Block(*file, static_cast<std::uint64_t>(fileStat.st_size))) {
+          tag = *block ? ToHex(**block) : std::string("none");
+          AppendIdentity(tag, IdentityOf(fileStat));
+        }
+      }
+      AppendEntry(share, entry, IdentityOf(entryStat), tag);
+      // Opened read-write without following a link: the very file the run renames.
+      if (writable && file && tag != "-" && share.Held.size() < holdable)
+        share.Held.emplace_back(entry.Index, std::move(*file));
+    }
+  }
+
+  static void AppendEntry(Share& share, const PlannedRename& entry, const Identity& id,
+                          std::string_view tag) {
+    std::string& text = share.Text;
+    text += "R ";
+    AppendNumber(text, entry.Index);
+    text += ' ';
+    text += Escape(entry.OldName);
+    text += ' ';
+    text += Escape(entry.NewName);
+    AppendIdentity(text, id);
+    text += ' ';
+    text += tag;
+    text += '\n';
+    share.Recorded.push_back(entry.Index);
+  }
+
+  const RenamePlan& plan_;
+  const Folder& folder_;
+  const bool tags_;
+  const std::size_t budget_;
+  std::vector<Share> shares_;
+};
+
+}  // namespace
+
 UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::string& directory,
                                const RenamePlan& plan, bool tags) {
   const std::string absolute = AbsoluteDirectory(directory);
@@ -339,29 +493,9 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
                      std::to_string(static_cast<std::int64_t>(std::time(nullptr))) + "\n";
   const std::optional<Folder> folder = Folder::Open(absolute);
   if (!folder) throw UndoError("the folder " + directory + " cannot be read");
-  std::vector<bool> recorded;
-  for (const PlannedRename& entry : plan.Entries) {
-    if (CheckNewName(entry.NewName) != Outcome::Renamed) continue;
-    struct stat entryStat {};
-    if (!folder->StatEntry(entry.OldName, entryStat)) continue;  // the rename fails by itself
-    text += "R " + std::to_string(entry.Index) + " " + Escape(entry.OldName) + " " +
-            Escape(entry.NewName) + " " + IdentityText(IdentityOf(entryStat));
-    std::string tag = "-";
-    if (tags) {
-      // The tag goes into the file behind the name; what it will replace is kept.
-      if (const auto file = File::OpenIn(*folder, entry.OldName, File::Mode::Read)) {
-        struct stat st {};
-        const auto block = ReadID3v1Block(*file);
-        if (block && file->Stat(st))
-          tag =
-              (*block ? ToHex(**block) : std::string("none")) + " " + IdentityText(IdentityOf(st));
-      }
-    }
-    text += " " + tag + "\n";
-    const auto index = static_cast<std::size_t>(entry.Index);
-    if (recorded.size() <= index) recorded.resize(index + 1);
-    recorded[index] = true;
-  }
+  IntentRecords records(plan, *folder, tags, HeldFileBudget());
+  records.Gather();
+  text += records.Text();
   text += std::string(kIntentEnd) + "\n";
 
   // The newest runs stay; a new sequence number above every kept one.
@@ -388,16 +522,26 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
     ::unlink(path.c_str());
     throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(why));
   }
-  return UndoJournal(std::move(*file), std::move(lock), path, absolute, std::move(recorded));
+  return UndoJournal(std::move(*file), std::move(lock), path, absolute, records.TakeRecorded(),
+                     records.TakeHeldFiles());
 }
 
 UndoJournal::UndoJournal(File file, File lock, std::string path, std::string directory,
-                         std::vector<bool> recorded)
+                         std::vector<bool> recorded, std::vector<std::optional<File>> heldFiles)
     : file_(std::move(file)),
       lock_(std::move(lock)),
       path_(std::move(path)),
       directory_(std::move(directory)),
-      recorded_(std::move(recorded)) {}
+      recorded_(std::move(recorded)),
+      heldFiles_(std::move(heldFiles)) {}
+
+std::optional<File> UndoJournal::FileForTag(const PlannedRename& entry) {
+  const auto index = static_cast<std::size_t>(entry.Index);
+  if (index >= heldFiles_.size() || !heldFiles_[index]) return std::nullopt;
+  std::optional<File> file = std::move(heldFiles_[index]);
+  heldFiles_[index].reset();
+  return file;
+}
 
 bool UndoJournal::BeforeRename(const PlannedRename& entry) {
   const auto index = static_cast<std::size_t>(entry.Index);

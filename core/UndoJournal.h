@@ -43,6 +43,7 @@ class UndoJournal : public RenameObserver {
 
   bool BeforeRename(const PlannedRename& entry) override;
   bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override;
+  std::optional<File> FileForTag(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
   void AfterTagSave(const PlannedRename& entry, bool saved) override;
   void RunFinished(const RenameSummary& summary) override;
@@ -51,7 +52,7 @@ class UndoJournal : public RenameObserver {
 
  private:
   UndoJournal(File file, File lock, std::string path, std::string directory,
-              std::vector<bool> recorded);
+              std::vector<bool> recorded, std::vector<std::optional<File>> heldFiles);
   void Mark(char kind, std::int32_t index, std::string_view argument = {});
   void FlushMarks();
 
@@ -60,6 +61,8 @@ class UndoJournal : public RenameObserver {
   std::string path_;
   std::string directory_;       // absolute
   std::vector<bool> recorded_;  // by entry index
+  // Files opened while the run was recorded, handed to the run for their tags (by entry index).
+  std::vector<std::optional<File>> heldFiles_;
   std::string marks_;
 };
 

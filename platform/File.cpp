@@ -38,8 +38,10 @@ std::optional<File> File::Create(const std::string& path, Creation creation, uns
   return File(fd);
 }
 
-std::optional<File> File::OpenIn(const Folder& folder, const std::string& name, Mode mode) {
-  const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+std::optional<File> File::OpenIn(const Folder& folder, const std::string& name, Mode mode,
+                                 Links links) {
+  const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC |
+                    (links == Links::Refuse ? O_NOFOLLOW : 0);
   int fd;
   do {
     fd = ::openat(folder.Descriptor(), name.c_str(), flags);

@@ -29,8 +29,11 @@ class File {
   // it is. Links are never followed. Empty on failure; errno tells why.
   static std::optional<File> Create(const std::string& path, Creation creation,
                                     unsigned permissions);
-  // A file of an open folder, by its name there.
-  static std::optional<File> OpenIn(const Folder& folder, const std::string& name, Mode mode);
+  enum class Links { Follow, Refuse };
+  // A file of an open folder, by its name there. Refusing links, a name that is a symbolic
+  // link fails (ELOOP).
+  static std::optional<File> OpenIn(const Folder& folder, const std::string& name, Mode mode,
+                                    Links links = Links::Follow);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;

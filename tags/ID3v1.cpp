@@ -187,12 +187,17 @@ constexpr std::size_t kGenreAt = 127;
 bool HasMarker(const Block& block) { return block[0] == 'T' && block[1] == 'A' && block[2] == 'G'; }
 
 // The last 128 bytes of a file.
+std::optional<Block> ReadTagBlock(const File& file, std::uint64_t size) {
+  if (size < kBlockSize) return std::nullopt;
+  Block block{};
+  if (!file.ReadExactAt(size - kBlockSize, block)) return std::nullopt;
+  return block;
+}
+
 std::optional<Block> ReadTagBlock(const File& file) {
   const auto size = file.Size();
-  if (!size || *size < kBlockSize) return std::nullopt;
-  Block block{};
-  if (!file.ReadExactAt(*size - kBlockSize, block)) return std::nullopt;
-  return block;
+  if (!size) return std::nullopt;
+  return ReadTagBlock(file, *size);
 }
 
 std::optional<Block> ReadTagBlock(const std::string& path) {
@@ -306,6 +311,12 @@ bool TID3v1::SaveFile(File& file) const {
 
 bool TID3v1::StripFile(const std::string& path) const {
   return RestoreID3v1Block(path, std::nullopt);
+}
+
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const File& file, std::uint64_t size) {
+  const auto block = ReadTagBlock(file, size);
+  if (!block) return std::nullopt;
+  return HasMarker(*block) ? std::optional(*block) : std::nullopt;
 }
 
 std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const File& file) {

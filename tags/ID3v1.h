@@ -29,6 +29,8 @@ using ID3v1Block = std::array<std::uint8_t, kID3v1BlockSize>;
 // last 128 bytes cannot be read.
 std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path);
 std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const File& file);
+// The same for a file whose size is known.
+std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const File& file, std::uint64_t size);
 
 // Makes the file end as it did with this tag block, or without a tag for none: the block goes
 // over an existing tag or is appended; none cuts an existing tag off. Bytes that are not a tag

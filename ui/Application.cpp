@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ProcessLimits.h"
 #include "ui/about.h"
 
 #include "ui/Translation.h"
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
     std::printf("tallowmere %s\n", tlm::kVersionText);
     return 0;
   }
+  tlm::RaiseOpenFileLimit();
   QApplication app(argc, argv);
   // The window speaks the locale's language where a translation exists, else English.
   tlm::InstallTranslations(QLocale());

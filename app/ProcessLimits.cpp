@@ -1,0 +1,15 @@
+// Process limits of the programs.
+#include "app/ProcessLimits.h"
+
+#include <sys/resource.h>
+
+namespace tlm {
+
+void RaiseOpenFileLimit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);  // keeps the old limit when refused
+}
+
+}  // namespace tlm
