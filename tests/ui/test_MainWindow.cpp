@@ -17,9 +17,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -228,6 +230,23 @@ TEST_F(MainWindowTest, EditedTitlesShowWhatAFullRebuildShows) {
     window_->RebuildPreview();
     ASSERT_EQ(edited, shown()) << memo->toPlainText().toStdString();
   }
+}
+
+// A keystroke tells the view of the rows it changed only: no reset, no other row.
+TEST_F(MainWindowTest, AKeystrokeRepaintsOnlyTheRowsItChanged) {
+  TypeTitles({"One", "Two", "Three"});
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
+  QAbstractItemModel* model = Child<QListView>("previewView")->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+  QTextCursor cursor(memo->document()->findBlockByNumber(1));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QStringLiteral("s"));
+  EXPECT_EQ(Preview(), QStringList({"One.mp3", "Twos.mp3", "Three.mp3", "notes.mp3"}));
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes.front().at(0).toModelIndex().row(), 1);
+  EXPECT_EQ(changes.front().at(1).toModelIndex().row(), 1);
 }
 
 // Pasted titles split into lines as tlm splits a titles file.
