@@ -1,5 +1,7 @@
 // tlm info: the MPEG information panel's fields for files and directory listings, as text or
 // JSON Lines.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -19,8 +21,10 @@ namespace tlm::cli {
 
 namespace {
 
-// How many listed files are open, and being read by the kernel, ahead of the one analysed.
+// How many listed files are open ahead of the one analysed.
 constexpr std::size_t kFilesOpenedAhead = 4;
+// Output is written in pieces of about this size.
+constexpr std::size_t kOutputChunk = 64 * 1024;
 
 struct InfoOptions {
   bool Json = false;
@@ -36,44 +40,71 @@ const TMPEGaudio& EmptyAnalyser() {
 // Seconds with three decimals.
 double Milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
-// One JSON line. Audio fields come from the empty analyser unless the audio is valid.
-std::string InfoJsonLine(const std::string& path, const TMPEGaudio& audio,
-                         const std::string& error) {
+// Appends one JSON line. Audio fields come from the empty analyser unless the audio is valid.
+void AppendInfoJson(std::string& out, std::string_view path, const TMPEGaudio& audio,
+                    std::string_view error) {
   const bool valid = error.empty() && audio.IsValid();
   const TMPEGaudio& a = valid ? audio : EmptyAnalyser();
-  Json o;
-  PutName(o, "file", path);
-  o["ok"] = error.empty();
-  o["error"] = error.empty() ? Json(nullptr) : Json(error);
-  o["valid"] = valid;
-  o["file_size"] = a.FileSize();
-  o["version"] = a.VersionText();
-  o["layer"] = a.LayerText();
-  o["vbr"] = a.VBR().Present;
-  o["bit_rate"] = a.BitRate();
-  o["sample_rate"] = a.SampleRate();
-  o["encoder"] = a.EncoderText();
-  o["duration"] = Milliseconds(a.Duration());
-  o["channel_mode"] = ChannelModeTexts[std::min<std::size_t>(a.Frame().ChannelModeCode, 4)];
-  o["frame_offset"] = a.Frame().Offset;
-  o["frame_length"] = a.Frame().Length;
+  JsonWriter json(out);
+  json.BeginObject().Name("file", path).Field("ok", error.empty());
+  json.Field("error", error.empty() ? std::nullopt : std::optional(error));
+  json.Field("valid", valid).Field("file_size", a.FileSize());
+  json.Field("version", a.VersionText()).Field("layer", a.LayerText());
+  json.Field("vbr", a.VBR().Present).Field("bit_rate", a.BitRate());
+  json.Field("sample_rate", a.SampleRate()).Field("encoder", a.EncoderText());
+  json.Field("duration", Milliseconds(a.Duration()));
+  json.Field("channel_mode", ChannelModeTexts[std::min<std::size_t>(a.Frame().ChannelModeCode, 4)]);
+  json.Field("frame_offset", a.Frame().Offset).Field("frame_length", a.Frame().Length);
 
   const TID3v1& v1 = audio.ID3v1Tag();
-  o["id3v1"] =
-      Json{{"present", v1.Present()}, {"version", v1.TagVersion()}, {"title", v1.Title()},
-           {"artist", v1.Artist()},   {"album", v1.Album()},        {"year", v1.Year()},
-           {"comment", v1.Comment()}, {"track", v1.Track()},        {"genre", v1.GenreIndex()}};
+  json.Key("id3v1").BeginObject().Field("present", v1.Present());
+  json.Field("version", v1.TagVersion()).Field("title", v1.Title());
+  json.Field("artist", v1.Artist()).Field("album", v1.Album()).Field("year", v1.Year());
+  json.Field("comment", v1.Comment()).Field("track", v1.Track());
+  json.Field("genre", v1.GenreIndex()).EndObject();
   const TID3v2& v2 = audio.ID3v2Tag();
-  o["id3v2"] =
-      Json{{"present", v2.Present()}, {"version", v2.Version()},      {"tag_size", v2.TagSize()},
-           {"title", v2.Title()},     {"artist", v2.Artist()},        {"album", v2.Album()},
-           {"track", v2.Track()},     {"track_text", v2.TrackText()}, {"year", v2.Year()},
-           {"genre", v2.Genre()},     {"comment", v2.Comment()},      {"composer", v2.Composer()},
-           {"encoder", v2.Encoder()}, {"rights", v2.Rights()},        {"language", v2.Language()},
-           {"user_url", v2.UserUrl()}};
-  o["encoder_rule"] = a.Encoder().Rule;
-  return JsonLine(o);
+  json.Key("id3v2").BeginObject().Field("present", v2.Present());
+  json.Field("version", v2.Version()).Field("tag_size", v2.TagSize()).Field("title", v2.Title());
+  json.Field("artist", v2.Artist()).Field("album", v2.Album()).Field("track", v2.Track());
+  json.Field("track_text", v2.TrackText()).Field("year", v2.Year()).Field("genre", v2.Genre());
+  json.Field("comment", v2.Comment()).Field("composer", v2.Composer());
+  json.Field("encoder", v2.Encoder()).Field("rights", v2.Rights());
+  json.Field("language", v2.Language()).Field("user_url", v2.UserUrl()).EndObject();
+  json.Field("encoder_rule", a.Encoder().Rule).EndObject().EndLine();
 }
+
+// A listed file opened ahead of its analysis.
+struct AheadFile {
+  std::optional<tlm::File> File;
+  bool Hinted = false;
+
+  void Hint() {
+    if (File && !Hinted) TMPEGaudio::HintReads(*File);
+    Hinted = true;
+  }
+};
+
+// Read hints cost two system calls a file and help only when the files are not yet in memory,
+// so they are given while the last files read came from the disk (the process's block input
+// count grew), looked at every few files.
+class DiskReadWatch {
+ public:
+  bool Hinting() const { return hinting_; }
+
+  void FileDone() {
+    if (filesDone_++ % kFilesPerCheck != 0) return;
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0) return;
+    hinting_ = usage.ru_inblock > blocksRead_;
+    blocksRead_ = usage.ru_inblock;
+  }
+
+ private:
+  static constexpr std::size_t kFilesPerCheck = 8;
+  std::size_t filesDone_ = 0;
+  long blocksRead_ = 0;
+  bool hinting_ = false;
+};
 
 class InfoPrinter {
  public:
@@ -96,36 +127,37 @@ class InfoPrinter {
       report.Message = std::string(kFileMissingMessage) + shown;
     if (report.Outcome != InfoReport::Status::Analysed) {
       failed_ = true;
-      std::cout.flush();
+      Flush();
       std::cerr << "tlm info: " << report.Message << "\n";
       if (options_.Json) {
         audio_.Reset();
-        Write(InfoJsonLine(shown, audio_, report.Message));
+        AppendInfoJson(out_, shown, audio_, report.Message);
       }
       return;
     }
     if (options_.Json) {
-      Write(InfoJsonLine(shown, audio_, {}));
-      return;
+      AppendInfoJson(out_, shown, audio_, {});
+    } else {
+      const InfoFields& f = report.Fields;
+      out_ += printed_ ? "\nFile: " : "File: ";
+      out_ += shown;
+      out_ += "\nValid MPEG: " + f.ValidMPEG + "\n";
+      if (f.ValidMPEG == "Yes") {
+        out_ += "File size: " + f.FileSize + "\n";
+        out_ += "MPEG type: " + f.MPEGType + "\n";
+        out_ += "Bit rate: " + f.BitRate + "\n";
+        out_ += "Sample rate: " + f.SampleRate + "\n";
+        out_ += "Encoder: " + f.Encoder + "\n";
+      }
+      printed_ = true;
     }
-    const InfoFields& f = report.Fields;
-    std::string block = printed_ ? "\nFile: " : "File: ";
-    block += shown;
-    block += "\nValid MPEG: " + f.ValidMPEG + "\n";
-    if (f.ValidMPEG == "Yes") {
-      block += "File size: " + f.FileSize + "\n";
-      block += "MPEG type: " + f.MPEGType + "\n";
-      block += "Bit rate: " + f.BitRate + "\n";
-      block += "Sample rate: " + f.SampleRate + "\n";
-      block += "Encoder: " + f.Encoder + "\n";
-    }
-    printed_ = true;
-    Write(block);
+    if (out_.size() >= kOutputChunk) Flush();
   }
 
   // The directory's listing with the mask, then (with -r) its subdirectories, depth first.
   void Directory(const std::string& shown, const std::string& path) {
-    DirectoryListing listing;
+    if (startDirectory_.empty()) startDirectory_ = CurrentDirectory();
+    DirectoryListing listing(startDirectory_);
     listing.SetLean(true);
     std::string absolute;
     try {
@@ -133,25 +165,26 @@ class InfoPrinter {
       absolute = listing.Directory();
     } catch (const FileSystemError& e) {
       failed_ = true;
-      std::cout.flush();
+      Flush();
       std::cerr << "tlm info: " << e.what() << "\n";
       return;
     }
-    // Files are opened a few ahead with a hint to the kernel, so that with a cold cache
-    // their reads overlap the analysis of the files before them.
+    // Files are opened a few ahead, and while the files come from the disk the kernel is
+    // asked to read them early, so that their reads overlap the analysis of the files before.
     const std::size_t count = listing.Count();
-    std::deque<std::optional<tlm::File>> ahead;
+    std::deque<AheadFile> ahead;
     std::size_t opened = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      for (; opened < count && opened <= i + kFilesOpenedAhead; ++opened) {
-        ahead.push_back(tlm::File::Open(JoinPath(absolute, std::string(listing.NameView(opened))),
-                                        tlm::File::Mode::Read));
-        if (ahead.back()) TMPEGaudio::HintReads(*ahead.back());
-      }
-      std::optional<tlm::File> file = std::move(ahead.front());
+      for (; opened < count && opened <= i + kFilesOpenedAhead; ++opened)
+        ahead.push_back({tlm::File::Open(JoinPath(absolute, std::string(listing.NameView(opened))),
+                                         tlm::File::Mode::Read)});
+      if (diskReads_.Hinting())
+        for (AheadFile& next : ahead) next.Hint();
+      std::optional<tlm::File> file = std::move(ahead.front().File);
       ahead.pop_front();
       const std::string name(listing.NameView(i));
       ListedFile(JoinPath(shown, name), JoinPath(absolute, name), std::move(file));
+      diskReads_.FileDone();
     }
     if (!options_.Recursive) return;
     for (const auto& sub : Subdirectories(absolute))
@@ -160,13 +193,20 @@ class InfoPrinter {
 
   bool Failed() const { return failed_; }
 
+  // Writes what is gathered; before each message, so that both streams keep their order.
+  void Flush() {
+    Write(out_);
+    out_.clear();
+    std::cout.flush();
+  }
+
  private:
   InfoReport InspectListedFile(const std::string& shown, const std::string& path,
                                std::optional<tlm::File> file) {
     InfoReport report;
     if (file && audio_.LoadFile(std::move(*file))) {
       report.Outcome = InfoReport::Status::Analysed;
-      report.Fields = DescribeAudio(audio_);
+      if (!options_.Json) report.Fields = DescribeAudio(audio_);
     } else if (!FileExists(path)) {
       report.Outcome = InfoReport::Status::Missing;
       report.Message = std::string(kFileMissingMessage) + shown;
@@ -203,12 +243,11 @@ class InfoPrinter {
     return sorted;
   }
 
-  void Write(const std::string& text) {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
-
   const InfoOptions& options_;
+  std::string out_;             // output not yet written
+  std::string startDirectory_;  // taken once, for the relative folders
   TMPEGaudio audio_;
+  DiskReadWatch diskReads_;
   bool printed_ = false;
   bool failed_ = false;
 };
@@ -226,6 +265,7 @@ int RunInfo(const std::vector<std::string>& words) {
       printer.File(path, path);
     }
   }
+  printer.Flush();
   return printer.Failed() ? 1 : 0;
 }
 

@@ -35,20 +35,25 @@ const std::vector<OptionSpec>& PlanOptionSpecs() {
 std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
                       const std::vector<std::string_view>& warnings,
                       const std::optional<std::string_view>& tag) {
-  Json o;
-  o["index"] = entry.Index;
-  PutName(o, "old", entry.OldName);
-  PutName(o, "new", entry.NewName);
-  o["status"] = status;
-  o["reason"] = IsFailure(outcome) ? Json(OutcomeText(outcome)) : Json(nullptr);
-  o["warnings"] = Json::array();
-  for (const auto warning : warnings) o["warnings"].push_back(warning);
-  if (tag) o["tag"] = tag->empty() ? Json(nullptr) : Json(*tag);
-  return JsonLine(o);
+  std::string line;
+  JsonWriter json(line);
+  json.BeginObject().Field("index", entry.Index);
+  json.Name("old", entry.OldName).Name("new", entry.NewName).Field("status", status);
+  json.Field("reason", IsFailure(outcome) ? std::optional(OutcomeText(outcome)) : std::nullopt);
+  json.Key("warnings").BeginArray();
+  for (const auto warning : warnings) json.Value(warning);
+  json.EndArray();
+  if (tag) json.Field("tag", tag->empty() ? std::nullopt : tag);
+  json.EndObject().EndLine();
+  return line;
 }
 
 std::string SummaryJson(std::int32_t processed, std::int32_t renamed) {
-  return JsonLine(Json{{"summary", Json{{"processed", processed}, {"renamed", renamed}}}});
+  std::string line;
+  JsonWriter json(line);
+  json.BeginObject().Key("summary").BeginObject();
+  json.Field("processed", processed).Field("renamed", renamed).EndObject().EndObject().EndLine();
+  return line;
 }
 
 Prediction Predict(const PlanRequest& request) {

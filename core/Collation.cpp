@@ -84,12 +84,10 @@ void ToUtf16(std::string_view name, std::vector<UChar>& out) {
   }
 }
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Longer digit runs (leading zeros aside) are split by the collator; they are left to it.
+constexpr std::size_t kMaxAsciiDigitRun = 200;
 
 // True when some code point of the set, or some string of it made only of ASCII characters,
 // could occur in a plain ASCII name.
@@ -276,6 +274,25 @@ void Collation::PrepareAsciiPath() {
   }
 }
 
+bool Collation::IsAsciiText(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool Collation::AsciiKeyFits(std::string_view name) {
+  for (std::size_t i = 0; i < name.size();) {
+    if (!IsDigit(name[i])) {
+      ++i;
+      continue;
+    }
+    while (i < name.size() && name[i] == '0') ++i;  // leading zeros do not count
+    std::size_t digits = 0;
+    for (; i < name.size() && IsDigit(name[i]); ++i) ++digits;
+    if (digits > kMaxAsciiDigitRun) return false;
+  }
+  return true;
+}
+
 bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
   for (std::size_t i = 0; i < name.size();) {
     if (!IsDigit(name[i])) {
@@ -289,7 +306,7 @@ bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
     std::size_t first = i;
     while (first < end && name[first] == '0') ++first;  // leading zeros do not count
     const std::size_t digits = end - first;
-    if (digits > 200) return false;  // the collator splits such runs; leave them to it
+    if (digits > kMaxAsciiDigitRun) return false;
     key.push_back(static_cast<char>(digitRank_));
     key.push_back(static_cast<char>(digits));
     key.append(name.substr(first, digits));
@@ -326,31 +343,6 @@ std::string Collation::IcuSortKey(std::string_view name) const {
   std::string key;
   AppendIcuKey(name, key);
   return key;
-}
-
-SortKeyBatch Collation::SortKeys(const std::vector<std::string_view>& names) const {
-  SortKeyBatch batch;
-  batch.Ends.reserve(names.size());
-  bool ascii = asciiPath_ && std::all_of(names.begin(), names.end(), IsAscii);
-  if (ascii) {
-    batch.Bytes.reserve(names.size() * 24);
-    for (const auto name : names) {
-      if (!AppendAsciiKey(name, batch.Bytes)) {
-        ascii = false;
-        break;
-      }
-      batch.Ends.push_back(batch.Bytes.size());
-    }
-  }
-  if (!ascii) {
-    batch.Bytes.clear();
-    batch.Ends.clear();
-    for (const auto name : names) {
-      AppendIcuKey(name, batch.Bytes);
-      batch.Ends.push_back(batch.Bytes.size());
-    }
-  }
-  return batch;
 }
 
 bool Collation::Less(std::string_view a, std::string_view b) const {

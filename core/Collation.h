@@ -38,7 +38,19 @@ class Collation {
 
   // Keys for names that are bytes: valid UTF-8 is collated as text, a stray byte as its
   // Latin-1 letter. A batch of plain ASCII names takes a short path with the same order.
-  SortKeyBatch SortKeys(const std::vector<std::string_view>& names) const;
+  SortKeyBatch SortKeys(const std::vector<std::string_view>& names) const {
+    SortKeyBatch batch;
+    batch.Ends.reserve(names.size());
+    AppendSortKeys(
+        batch.Bytes, names.size(), [&](std::size_t i) { return names[i]; },
+        [&](std::size_t, std::size_t, std::size_t end) { batch.Ends.push_back(end); });
+    return batch;
+  }
+  // The same for count names, the i-th of them nameAt(i), without a list of them: the keys
+  // go into bytes, and keyPlaced(i, begin, end) learns where key i lies, in order of i.
+  template <typename NameAt, typename KeyPlaced>
+  void AppendSortKeys(std::string& bytes, std::size_t count, const NameAt& nameAt,
+                      const KeyPlaced& keyPlaced) const;
   std::string IcuSortKey(std::string_view name) const;
 
   // Full order used by the listing: collation first, then raw bytes, so reads are stable.
@@ -48,6 +60,9 @@ class Collation {
   bool HasAsciiPath() const { return asciiPath_; }
 
  private:
+  static bool IsAsciiText(std::string_view name);
+  // Whether the short path can key the name (it leaves very long digit runs to the collator).
+  static bool AsciiKeyFits(std::string_view name);
   void AppendIcuKey(std::string_view name, std::string& key) const;
   bool AppendAsciiKey(std::string_view name, std::string& key) const;
   void PrepareAsciiPath();
@@ -61,6 +76,34 @@ class Collation {
   std::array<std::uint8_t, 128> asciiRank_{};  // 0: ignorable
   std::uint8_t digitRank_ = 0;
 };
+
+template <typename NameAt, typename KeyPlaced>
+void Collation::AppendSortKeys(std::string& bytes, std::size_t count, const NameAt& nameAt,
+                               const KeyPlaced& keyPlaced) const {
+  bool ascii = asciiPath_;
+  std::size_t nameBytes = 0;
+  for (std::size_t i = 0; ascii && i < count; ++i) {
+    const std::string_view name = nameAt(i);
+    ascii = IsAsciiText(name) && AsciiKeyFits(name);
+    nameBytes += name.size();
+  }
+  const std::size_t start = bytes.size();
+  if (ascii) {
+    // A key is about as long as its name, two bytes more per digit run: reserve once.
+    bytes.reserve(start + nameBytes + nameBytes / 4 + count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t begin = bytes.size();
+      AppendAsciiKey(nameAt(i), bytes);
+      keyPlaced(i, begin, bytes.size());
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t begin = bytes.size();
+    AppendIcuKey(nameAt(i), bytes);
+    keyPlaced(i, begin, bytes.size());
+  }
+}
 
 // The ICU locale name for the environment's collation settings ("" for root).
 std::string CollationLocaleFromEnvironment();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "core/Collation.h"
@@ -66,7 +67,7 @@ DirectoryListing::DirectoryListing(std::string directory) : directory_(std::move
 
 void DirectoryListing::CreateView() {
   viewCreated_ = true;
-  Read();
+  Read(resolvedBeforeView_);
 }
 
 void DirectoryListing::Read(bool entered) {
@@ -77,11 +78,9 @@ void DirectoryListing::Read(bool entered) {
   for (const auto part : SplitMask(mask_))
     if (!part.empty()) parts.emplace_back(part);
 
-  struct Match {
-    std::size_t offset;
-    std::uint32_t length, copies;
-  };
-  std::vector<Match> matches;
+  // Names and keys are found by 32-bit offsets, which bounds them (far beyond a folder's).
+  constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+  std::vector<ListedName> entries;  // one per matching name, in directory order
   std::size_t listed = 0;
   std::string bytes;  // the kept names, each followed by a NUL
   const bool keepAll = !lean_;
@@ -91,25 +90,42 @@ void DirectoryListing::Read(bool entered) {
   if (::stat(directory_.c_str(), &folder) == 0 && folder.st_size > 0) {
     const auto size = std::min<std::size_t>(static_cast<std::size_t>(folder.st_size), 256u << 20);
     bytes.reserve(size);
-    matches.reserve(size / 32);
+    entries.reserve(size / 32);
   }
   BusyScope busy(OnBusyChanged);
 
-  const int err = EnumerateDirectory(directory_, [&](std::string_view name, EntryKind kind) {
+  int err = EnumerateDirectory(directory_, [&](std::string_view name, EntryKind kind) {
     std::uint32_t copies = 0;
     if (kind == EntryKind::RegularFile && name.front() != '.') {
       for (const auto& part : parts)
         if (part.Matches(name)) ++copies;  // a name that two parts match is listed twice
     }
     if (copies == 0 && !keepAll) return;
-    const std::size_t offset = bytes.size();
+    const auto offset = static_cast<std::uint32_t>(bytes.size());
     bytes.append(name);
     bytes.push_back('\0');
     if (copies == 0) return;
-    matches.push_back({offset, static_cast<std::uint32_t>(name.size()), copies});
+    entries.push_back({offset, static_cast<std::uint32_t>(name.size()), copies, 0, 0});
     if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
     listed += copies;
   });
+
+  // Sort keys, each record told where its own lies, so a comparison reads no other table.
+  const std::string_view all(bytes);
+  const auto nameOf = [&](const ListedName& entry) {
+    return all.substr(entry.Offset, entry.Length);
+  };
+  std::string keys;
+  if (err == 0 && bytes.size() > kMaxBytes) err = EOVERFLOW;
+  if (err == 0) {
+    Collation::ForEnvironment().AppendSortKeys(
+        keys, entries.size(), [&](std::size_t i) { return nameOf(entries[i]); },
+        [&](std::size_t i, std::size_t begin, std::size_t end) {
+          entries[i].KeyBegin = static_cast<std::uint32_t>(begin);
+          entries[i].KeyLength = static_cast<std::uint32_t>(end - begin);
+        });
+    if (keys.size() > kMaxBytes) err = EOVERFLOW;
+  }
 
   listed_.clear();
   names_.clear();
@@ -123,31 +139,22 @@ void DirectoryListing::Read(bool entered) {
     NotifySelection();
     throw FileSystemError::FromErrno(err);
   }
-  nameBytes_ = std::move(bytes);
 
-  const std::string_view all(nameBytes_);
-  std::vector<std::string_view> matchNames;
-  matchNames.reserve(matches.size());
-  for (const auto& m : matches) matchNames.push_back(all.substr(m.offset, m.length));
-  const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(matchNames);
-
-  // Index sort keys: each record holds its key, so a comparison reads no other table.
-  struct Keyed {
-    std::string_view key;
-    std::uint32_t index;
-  };
-  std::vector<Keyed> order(matches.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = {keys.Key(i), static_cast<std::uint32_t>(i)};
-  std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
-    if (const int c = a.key.compare(b.key); c != 0) return c < 0;
-    return matchNames[a.index] < matchNames[b.index];
+  const std::string_view keyBytes(keys);
+  std::sort(entries.begin(), entries.end(), [&](const ListedName& a, const ListedName& b) {
+    const int c =
+        keyBytes.substr(a.KeyBegin, a.KeyLength).compare(keyBytes.substr(b.KeyBegin, b.KeyLength));
+    if (c != 0) return c < 0;
+    return nameOf(a) < nameOf(b);
   });
-  listed_.reserve(listed);
-  for (const Keyed& entry : order) {
-    const Match& m = matches[entry.index];
-    for (std::uint32_t copy = 0; copy < m.copies; ++copy) listed_.push_back({m.offset, m.length});
+  if (listed != entries.size()) {  // some names are listed more than once
+    std::vector<ListedName> copies;
+    copies.reserve(listed);
+    for (const ListedName& entry : entries) copies.insert(copies.end(), entry.Copies, entry);
+    entries = std::move(copies);
   }
+  listed_ = std::move(entries);
+  nameBytes_ = std::move(bytes);
   if (!lean_) Names();
   NotifySelection();
 }
@@ -196,6 +203,7 @@ void DirectoryListing::Refresh() { Read(); }
 void DirectoryListing::ChangeDirectory(const std::string& path) {
   if (path == directory_) return;
   directory_ = ResolveDirectoryOrThrow(directory_, path);
+  resolvedBeforeView_ = !viewCreated_;
   Read(true);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,9 +89,14 @@ class DirectoryListing {
   void Read(bool entered = false);
   void NotifySelection();
 
-  struct NameSpan {
-    std::size_t Offset;
-    std::size_t Length;
+  // Where a listed name lies in the kept names; while a read sorts them, also how often the
+  // name is listed and where its sort key lies.
+  struct ListedName {
+    std::uint32_t Offset;
+    std::uint32_t Length;
+    std::uint32_t Copies;
+    std::uint32_t KeyBegin;
+    std::uint32_t KeyLength;
   };
 
   std::string directory_;
@@ -98,11 +104,13 @@ class DirectoryListing {
   // The names the last read kept, back to back, each followed by a NUL: every entry name, or
   // only the listed ones when entry names are not kept.
   std::string nameBytes_;
-  std::vector<NameSpan> listed_;  // in listing order
+  std::vector<ListedName> listed_;  // in listing order
   mutable std::vector<std::string> names_;
   mutable bool namesBuilt_ = false;
   std::optional<std::size_t> selected_;
   bool viewCreated_ = false;
+  // The folder was resolved by ChangeDirectory before the first read, which need not check it.
+  bool resolvedBeforeView_ = false;
   bool lean_ = false;
   mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;

@@ -27,13 +27,14 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
   return std::to_string(std::llrint(quotient)) + "%";  // default rounding: half to even
 }
 
-bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields) {
+bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+             const std::optional<ID3v1End>& seen) {
   tag.SetTitle(entry.NewBase);
   tag.SetArtist(fields.Artist);
   tag.SetAlbum(fields.Album);
   tag.SetYear(fields.Year);
   tag.SetComment(fields.Comment);
-  return tag.SaveFile(file);
+  return tag.SaveFile(file, seen);
 }
 
 namespace {
@@ -142,8 +143,14 @@ class RunFolder : public RenameSpace {
     const bool final = to == entry.NewName;
     progress_.ShowCurrentFile(entry.OldName);
     std::optional<File> tagFile;
+    std::optional<ID3v1End> seen;
     const bool tagged = final && TagRequested(entryIndex);
-    if (tagged && hooks_.Observer) tagFile = hooks_.Observer->FileForTag(entry);
+    if (tagged && hooks_.Observer) {
+      if (auto opened = hooks_.Observer->FileForTag(entry)) {
+        tagFile = std::move(opened->Opened);
+        seen = opened->Seen;
+      }
+    }
     if (tagged && !tagFile) tagFile = OpenForTag(folder_, directoryText_, from);
     const int err =
         folder_ ? RenameNoReplace(*folder_, from, to)
@@ -153,7 +160,7 @@ class RunFolder : public RenameSpace {
     if (err == 0 && tagged && tagFile) {
       // The tag goes only into the file this entry renamed, never into a file that merely
       // bears the new name already.
-      const bool saved = FillTag(tag_, entry, *tagFile, hooks_.Tags);
+      const bool saved = FillTag(tag_, entry, *tagFile, hooks_.Tags, seen);
       if (hooks_.Observer) hooks_.Observer->AfterTagSave(entry, saved);
       summary_.Outcomes[entryIndex].TagSaved = saved;
     }

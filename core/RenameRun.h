@@ -68,6 +68,12 @@ std::string SummaryText(const RenameSummary& summary);
 // "0%" .. "100%": position * 100 / total, rounded half to even.
 std::string PercentText(std::int32_t position, std::int32_t total);
 
+// A file opened for its tag before the run, with what was seen of its end then.
+struct FileOpenedForTag {
+  File Opened;
+  ID3v1End Seen;
+};
+
 // Observes each rename just before and after it happens (the undo journal uses it).
 class RenameObserver {
  public:
@@ -79,7 +85,7 @@ class RenameObserver {
   virtual bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) = 0;
   // The entry's file, when the observer opened it for writing before the run; the run opens it
   // itself otherwise.
-  virtual std::optional<File> FileForTag(const PlannedRename&) { return std::nullopt; }
+  virtual std::optional<FileOpenedForTag> FileForTag(const PlannedRename&) { return std::nullopt; }
   // After the entry's rename to its new name.
   virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
   virtual void AfterTagSave(const PlannedRename& entry, bool saved) = 0;
@@ -106,7 +112,8 @@ struct RenameRunHooks {
 
 // Writes the tag for one entry into its file, opened before the rename (only called for entries
 // whose rename succeeded). Returns false when the tag could not be saved.
-bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields);
+bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+             const std::optional<ID3v1End>& seen = std::nullopt);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
 // directoryText + "/" + new name, never replacing a file; an entry whose new name another entry

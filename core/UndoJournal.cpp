@@ -395,8 +395,8 @@ class IntentRecords {
     return recorded;
   }
 
-  std::vector<std::optional<File>> TakeHeldFiles() {
-    std::vector<std::optional<File>> held;
+  std::vector<std::optional<FileOpenedForTag>> TakeHeldFiles() {
+    std::vector<std::optional<FileOpenedForTag>> held;
     for (Share& share : shares_)
       for (auto& [index, file] : share.Held) {
         const auto i = static_cast<std::size_t>(index);
@@ -412,7 +412,7 @@ class IntentRecords {
     std::size_t First, End;
     std::string Text;
     std::vector<std::int32_t> Recorded;
-    std::vector<std::pair<std::int32_t, File>> Held;
+    std::vector<std::pair<std::int32_t, FileOpenedForTag>> Held;
   };
 
   void GatherShare(Share& share) const {
@@ -443,17 +443,19 @@ class IntentRecords {
       }
       // The tag goes into the file behind the name; what it will replace is kept.
       std::string tag = "-";
+      const auto size = static_cast<std::uint64_t>(fileStat.st_size);
+      bool tagged = false;
       if (file) {
-        if (const auto block =
-                ReadID3v1Block(*file, static_cast<std::uint64_t>(fileStat.st_size))) {
-          tag = *block ? ToHex(**block) : std::string("none");
+        if (const auto block = ReadID3v1Block(*file, size)) {
+          tagged = block->has_value();
+          tag = tagged ? ToHex(**block) : std::string("none");
           AppendIdentity(tag, IdentityOf(fileStat));
         }
       }
       AppendEntry(share, entry, IdentityOf(entryStat), tag);
       // Opened read-write without following a link: the very file the run renames.
       if (writable && file && tag != "-" && share.Held.size() < holdable)
-        share.Held.emplace_back(entry.Index, std::move(*file));
+        share.Held.emplace_back(entry.Index, FileOpenedForTag{std::move(*file), {size, tagged}});
     }
   }
 
@@ -527,7 +529,8 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
 }
 
 UndoJournal::UndoJournal(File file, File lock, std::string path, std::string directory,
-                         std::vector<bool> recorded, std::vector<std::optional<File>> heldFiles)
+                         std::vector<bool> recorded,
+                         std::vector<std::optional<FileOpenedForTag>> heldFiles)
     : file_(std::move(file)),
       lock_(std::move(lock)),
       path_(std::move(path)),
@@ -535,10 +538,10 @@ UndoJournal::UndoJournal(File file, File lock, std::string path, std::string dir
       recorded_(std::move(recorded)),
       heldFiles_(std::move(heldFiles)) {}
 
-std::optional<File> UndoJournal::FileForTag(const PlannedRename& entry) {
+std::optional<FileOpenedForTag> UndoJournal::FileForTag(const PlannedRename& entry) {
   const auto index = static_cast<std::size_t>(entry.Index);
   if (index >= heldFiles_.size() || !heldFiles_[index]) return std::nullopt;
-  std::optional<File> file = std::move(heldFiles_[index]);
+  std::optional<FileOpenedForTag> file = std::move(heldFiles_[index]);
   heldFiles_[index].reset();
   return file;
 }

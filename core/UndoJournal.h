@@ -43,7 +43,7 @@ class UndoJournal : public RenameObserver {
 
   bool BeforeRename(const PlannedRename& entry) override;
   bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override;
-  std::optional<File> FileForTag(const PlannedRename& entry) override;
+  std::optional<FileOpenedForTag> FileForTag(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
   void AfterTagSave(const PlannedRename& entry, bool saved) override;
   void RunFinished(const RenameSummary& summary) override;
@@ -52,7 +52,7 @@ class UndoJournal : public RenameObserver {
 
  private:
   UndoJournal(File file, File lock, std::string path, std::string directory,
-              std::vector<bool> recorded, std::vector<std::optional<File>> heldFiles);
+              std::vector<bool> recorded, std::vector<std::optional<FileOpenedForTag>> heldFiles);
   void Mark(char kind, std::int32_t index, std::string_view argument = {});
   void FlushMarks();
 
@@ -62,7 +62,7 @@ class UndoJournal : public RenameObserver {
   std::string directory_;       // absolute
   std::vector<bool> recorded_;  // by entry index
   // Files opened while the run was recorded, handed to the run for their tags (by entry index).
-  std::vector<std::optional<File>> heldFiles_;
+  std::vector<std::optional<FileOpenedForTag>> heldFiles_;
   std::string marks_;
 };
 

@@ -10,7 +10,7 @@ packages=(
   desktop-file-utils appstream groff-base dpkg-dev file
   fusefat dosfstools fuse3
 )
-[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo python3-mutagen hyperfine)
+[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo python3-mutagen hyperfine mp3info eyed3)
 
 missing=()
 for p in "${packages[@]}"; do

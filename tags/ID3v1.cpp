@@ -214,12 +214,18 @@ std::optional<File> OpenForWriting(const std::string& path) {
 
 // Writes the block over the tag that ends the file, or appends it where there is none.
 // An append that fails part-way is cut back, so the file keeps its old length.
-bool PutTagBlock(File& file, const Block& block) {
+bool PutTagBlock(File& file, const Block& block, const std::optional<ID3v1End>& seen) {
   const auto size = file.Size();
   if (!size || *size < kBlockSize) return false;
-  Block last{};
-  if (!file.ReadExactAt(*size - kBlockSize, last)) return false;
-  if (HasMarker(last)) return file.WriteAt(*size - kBlockSize, block);
+  bool tagged = false;
+  if (seen && seen->Size == *size) {
+    tagged = seen->Tagged;
+  } else {
+    Block last{};
+    if (!file.ReadExactAt(*size - kBlockSize, last)) return false;
+    tagged = HasMarker(last);
+  }
+  if (tagged) return file.WriteAt(*size - kBlockSize, block);
   if (file.WriteAt(*size, block)) return true;
   file.Truncate(*size);
   return false;
@@ -291,7 +297,7 @@ bool TID3v1::SaveFile(const std::string& path) const {
   return file && SaveFile(*file);
 }
 
-bool TID3v1::SaveFile(File& file) const {
+bool TID3v1::SaveFile(File& file, const std::optional<ID3v1End>& seen) const {
   Block block{};
   block[0] = 'T';
   block[1] = 'A';
@@ -306,7 +312,7 @@ bool TID3v1::SaveFile(File& file) const {
     block[kTrackAt] = track_;
   }
   block[kGenreAt] = genreIndex_;
-  return PutTagBlock(file, block);
+  return PutTagBlock(file, block, seen);
 }
 
 bool TID3v1::StripFile(const std::string& path) const {
@@ -334,7 +340,7 @@ std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path)
 bool RestoreID3v1Block(File& file, const std::optional<ID3v1Block>& block) {
   const auto last = ReadTagBlock(file);
   if (!last) return false;
-  if (block) return PutTagBlock(file, *block);
+  if (block) return PutTagBlock(file, *block, std::nullopt);
   if (!HasMarker(*last)) return true;
   return file.Truncate(*file.Size() - kBlockSize);
 }

@@ -25,6 +25,12 @@ std::string_view GenreName(std::uint8_t index);
 inline constexpr std::size_t kID3v1BlockSize = 128;
 using ID3v1Block = std::array<std::uint8_t, kID3v1BlockSize>;
 
+// What was seen of a file's end: its size, and whether a tag block ends it.
+struct ID3v1End {
+  std::uint64_t Size = 0;
+  bool Tagged = false;
+};
+
 // The file's tag block; none when the file has no tag. Empty (the outer optional) when the
 // last 128 bytes cannot be read.
 std::optional<std::optional<ID3v1Block>> ReadID3v1Block(const std::string& path);
@@ -63,7 +69,8 @@ class TID3v1 {
   // unchanged and the result is false.
   bool SaveFile(const std::string& path) const;
   // The same through a file open for writing (it may have been renamed since it was opened).
-  bool SaveFile(File& file) const;
+  // Given what was seen of its end, a file whose size is still that size is not read again.
+  bool SaveFile(File& file, const std::optional<ID3v1End>& seen = std::nullopt) const;
 
   // Cuts an existing tag off the file. True when the file now has no tag.
   bool StripFile(const std::string& path) const;

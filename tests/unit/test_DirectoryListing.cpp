@@ -302,5 +302,22 @@ TEST(Collation, AsciiPathAgreesWithTheCollator) {
   EXPECT_FALSE(Collation("da_DK").HasAsciiPath());  // "aa" sorts as one letter there
 }
 
+// A name the short path cannot key (a digit run over 200 digits) sends the whole batch to the
+// collator, so that no two kinds of keys meet in one sort.
+TEST(Collation, BatchWithALongDigitRunIsKeyedByTheCollator) {
+  const Collation root("");
+  const std::string longRun = "a" + std::string(201, '7') + ".mp3";
+  const std::string zeros = "a" + std::string(250, '0') + "7.mp3";  // leading zeros do not count
+  for (const auto& batch : {std::vector<std::string>{"b.mp3", longRun, "a7.mp3"},
+                            std::vector<std::string>{"b.mp3", zeros, "a7.mp3"}}) {
+    SCOPED_TRACE(batch[1].size());
+    const std::vector<std::string_view> views(batch.begin(), batch.end());
+    const SortKeyBatch keys = root.SortKeys(views);
+    const bool icu = batch[1] == longRun;
+    for (std::size_t i = 0; i < views.size(); ++i)
+      EXPECT_EQ(keys.Key(i) == root.IcuSortKey(views[i]), icu) << views[i];
+  }
+}
+
 }  // namespace
 }  // namespace tlm

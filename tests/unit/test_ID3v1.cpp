@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/File.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -217,6 +218,35 @@ TEST(ID3v1Save, Layouts) {
     SCOPED_TRACE(row.name);
     const std::string path = dir.Write("f.mp3", row.before);
     EXPECT_TRUE(FilledTag().SaveFile(path));
+    EXPECT_EQ(TempDir::Read(path), row.after);
+  }
+}
+
+// What was seen of a file's end spares a read only while the file keeps that size: a file that
+// grew since is read again, so the tag never lands inside its audio.
+TEST(ID3v1Save, SeenEndHoldsOnlyForTheSameSize) {
+  const Bytes audio = Audio(1000);
+  const Bytes tagged = Concat(audio, Id3v1Block({.title = "Old"}));
+  const struct Row {
+    const char* name;
+    Bytes now;
+    ID3v1End seen;
+    Bytes after;
+  } rows[] = {
+      {"same size, tagged", tagged, {tagged.size(), true}, Concat(audio, kFilledBlock)},
+      {"same size, untagged", audio, {audio.size(), false}, Concat(audio, kFilledBlock)},
+      {"grew since: read again",
+       Concat(tagged, Audio(200)),
+       {tagged.size(), true},
+       Concat(Concat(tagged, Audio(200)), kFilledBlock)},
+  };
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = dir.Write("f.mp3", row.now);
+    auto file = File::Open(path, File::Mode::ReadWrite);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(FilledTag().SaveFile(*file, row.seen));
     EXPECT_EQ(TempDir::Read(path), row.after);
   }
 }
