@@ -86,6 +86,9 @@ void SaveWindowSettings(SettingsStore& store, const WindowSettings& settings,
   store.WriteString(Path(formName, "NormPos"), norm);
   store.WriteString(Path(formName, "JvDirectoryEdit1_Text"), settings.DirectoryText);
   store.WriteString(Path(formName, "Edit1_Text"), settings.MaskText);
+  store.WriteInteger(Path(formName, "CleanTrackList"), settings.CleanTrackList ? 1 : 0);
+  store.WriteInteger(Path(formName, "WriteID3v2"), settings.WriteID3v2 ? 1 : 0);
+  store.WriteInteger(Path(formName, "WriteTrackNumbers"), settings.TrackNumbers ? 1 : 0);
 }
 
 WindowRestore RestoreWindowSettings(const SettingsStore& store, const WindowPlacement& current,
@@ -133,6 +136,9 @@ WindowRestore RestoreWindowSettings(const SettingsStore& store, const WindowPlac
   if (store.ValueStored(directoryPath)) restore.DirectoryText = store.ReadString(directoryPath, "");
   const std::string maskPath = Path(formName, "Edit1_Text");
   if (store.ValueStored(maskPath)) restore.MaskText = store.ReadString(maskPath, "");
+  restore.CleanTrackList = store.ReadInteger(Path(formName, "CleanTrackList"), 0) == 1;
+  restore.WriteID3v2 = store.ReadInteger(Path(formName, "WriteID3v2"), 0) == 1;
+  restore.TrackNumbers = store.ReadInteger(Path(formName, "WriteTrackNumbers"), 0) == 1;
   return restore;
 }
 

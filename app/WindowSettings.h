@@ -59,15 +59,19 @@ struct WindowSettings {
   WindowPlacement Placement;
   bool ApplicationMinimized = false;  // stored as ShowCmd 2 whatever the placement says
   ScreenInfo Screen;
-  std::string DirectoryText;  // the directory box's own text
-  std::string MaskText;       // the mask box's own text
+  std::string DirectoryText;    // the directory box's own text
+  std::string MaskText;         // the mask box's own text
+  bool CleanTrackList = false;  // the "Clean track list" option
+  bool WriteID3v2 = false;      // "Also write ID3v2 tags"
+  bool TrackNumbers = false;    // "Write track numbers"
 };
 
 inline constexpr std::string_view kMainFormName = "frmMain";
 
 // Writes, below formName, FormVersion 0, ShowCmd, Flags, PixelsPerInch, MinMaxPos with the
-// screen suffix, MinMaxPos, NormPos with the screen suffix, NormPos, JvDirectoryEdit1_Text and
-// Edit1_Text, in this order when they are new.
+// screen suffix, MinMaxPos, NormPos with the screen suffix, NormPos, JvDirectoryEdit1_Text,
+// Edit1_Text, CleanTrackList, WriteID3v2 and WriteTrackNumbers (0 or 1), in this order when they
+// are new.
 void SaveWindowSettings(SettingsStore& store, const WindowSettings& settings,
                         std::string_view formName = kMainFormName);
 
@@ -84,6 +88,10 @@ struct WindowRestore {
   // applied is ignored and the next one still set.
   std::optional<std::string> DirectoryText;
   std::optional<std::string> MaskText;
+  // Stored 1 turns an option on; anything else, or no element, leaves it off.
+  bool CleanTrackList = false;
+  bool WriteID3v2 = false;
+  bool TrackNumbers = false;
 };
 
 // Decides the restore from the stored values, the window's current placement and the screen.

@@ -49,9 +49,14 @@ class Folder {
 };
 
 // With `repeatEvery` n, every n-th title repeats the one before it, so that line will fail.
-QString Titles(int repeatEvery = 0) {
+// A track list has lines as pasted: "01 - Title number 1 (3:21)".
+QString Titles(int repeatEvery = 0, bool trackList = false) {
   QString text;
   for (int i = 0; i < kLines; ++i) {
+    if (trackList) {
+      text += QStringLiteral("%1 - Title number %1 (3:21)\n").arg(i + 1, 2, 10, QLatin1Char('0'));
+      continue;
+    }
     const int title = repeatEvery > 0 && i % repeatEvery == repeatEvery - 1 ? i - 1 : i;
     text += QStringLiteral("Title number %1\n").arg(title);
   }
@@ -60,13 +65,13 @@ QString Titles(int repeatEvery = 0) {
 
 // The window pointed at the folder, with 100,000 titles typed.
 struct Window {
-  explicit Window(const Folder& folder, int repeatEvery = 0) {
+  explicit Window(const Folder& folder, int repeatEvery = 0, bool trackList = false) {
     qputenv("HOME", QByteArray::fromStdString(folder.Path()));
     frm = std::make_unique<tlm::TfrmMain>();
     frm->show();
     (void)QTest::qWaitForWindowExposed(frm.get());
     memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("titlesEdit"));
-    memo->setPlainText(Titles(repeatEvery));
+    memo->setPlainText(Titles(repeatEvery, trackList));
     memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
   }
@@ -122,6 +127,24 @@ void BM_TrimStep(benchmark::State& state) {
     up = !up;
     QApplication::processEvents();
   }
+}
+
+// A keystroke with "Clean track list" on and track list lines: each rebuild cleans every line
+// and looks up each line's file among the durations read so far. The background read of the
+// folder ends before the keystrokes start.
+void BM_CleanTrackListAfterKeystroke(benchmark::State& state) {
+  Window w(*g_folder, 0, true);
+  w.frm->findChild<QCheckBox*>(QStringLiteral("cleanTitlesCheck"))->click();
+  QTest::qWait(5000);
+  w.memo->setFocus();
+  bool type = true;
+  for (auto _ : state) {
+    QTest::keyClick(w.memo, type ? Qt::Key_X : Qt::Key_Backspace);
+    type = !type;
+    QApplication::processEvents();
+  }
+  state.counters["preview_lines"] = static_cast<double>(
+      w.frm->findChild<QListView*>(QStringLiteral("previewView"))->model()->rowCount());
 }
 
 // The check alone: the directory text inspected and the plan's outcome predicted.
@@ -194,6 +217,11 @@ BENCHMARK(BM_KeystrokeInMask)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_TrimStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_CleanTrackListAfterKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly()
+    ->MinTime(1.0);
 BENCHMARK(BM_PreviewCheckOnly)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

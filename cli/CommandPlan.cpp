@@ -5,9 +5,11 @@
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
+#include "core/DurationCheck.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
 #include "core/TrackList.h"
+#include "mpeg/FileFacts.h"
 #include "platform/FileSystem.h"
 
 namespace tlm::cli {
@@ -78,11 +80,26 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
   request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
   request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes)));
-  if (args.Has("--clean-titles"))
-    for (auto& line : request.TitleLines) line = CleanTrackListLine(line).Title;
+  std::vector<std::optional<std::int32_t>> listedDurations;
+  if (args.Has("--clean-titles")) listedDurations = CleanTrackListLines(request.TitleLines);
   ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
                                  args.Has("--numbering"));
+  if (listedDurations.empty()) return;
+  TMPEGaudio audio;
+  request.DurationWarnings =
+      DurationWarnings(request.Plan, listedDurations, [&](const PlannedRename& entry) {
+        return ReadFileFacts(audio, JoinPath(request.Listing.Directory(), entry.OldName)).Duration;
+      });
+}
+
+std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
+                                         const TagFields* tags, const std::string* id3v2Title) {
+  if (IsFailure(outcome)) return {};
+  std::vector<std::string_view> warnings = EntryWarnings(request.Plan.Entries[i], tags, id3v2Title);
+  if (i < request.DurationWarnings.size() && request.DurationWarnings[i])
+    warnings.push_back(*request.DurationWarnings[i]);
+  return warnings;
 }
 
 namespace {
@@ -116,9 +133,8 @@ int RunPlan(const std::vector<std::string>& words) {
     for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
       const PlannedRename& entry = request.Plan.Entries[i];
       const Outcome outcome = prediction.Outcomes[i];
-      const auto warnings =
-          IsFailure(outcome) ? std::vector<std::string_view>{} : EntryWarnings(entry, nullptr);
-      Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
+      Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome,
+                      WarningsOf(request, i, outcome, nullptr)));
     }
     return 0;
   }

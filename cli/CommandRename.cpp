@@ -9,6 +9,7 @@
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "core/UndoJournal.h"
+#include "tags/ID3v2.h"
 
 namespace tlm::cli {
 
@@ -58,6 +59,8 @@ std::vector<OptionSpec> RenameOptionSpecs() {
                              {"--album", true},
                              {"--year", true},
                              {"--comment", true},
+                             {"--id3v2", false},
+                             {"--track-numbers", false},
                              {"--no-undo", false},
                              {"--json", false}});
   return specs;
@@ -66,26 +69,37 @@ std::vector<OptionSpec> RenameOptionSpecs() {
 // The texts for the tags, when --tags asks for them; the tag options alone are a usage error.
 std::optional<TagFields> TagsAsked(const Args& args) {
   if (!args.Has("--tags")) {
-    for (const char* option : {"--artist", "--album", "--year", "--comment"})
+    for (const char* option :
+         {"--artist", "--album", "--year", "--comment", "--id3v2", "--track-numbers"})
       if (args.Has(option)) throw UsageError(std::string(option) + " needs --tags");
     return std::nullopt;
   }
   return TagFields{args.ValueOr("--artist", ""), args.ValueOr("--album", ""),
-                   args.ValueOr("--year", ""), args.ValueOr("--comment", "")};
+                   args.ValueOr("--year", ""),   args.ValueOr("--comment", ""),
+                   args.Has("--id3v2"),          args.Has("--track-numbers")};
 }
 
-std::vector<std::string_view> WarningsOf(const PlannedRename& entry, Outcome outcome,
-                                         const std::optional<TagFields>& tags) {
-  if (IsFailure(outcome)) return {};
-  return EntryWarnings(entry, tags ? &*tags : nullptr);
+// The ID3v2 title of each entry's file, read only where players would show it instead of the
+// new ID3v1 title: with tags, without the ID3v2 write. Read before the run renames the files.
+std::vector<std::string> ID3v2TitlesOf(const PlanRequest& request,
+                                       const std::optional<TagFields>& tags) {
+  std::vector<std::string> titles(request.Plan.Entries.size());
+  if (!tags || tags->ID3v2) return titles;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    TID3v2 reader;
+    if (reader.LoadFile(request.DirectoryText + "/" + request.Plan.Entries[i].OldName))
+      titles[i] = reader.Title();
+  }
+  return titles;
 }
 
 int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, bool json) {
   const Prediction prediction = Predict(request);
+  const std::vector<std::string> id3v2Titles = ID3v2TitlesOf(request, tags);
   for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
     const PlannedRename& entry = request.Plan.Entries[i];
     const Outcome outcome = prediction.Outcomes[i];
-    const auto warnings = WarningsOf(entry, outcome, tags);
+    const auto warnings = WarningsOf(request, i, outcome, tags ? &*tags : nullptr, &id3v2Titles[i]);
     if (json) {
       Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
       continue;
@@ -109,6 +123,8 @@ int RunRename(const std::vector<std::string>& words) {
   PlanRequest request;
   BuildPlanRequest(args, request);
   if (args.Has("--dry-run")) return DryRun(request, tags, json);
+  const std::vector<std::string> id3v2Titles =
+      json ? ID3v2TitlesOf(request, tags) : std::vector<std::string>(request.Plan.Entries.size());
 
   RenameRunHooks hooks;
   hooks.TagRequested = [asked = tags.has_value()] { return asked; };
@@ -121,7 +137,7 @@ int RunRename(const std::vector<std::string>& words) {
   if (!args.Has("--no-undo")) {
     try {
       journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText,
-                                         request.Plan, tags.has_value()));
+                                         request.Plan, tags.has_value(), tags && tags->ID3v2));
       hooks.Observer = &*journal;
     } catch (const UndoError& e) {
       std::cerr << "tlm rename: this run cannot be undone: " << e.what()
@@ -148,8 +164,10 @@ int RunRename(const std::vector<std::string>& words) {
                                       : entry.NewName == entry.OldName ? "unchanged"
                                                                        : "renamed";
       const std::string_view tagState = !tags ? "" : outcome.TagSaved ? "saved" : "failed";
-      Write(EntryJson(entry, status, outcome.Result, WarningsOf(entry, outcome.Result, tags),
-                      tagState));
+      Write(EntryJson(
+          entry, status, outcome.Result,
+          WarningsOf(request, i, outcome.Result, tags ? &*tags : nullptr, &id3v2Titles[i]),
+          tagState));
     }
   }
   if (json)
@@ -169,7 +187,8 @@ const Command kRenameCommand{
     "rename",
     "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--clean-titles]\n"
     "           [--dry-run] [--json] [--no-undo] [--tags [--artist A] [--album B] [--year Y] "
-    "[--comment C]]\n"
+    "[--comment C]\n"
+    "           [--id3v2] [--track-numbers]]\n"
     "           --titles FILE DIR",
     RunRename};
 

@@ -11,6 +11,7 @@
 #include "core/DirectoryListing.h"
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
+#include "core/RenameRun.h"
 
 namespace tlm::cli {
 
@@ -49,6 +50,9 @@ struct PlanRequest {
   DirectoryListing Listing;
   std::vector<std::string> TitleLines;
   RenamePlan Plan;
+  // With --clean-titles: per plan entry, the warning that its file's duration is not the one
+  // its line carried.
+  std::vector<std::optional<std::string>> DurationWarnings;
 };
 // Throws UsageError for bad options, FileSystemError for an unreadable directory and
 // std::runtime_error for an unreadable titles file.
@@ -60,6 +64,11 @@ struct Prediction {
   std::int32_t Renamed = 0;
 };
 Prediction Predict(const PlanRequest& request);
+// The warnings of plan entry i: none when it fails, else the preview's (with the tag ones when
+// tags are given, and the file's ID3v2 title when known), then the duration's.
+std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
+                                         const TagFields* tags,
+                                         const std::string* id3v2Title = nullptr);
 // "rename", "unchanged" or "fail".
 std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome);
 

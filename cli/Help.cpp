@@ -36,8 +36,9 @@ constexpr std::string_view kTrimAndNumberingOptions = R"help(
                        (default: off)
       --clean-titles   remove from each title line a leading track number
                        ("01.", "1)", "01 -", "A1 ") and a trailing duration
-                       ("3:45", "(3:45)", "[1:02:03]"), before the trims
-                       (default: off))help";
+                       ("3:45", "(3:45)", "[1:02:03]"), before the trims;
+                       warns where a file's duration differs from its
+                       line's by more than 3 s (default: off))help";
 
 constexpr std::string_view kPlanJsonOption = R"(
       --json           print one JSON object per file and line instead: index,
@@ -56,7 +57,14 @@ constexpr std::string_view kRenameOptions = R"help(
       --artist=TEXT    the tag's artist (default: empty)
       --album=TEXT     the tag's album (default: empty)
       --year=TEXT      the tag's year (default: empty)
-      --comment=TEXT   the tag's comment (default: empty))help";
+      --comment=TEXT   the tag's comment (default: empty)
+      --id3v2          with --tags, write the texts into the ID3v2 tag too, the
+                       whole title included: an existing tag keeps its version
+                       and its other frames, a file without one gets ID3v2.3
+                       (default: off)
+      --track-numbers  with --tags, write each file's position, from 1, as its
+                       track: the ID3v1.1 track byte, and "n/N" with --id3v2
+                       (default: off))help";
 
 constexpr std::string_view kInfoOptions = R"(
       --json           print one JSON object per file and line instead, with the

@@ -127,6 +127,7 @@ void DirectoryListing::Read(bool entered) {
     if (keys.size() > kMaxBytes) err = EOVERFLOW;
   }
 
+  ++readCount_;
   listed_.clear();
   names_.clear();
   namesBuilt_ = false;

@@ -62,6 +62,8 @@ class DirectoryListing {
     return std::string_view(nameBytes_).substr(listed_[index].Offset, listed_[index].Length);
   }
   std::optional<std::size_t> Selected() const { return selected_; }
+  // How many times the names were read (a failed read that emptied them counts too).
+  std::uint64_t ReadCount() const { return readCount_; }
 
   // Every entry name the last read saw in the directory, listed or not (hidden files,
   // folders, other masks). Built on first use after each read.
@@ -112,6 +114,7 @@ class DirectoryListing {
   // The folder was resolved by ChangeDirectory before the first read, which need not check it.
   bool resolvedBeforeView_ = false;
   bool lean_ = false;
+  std::uint64_t readCount_ = 0;
   mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;
 };

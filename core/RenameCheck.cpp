@@ -157,13 +157,23 @@ bool TagFieldsFitLatin1(const TagFields& tags) {
          TagKeepsEveryCharacter(tags.Year, year) && TagKeepsEveryCharacter(tags.Comment, text);
 }
 
-std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags) {
+bool ID3v2TitleDiffers(const PlannedRename& entry, std::string_view id3v2Title) {
+  if (id3v2Title.empty()) return false;
+  TID3v1 tag;
+  tag.SetTitle(entry.NewBase);
+  return id3v2Title != tag.Title() && id3v2Title != TrimTrailingBlanks(entry.NewBase);
+}
+
+std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
+                                            const std::string* id3v2Title) {
   std::vector<std::string_view> warnings;
   if (HidesFile(entry.NewName)) warnings.push_back(kHiddenWarning);
   if (!tags) return warnings;
   if (TitleCutInTag(entry.NewBase)) warnings.push_back(kTitleCutWarning);
   if (!TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity) || !TagFieldsFitLatin1(*tags))
     warnings.push_back(kLatin1Warning);
+  if (!tags->ID3v2 && id3v2Title && ID3v2TitleDiffers(entry, *id3v2Title))
+    warnings.push_back(kID3v2TitleWarning);
   return warnings;
 }
 

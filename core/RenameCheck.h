@@ -66,7 +66,15 @@ inline constexpr std::string_view kHiddenWarning = "will be hidden";
 inline constexpr std::string_view kTitleCutWarning = "ID3 title cut to 30 characters";
 inline constexpr std::string_view kLatin1Warning =
     "characters an ID3v1 tag cannot hold will be written as ?";
-std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags);
+// With tags but without the ID3v2 write, a file whose ID3v2 title (id3v2Title, when known)
+// differs from its new title is warned of: players read that tag first.
+inline constexpr std::string_view kID3v2TitleWarning = "players will show the ID3v2 title";
+std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
+                                            const std::string* id3v2Title = nullptr);
+
+// Whether a file's ID3v2 title differs from the title the entry gives it, in full and as the
+// ID3v1 tag holds it. An empty ID3v2 title differs from nothing.
+bool ID3v2TitleDiffers(const PlannedRename& entry, std::string_view id3v2Title);
 
 // Whether the characters of a text that a tag keeps (its first `kept`) fit ISO-8859-1.
 bool TagKeepsEveryCharacter(std::string_view text, std::size_t kept);

@@ -11,6 +11,7 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameSequence.h"
+#include "id3v2write/ID3v2Write.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -28,12 +29,22 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
 }
 
 bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
-             const std::optional<ID3v1End>& seen) {
+             std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen) {
+  if (fields.ID3v2) {
+    ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
+    if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
+    if (!WriteID3v2Tag(file, texts)) return false;
+  }
   tag.SetTitle(entry.NewBase);
   tag.SetArtist(fields.Artist);
   tag.SetAlbum(fields.Album);
   tag.SetYear(fields.Year);
   tag.SetComment(fields.Comment);
+  constexpr std::int32_t kMaxID3v1Track = 255;
+  tag.SetTrack(fields.TrackNumbers && position <= kMaxID3v1Track
+                   ? static_cast<std::uint8_t>(position)
+                   : std::uint8_t{0});
+  // An ID3v2 write that moved the audio changed the size, so the end is read again then.
   return tag.SaveFile(file, seen);
 }
 
@@ -160,7 +171,9 @@ class RunFolder : public RenameSpace {
     if (err == 0 && tagged && tagFile) {
       // The tag goes only into the file this entry renamed, never into a file that merely
       // bears the new name already.
-      const bool saved = FillTag(tag_, entry, *tagFile, hooks_.Tags, seen);
+      const bool saved =
+          FillTag(tag_, entry, *tagFile, hooks_.Tags, static_cast<std::int32_t>(entryIndex) + 1,
+                  summary_.Processed, seen);
       if (hooks_.Observer) hooks_.Observer->AfterTagSave(entry, saved);
       summary_.Outcomes[entryIndex].TagSaved = saved;
     }

@@ -15,12 +15,14 @@
 
 namespace tlm {
 
-// The four texts typed for the tags (UTF-8).
+// The four texts typed for the tags (UTF-8), and which tags they go into.
 struct TagFields {
   std::string Artist;
   std::string Album;
   std::string Year;
   std::string Comment;
+  bool ID3v2 = false;         // the ID3v2 tag too, not only the ID3v1 tag
+  bool TrackNumbers = false;  // each entry's position in the plan, from 1, as its track
 };
 
 // Progress display of a run (the window's progress dialog, or the terminal).
@@ -110,9 +112,14 @@ struct RenameRunHooks {
   RenameObserver* Observer = nullptr;
 };
 
-// Writes the tag for one entry into its file, opened before the rename (only called for entries
-// whose rename succeeded). Returns false when the tag could not be saved.
+// Writes the tags for one entry into its file, opened before the rename (only called for entries
+// whose rename succeeded): the ID3v1 tag, and the ID3v2 tag first when the fields ask for it.
+// The entry is number `position` (from 1) of `count`, its track when track numbers are asked
+// for; the ID3v1 tag holds tracks up to 255. `seen` is what the undo record saw of the file's
+// end. Returns false when a tag could not be saved; a failed ID3v2 write leaves the ID3v1 tag
+// unwritten too.
 bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+             std::int32_t position, std::int32_t count,
              const std::optional<ID3v1End>& seen = std::nullopt);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to

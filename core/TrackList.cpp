@@ -170,4 +170,15 @@ CleanTrackLine CleanTrackListLine(std::string_view line) {
   return clean;
 }
 
+std::vector<std::optional<std::int32_t>> CleanTrackListLines(std::vector<std::string>& lines) {
+  std::vector<std::optional<std::int32_t>> durations;
+  durations.reserve(lines.size());
+  for (std::string& line : lines) {
+    CleanTrackLine clean = CleanTrackListLine(line);
+    line = std::move(clean.Title);
+    durations.push_back(clean.DurationSeconds);
+  }
+  return durations;
+}
+
 }  // namespace tlm

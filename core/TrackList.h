@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tlm {
 
@@ -19,5 +20,8 @@ struct CleanTrackLine {
 // "7 Seconds" and "99 Luftballons" stay; "1979", "2 + 2 = 5" and "Track 5" stay too. A removal
 // that would leave no title is not made.
 CleanTrackLine CleanTrackListLine(std::string_view line);
+
+// Cleans every line in place and gives the duration each one carried, one per line.
+std::vector<std::optional<std::int32_t>> CleanTrackListLines(std::vector<std::string>& lines);
 
 }  // namespace tlm

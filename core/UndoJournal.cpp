@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "core/RenameSequence.h"
+#include "id3v2write/ID3v2Write.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tags/ID3v1.h"
@@ -74,7 +75,7 @@ std::optional<std::string> Unescape(std::string_view text) {
   return out;
 }
 
-std::string ToHex(const ID3v1Block& bytes) {
+std::string ToHex(std::span<const std::uint8_t> bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (const auto b : bytes) {
@@ -84,16 +85,20 @@ std::string ToHex(const ID3v1Block& bytes) {
   return out;
 }
 
-std::optional<ID3v1Block> FromHex(std::string_view text) {
-  if (text.size() != kID3v1BlockSize * 2) return std::nullopt;
-  ID3v1Block bytes{};
-  for (std::size_t i = 0; i < kID3v1BlockSize; ++i) {
+// The bytes of a hex text of exactly bytes.size() * 2 digits, into bytes.
+bool FromHex(std::string_view text, std::span<std::uint8_t> bytes) {
+  if (text.size() != bytes.size() * 2) return false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     const int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
+    if (hi < 0 || lo < 0) return false;
     bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
   }
-  return bytes;
+  return true;
 }
+
+// The ID3v2 head a tag write replaces: "v2:" and its bytes in hex (none for a file without an
+// ID3v2 tag).
+constexpr std::string_view kHeadPrefix = "v2:";
 
 // What tells that a directory entry, or the file behind it, is still the one the run saw.
 struct Identity {
@@ -191,6 +196,9 @@ struct JournalEntry {
   std::optional<Identity> Content;  // the file a tag is written into
   bool TagAsked = false;
   std::optional<ID3v1Block> OldTag;  // the replaced tag, none when the tag was appended
+  // The ID3v2 head the tag write replaced (empty when the file had no ID3v2 tag), when ID3v2 was
+  // asked for.
+  std::optional<std::vector<std::uint8_t>> OldHead;
   bool Done = false, TagSaved = false;
   std::vector<std::string> TemporaryNames;  // where the file may have passed through
 };
@@ -259,11 +267,17 @@ std::optional<Journal> ParseJournal(const std::string& text) {
       entry.Content = ParseIdentity(in);
       if (!entry.Content) return std::nullopt;
       if (tag != "none") {
-        entry.OldTag = FromHex(tag);
-        if (!entry.OldTag) return std::nullopt;
+        entry.OldTag.emplace();
+        if (!FromHex(tag, *entry.OldTag)) return std::nullopt;
       }
     }
     std::string rest;
+    if (entry.TagAsked && in >> rest) {
+      if (!rest.starts_with(kHeadPrefix)) return std::nullopt;
+      const std::string_view hex = std::string_view(rest).substr(kHeadPrefix.size());
+      entry.OldHead.emplace(hex.size() / 2);
+      if (!FromHex(hex, *entry.OldHead)) return std::nullopt;
+    }
     if (in >> rest) return std::nullopt;
     if (byIndex.size() <= static_cast<std::size_t>(index))
       byIndex.resize(static_cast<std::size_t>(index) + 1);
@@ -357,8 +371,9 @@ void AppendIdentity(std::string& out, const Identity& id) {
 // replace. The files are examined by two threads for a large run; each writes its own share.
 class IntentRecords {
  public:
-  IntentRecords(const RenamePlan& plan, const Folder& folder, bool tags, std::size_t budget)
-      : plan_(plan), folder_(folder), tags_(tags), budget_(budget) {}
+  IntentRecords(const RenamePlan& plan, const Folder& folder, bool tags, bool id3v2,
+                std::size_t budget)
+      : plan_(plan), folder_(folder), tags_(tags), id3v2_(id3v2), budget_(budget) {}
 
   void Gather() {
     const std::size_t count = plan_.Entries.size();
@@ -450,6 +465,12 @@ class IntentRecords {
           tagged = block->has_value();
           tag = tagged ? ToHex(**block) : std::string("none");
           AppendIdentity(tag, IdentityOf(fileStat));
+          // A damaged ID3v2 tag gets no write, and so nothing to keep.
+          if (const auto head = id3v2_ ? ReadID3v2Head(*file) : std::nullopt) {
+            tag += ' ';
+            tag += kHeadPrefix;
+            tag += ToHex(*head);
+          }
         }
       }
       AppendEntry(share, entry, IdentityOf(entryStat), tag);
@@ -478,6 +499,7 @@ class IntentRecords {
   const RenamePlan& plan_;
   const Folder& folder_;
   const bool tags_;
+  const bool id3v2_;  // the ID3v2 head each tag write replaces is kept too
   const std::size_t budget_;
   std::vector<Share> shares_;
 };
@@ -485,7 +507,7 @@ class IntentRecords {
 }  // namespace
 
 UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::string& directory,
-                               const RenamePlan& plan, bool tags) {
+                               const RenamePlan& plan, bool tags, bool id3v2) {
   const std::string absolute = AbsoluteDirectory(directory);
   if (absolute.empty()) throw UndoError("the folder " + directory + " does not exist");
   if (!MakeFolders(journalFolder)) throw UndoError("cannot create " + journalFolder);
@@ -495,10 +517,13 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
                      std::to_string(static_cast<std::int64_t>(std::time(nullptr))) + "\n";
   const std::optional<Folder> folder = Folder::Open(absolute);
   if (!folder) throw UndoError("the folder " + directory + " cannot be read");
-  IntentRecords records(plan, *folder, tags, HeldFileBudget());
+  IntentRecords records(plan, *folder, tags, id3v2, HeldFileBudget());
   records.Gather();
   text += records.Text();
   text += std::string(kIntentEnd) + "\n";
+  if (text.size() > kMaxJournalBytes / 2)
+    throw UndoError("the undo record of this run would exceed " +
+                    std::to_string(kMaxJournalBytes / 2 >> 20) + " MiB");
 
   // The newest runs stay; a new sequence number above every kept one.
   auto journals = FolderJournals(journalFolder, absolute);
@@ -623,10 +648,19 @@ Outcome PrepareUndo(const std::string& directory, const JournalEntry& entry, con
   const Identity now = IdentityOf(st);
   const Identity& was = *entry.Content;
   if (now.Device != was.Device || now.Inode != was.Inode) return Outcome::FileChanged;
-  const bool appended = !entry.OldTag && now.Size == was.Size + std::int64_t{kID3v1BlockSize};
-  if (now.Size != was.Size && !appended) return Outcome::FileChanged;
+  // An ID3v2 write changes the file's length by the difference of the tags at its start.
+  std::int64_t size = now.Size;
+  if (entry.OldHead) {
+    const auto headLength = ID3v2HeadLength(*file);
+    if (!headLength) return Outcome::FileChanged;
+    size -=
+        static_cast<std::int64_t>(*headLength) - static_cast<std::int64_t>(entry.OldHead->size());
+  }
+  const bool appended = !entry.OldTag && size == was.Size + std::int64_t{kID3v1BlockSize};
+  if (size != was.Size && !appended) return Outcome::FileChanged;
   if ((appended || entry.OldTag) && !RestoreID3v1Block(*file, entry.OldTag))
     return Outcome::TagNotRestored;
+  if (entry.OldHead && !RestoreID3v2Head(*file, *entry.OldHead)) return Outcome::TagNotRestored;
   return Outcome::Renamed;
 }
 

@@ -23,18 +23,20 @@ class UndoError : public std::runtime_error {
 inline constexpr std::size_t kKeptRuns = 20;
 
 // Records a run before it happens. Begin writes every intended rename with the identity of its
-// file (device, inode, size, modification time) and, when tags will be written, the 128 bytes
-// each tag write will replace, in one write synced once; nothing is renamed until that is on
+// file (device, inode, size, modification time) and, when tags will be written, the bytes each
+// tag write will replace (the 128 of the ID3v1 tag; with ID3v2 the whole ID3v2 tag at the
+// file's start, which undo puts back even when the new tag grew and the audio moved), in one
+// write synced once; nothing is renamed until that is on
 // disk. During the run only cheap progress marks are added; the end is synced once. Undo
 // decides from the disk which renames really happened, so a run killed at any point can be
 // undone. Each run is a file of its own in the journal folder; a folder keeps the newest
 // kKeptRuns of them, and a run that changed nothing leaves none.
 class UndoJournal : public RenameObserver {
  public:
-  // Throws UndoError when the record cannot be written or another rename or undo of the folder
-  // is running.
+  // Throws UndoError when the record cannot be written (or would be too large to read back) or
+  // another rename or undo of the folder is running. id3v2: the ID3v2 tags are written too.
   static UndoJournal Begin(const std::string& journalFolder, const std::string& directory,
-                           const RenamePlan& plan, bool tags);
+                           const RenamePlan& plan, bool tags, bool id3v2 = false);
 
   UndoJournal(UndoJournal&& other) noexcept = default;
   UndoJournal& operator=(UndoJournal&&) = delete;

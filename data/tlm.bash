@@ -22,7 +22,7 @@ _tlm() {
   case $command in
     ls) options="--mask" ;;
     plan) options=$plan_options ;;
-    rename) options="$plan_options --dry-run --no-undo --tags --artist --album --year --comment" ;;
+    rename) options="$plan_options --dry-run --no-undo --tags --artist --album --year --comment --id3v2 --track-numbers" ;;
     info) options="--json --mask -r" positional=files ;;
     undo) options="--list" ;;
     *) return ;;

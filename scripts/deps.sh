@@ -4,13 +4,13 @@ set -euo pipefail
 
 packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
-  libicu-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev libtag1-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
-  lame twolame ffmpeg xvfb xauth
+  lame twolame ffmpeg xvfb xauth python3-mutagen eyed3
   desktop-file-utils appstream groff-base dpkg-dev file
   fusefat dosfstools fuse3
 )
-[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo python3-mutagen hyperfine mp3info eyed3)
+[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo hyperfine mp3info)
 
 missing=()
 for p in "${packages[@]}"; do

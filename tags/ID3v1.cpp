@@ -306,7 +306,7 @@ bool TID3v1::SaveFile(File& file, const std::optional<ID3v1End>& seen) const {
   PutSlot(block, kArtistAt, kTextSlot, artist_);
   PutSlot(block, kAlbumAt, kTextSlot, album_);
   PutSlot(block, kYearAt, kYearSlot, year_);
-  PutSlot(block, kCommentAt, kTextSlot, comment_);
+  PutSlot(block, kCommentAt, track_ > 0 ? kCommentSlotV11 : kTextSlot, comment_);
   if (track_ > 0) {
     block[kZeroByteAt] = 0x00;
     block[kTrackAt] = track_;
@@ -356,5 +356,6 @@ void TID3v1::SetArtist(std::string_view text) { artist_ = FieldText(text, kTextC
 void TID3v1::SetAlbum(std::string_view text) { album_ = FieldText(text, kTextCapacity); }
 void TID3v1::SetYear(std::string_view text) { year_ = FieldText(text, kYearCapacity); }
 void TID3v1::SetComment(std::string_view text) { comment_ = FieldText(text, kTextCapacity); }
+void TID3v1::SetTrack(std::uint8_t track) { track_ = track; }
 
 }  // namespace tlm

@@ -81,6 +81,8 @@ class TID3v1 {
   void SetAlbum(std::string_view text);
   void SetYear(std::string_view text);
   void SetComment(std::string_view text);
+  // 0 for no track. With a track the tag is version 1.1 and its comment keeps 28 characters.
+  void SetTrack(std::uint8_t track);
 
   bool Present() const { return present_; }
   // 1 for version 1.0, 2 for version 1.1.

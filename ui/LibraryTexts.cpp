@@ -29,6 +29,8 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("tlm", "The ID3v1 title keeps only the first 30 characters of this title"),
     QT_TRANSLATE_NOOP("tlm", "No title: the file keeps its name"),
     QT_TRANSLATE_NOOP("tlm", "characters an ID3v1 tag cannot hold will be written as ?"),
+    QT_TRANSLATE_NOOP("tlm", "players will show the ID3v2 title"),
+    QT_TRANSLATE_NOOP("tlm", "duration differs: %1 in the list, %2 in the file"),
     // Why a rename or an undo failed, at the end of a details line.
     QT_TRANSLATE_NOOP("tlm", "target exists"),
     QT_TRANSLATE_NOOP("tlm", "name taken by an earlier entry"),

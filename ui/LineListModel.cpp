@@ -172,6 +172,8 @@ void LineListModel::RowsChanged(const std::vector<std::size_t>& rows) {
   }
 }
 
+void LineListModel::LinesMoved() { longest_ = LongestRow(); }
+
 QString LineListModel::LongestLine() const {
   return longest_ < LineCount() ? ToDisplay(Line(longest_)) : QString();
 }

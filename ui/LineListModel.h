@@ -50,6 +50,12 @@ class LineListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+ protected:
+  // Shows another vector holding the same lines, without a reset.
+  void ShowSameLinesOf(const std::vector<std::string>* lines) { lines_ = lines; }
+  // The shown lines were reordered between beginMoveRows and endMoveRows.
+  void LinesMoved();
+
  private:
   std::size_t LongestRow() const;
   void Relayout(const std::vector<std::string>* lines, const LivePreview* preview,

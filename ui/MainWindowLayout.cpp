@@ -25,6 +25,7 @@
 #include <iterator>
 
 #include "ui/AppIcon.h"
+#include "ui/FileListModel.h"
 #include "ui/Icons.h"
 #include "ui/LineListModel.h"
 #include "ui/main.h"
@@ -35,6 +36,9 @@ namespace {
 
 constexpr int kSplitterWidth = 10;
 constexpr int kButtonPadding = 14;
+// The MPEG panel and the tag controls below the titles share one height, so that their tops
+// line up.
+constexpr int kBottomPanelHeight = 162;
 
 QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
   auto* strip = new QLabel(caption, parent);
@@ -123,6 +127,12 @@ void TfrmMain::CreateControls() {
   statusLabel_ = Named(new QLabel(tr("Waiting.."), statusBar), "statusLabel");
   statusBar->addWidget(statusLabel_, 1);
   countsLabel_ = Named(new QLabel(statusBar), "countsLabel");
+  orderLabel_ = Named(new QLabel(tr("Manual order"), statusBar), "orderLabel");
+  orderLabel_->setToolTip(
+      tr("The files are paired in the order you set; changing the mask or the folder, or a "
+         "rename, restores the listing order"));
+  orderLabel_->hide();
+  statusBar->addPermanentWidget(orderLabel_);
   statusBar->addPermanentWidget(countsLabel_);
   setAcceptDrops(true);
   statusBar->setSizeGripEnabled(true);
@@ -226,18 +236,30 @@ QWidget* TfrmMain::CreateFilesPane() {
 
   fileList_ = Named(new QListView(filesPane_), "fileList");
   fileList_->setAccessibleName(tr("Files List"));
-  fileListModel_ = new LineListModel(fileList_);
-  fileListModel_->Attach(&listing_.Names());
+  fileListModel_ = new FileListModel(listing_, fileList_);
   fileList_->setModel(fileListModel_);
   fileList_->setItemDelegate(new LongestLineDelegate(fileListModel_, fileList_));
   fileList_->setUniformItemSizes(true);
-  fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // The files can be put in the order of the titles: dragged, or moved with Alt+Up and Alt+Down.
+  fileList_->setDragDropMode(QAbstractItemView::InternalMove);
+  fileList_->setDefaultDropAction(Qt::MoveAction);
+  fileList_->setDropIndicatorShown(true);
+  moveUpAction_ = Named(new QAction(tr("Move Up"), fileList_), "moveUpAction");
+  moveUpAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+  moveDownAction_ = Named(new QAction(tr("Move Down"), fileList_), "moveDownAction");
+  moveDownAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+  for (QAction* move : {moveUpAction_, moveDownAction_}) {
+    move->setShortcutContext(Qt::WidgetShortcut);
+    fileList_->addAction(move);
+  }
+  fileList_->setContextMenuPolicy(Qt::ActionsContextMenu);
   fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fileList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(fileList_, 1);
 
   infoPanel_ = Named(new QFrame(filesPane_), "infoPanel");
-  infoPanel_->setFixedHeight(122);
+  infoPanel_->setFixedHeight(kBottomPanelHeight);
   infoPanel_->setFrameShape(QFrame::StyledPanel);
   infoPanel_->setFrameShadow(QFrame::Raised);
   infoPanel_->setToolTip(tr("MPEG file information"));
@@ -340,6 +362,15 @@ QWidget* TfrmMain::CreateTitlesPane() {
   stripLayout->addLayout(trims);
   layout->addWidget(strip);
 
+  cleanTitlesCheck_ = Named(new QCheckBox(tr("Clean track list"), titlesPane_), "cleanTitlesCheck");
+  cleanTitlesCheck_->setToolTip(
+      tr("Remove the track numbers and durations a pasted track list carries, and mark the lines "
+         "whose duration differs from the file's"));
+  auto* cleanRow = new QHBoxLayout;
+  cleanRow->setContentsMargins(4, 0, 4, 0);
+  cleanRow->addWidget(cleanTitlesCheck_);
+  layout->addLayout(cleanRow);
+
   titlesEdit_ = Named(new QPlainTextEdit(titlesPane_), "titlesEdit");
   titlesEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   titlesEdit_->setTabChangesFocus(true);
@@ -352,12 +383,23 @@ QWidget* TfrmMain::CreateTitlesPane() {
   layout->addWidget(titlesEdit_, 1);
 
   auto* bottom = new QWidget(titlesPane_);
-  bottom->setFixedHeight(122);
+  bottom->setFixedHeight(kBottomPanelHeight);
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(4, 2, 4, 2);
   bottomLayout->setSpacing(2);
   tagsCheck_ = Named(new QCheckBox(tr("Also fill ID3 Tags"), bottom), "tagsCheck");
+  id3v2Check_ = Named(new QCheckBox(tr("Also write ID3v2 tags"), bottom), "id3v2Check");
+  trackNumbersCheck_ = Named(new QCheckBox(tr("Write track numbers"), bottom), "trackNumbersCheck");
   bottomLayout->addWidget(tagsCheck_);
+  // The tag options sit below the tag check box, indented as its parts.
+  auto* tagOptions = new QVBoxLayout;
+  tagOptions->setContentsMargins(18, 0, 0, 0);
+  tagOptions->setSpacing(2);
+  for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_}) {
+    option->setEnabled(false);
+    tagOptions->addWidget(option);
+  }
+  bottomLayout->addLayout(tagOptions);
   tagsPanel_ = Named(new QFrame(bottom), "tagsPanel");
   tagsPanel_->setFrameShape(QFrame::StyledPanel);
   tagsPanel_->setFrameShadow(QFrame::Sunken);
@@ -413,10 +455,11 @@ QString TfrmMain::DirectoryHint() {
 
 // Tab and Shift+Tab walk the controls in reading order, pane by pane.
 void TfrmMain::CreateFocusChain() {
-  QWidget* const chain[] = {directoryEdit_, browseButton_, maskEdit_,     fileList_,
-                            pasteButton_,   clearButton_,  trimLeftSpin_, trimRightSpin_,
-                            titlesEdit_,    tagsCheck_,    artistEdit_,   albumEdit_,
-                            yearEdit_,      commentEdit_,  previewView_};
+  QWidget* const chain[] = {directoryEdit_,     browseButton_, maskEdit_,     fileList_,
+                            pasteButton_,       clearButton_,  trimLeftSpin_, trimRightSpin_,
+                            cleanTitlesCheck_,  titlesEdit_,   tagsCheck_,    id3v2Check_,
+                            trackNumbersCheck_, artistEdit_,   albumEdit_,    yearEdit_,
+                            commentEdit_,       previewView_};
   for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 

@@ -33,6 +33,7 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -46,9 +47,12 @@
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
 #include "mpeg/InfoPanel.h"
+#include "tags/ID3v2.h"
 #include "ui/Docs.h"
+#include "ui/FileListModel.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
+#include "ui/TrackListCheck.h"
 #include "ui/Translation.h"
 #include "ui/about.h"
 #include "ui/progress.h"
@@ -159,6 +163,11 @@ QString CountsOf(std::size_t files, std::size_t titles) {
   return QStringLiteral("%1, %2").arg(FilesText(files), TitlesText(titles));
 }
 
+QString DurationsDifferText(std::int32_t count) {
+  return count == 1 ? TfrmMain::tr("1 duration differs")
+                    : TfrmMain::tr("%1 durations differ").arg(count);
+}
+
 // A details line "old -> new: reason", its reason in the window's language.
 QString DetailsLine(const std::string& from, const std::string& to, Outcome outcome) {
   QString line = ToDisplay(ReportLine(from, to, outcome));
@@ -232,7 +241,8 @@ QString UndoDetails(const UndoResult& result) {
 // names and selection afresh afterwards, also when the change failed.
 class TfrmMain::ListingUpdate {
  public:
-  explicit ListingUpdate(TfrmMain& window) : window_(window) {
+  explicit ListingUpdate(TfrmMain& window)
+      : window_(window), readsBefore_(window.listing_.ReadCount()) {
     window_.fileList_->setUpdatesEnabled(false);
     window_.inListingUpdate_ = true;
     window_.listingNotified_ = false;
@@ -242,8 +252,15 @@ class TfrmMain::ListingUpdate {
     // Every read and every selection by the listing reports itself; nothing else changes it.
     if (window_.listingNotified_) {
       window_.previewListingStale_ = true;
-      window_.fileListModel_->Reset();
+      // A new read shows the listing's order again.
+      if (window_.listing_.ReadCount() != readsBefore_)
+        window_.fileListModel_->ShowListingOrder();
+      else
+        window_.fileListModel_->Reset();
+      window_.orderLabel_->setVisible(window_.fileListModel_->ManualOrder());
       window_.SyncFileListSelection();
+      window_.id3v2TitlesStale_ = true;
+      window_.ReadID3v2TitlesWhenNeeded();
     }
     window_.fileList_->setUpdatesEnabled(true);
   }
@@ -252,6 +269,7 @@ class TfrmMain::ListingUpdate {
 
  private:
   TfrmMain& window_;
+  std::uint64_t readsBefore_;
 };
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
@@ -272,6 +290,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   settings_->Load();
 
   journalFolder_ = UndoJournalFolderOfProcess();
+  trackListCheck_ = new TrackListCheck(this);
   CreateControls();
   onCreated();
   ConnectHandlers();
@@ -281,6 +300,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 TfrmMain::~TfrmMain() {
   // The preview's notes read this window's members, which go before the view does.
   previewModel_->NoteFor = nullptr;
+  StopReadingID3v2Titles();
   if (!settingsStored_) Guarded(nullptr, [this] { StoreSettings(); });
   onDestroyed();
   FlushSettings();
@@ -320,6 +340,14 @@ void TfrmMain::ConnectHandlers() {
   connect(pasteButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onPaste));
   connect(clearButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onClear));
   connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onTagsClicked));
+  connect(cleanTitlesCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onCleanTitlesClicked));
+  connect(trackListCheck_, &TrackListCheck::FactsArrived, this,
+          Handler(&TfrmMain::UpdateDurationMarks));
+  connect(moveUpAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesUp));
+  connect(moveDownAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesDown));
+  fileListModel_->OnOrderChanged = [this] { Guarded(this, [this] { onFileOrderChanged(); }); };
+  for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_})
+    connect(option, &QCheckBox::toggled, this, Handler(&TfrmMain::onTagOptionToggled));
   for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
     connect(field, &QLineEdit::textChanged, this, Handler(&TfrmMain::onTagFieldChanged));
   previewModel_->NoteFor = [this](std::size_t row, Outcome status) {
@@ -414,6 +442,8 @@ void TfrmMain::RestoreSettings() {
   }
   if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (restore.MinimizeApplication) QTimer::singleShot(0, this, [this] { showMinimized(); });
+  cleanTitlesCheck_->setChecked(restore.CleanTrackList);
+  trackListCheck_->SetEnabled(restore.CleanTrackList);
 
   // A restored text runs its box's change handler as an edit would; a failure there shows no
   // box, only a line in the log.
@@ -433,6 +463,8 @@ void TfrmMain::RestoreSettings() {
   if (restore.DirectoryText)
     apply(directoryEdit_, *restore.DirectoryText, &TfrmMain::onDirectoryChanged);
   if (restore.MaskText) apply(maskEdit_, *restore.MaskText, &TfrmMain::onMaskChanged);
+  id3v2Check_->setChecked(restore.WriteID3v2);
+  trackNumbersCheck_->setChecked(restore.TrackNumbers);
 }
 
 void TfrmMain::StoreSettings() {
@@ -447,6 +479,9 @@ void TfrmMain::StoreSettings() {
   stored.Screen = PrimaryScreenInfo();
   stored.DirectoryText = DirectoryText();
   stored.MaskText = ToBytes(maskEdit_->text());
+  stored.CleanTrackList = cleanTitlesCheck_->isChecked();
+  stored.WriteID3v2 = id3v2Check_->isChecked();
+  stored.TrackNumbers = trackNumbersCheck_->isChecked();
   SaveWindowSettings(*settings_, stored);
 }
 
@@ -482,7 +517,9 @@ std::vector<std::string> TfrmMain::TitleLines() const {
 }
 
 RenamePlan TfrmMain::BuildPlan() const {
-  return BuildRenamePlan(listing_.Names(), TitleLines(), trimLeftSpin_->value(),
+  std::vector<std::string> titles = TitleLines();
+  trackListCheck_->Clean(titles);
+  return BuildRenamePlan(fileListModel_->ShownNames(), titles, trimLeftSpin_->value(),
                          trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
@@ -500,17 +537,34 @@ LivePreview::Options TfrmMain::PreviewOptions() const {
 
 void TfrmMain::RebuildPreview() {
   const DirectoryState state = PreviewDirectory();
-  preview_.Rebuild(listing_.Names(), titleEdits_->ReadAll(), PreviewOptions(), state);
+  const std::vector<std::string_view>& read = titleEdits_->ReadAll();
+  std::span<const std::string_view> lines = read;
+  std::vector<std::string> cleaned;
+  std::vector<std::string_view> cleanedLines;
+  std::vector<std::optional<std::int32_t>> durations;
+  if (trackListCheck_->Enabled()) {
+    cleaned.assign(read.begin(), read.end());
+    durations = trackListCheck_->Clean(cleaned);
+    cleanedLines.assign(cleaned.begin(), cleaned.end());
+    lines = cleanedLines;
+  }
+  preview_.Rebuild(fileListModel_->ShownNames(), lines, PreviewOptions(), state);
+  // The duration check reads the plan; it is made only while the check is on.
+  previewPlan_ = trackListCheck_->Enabled() ? preview_.Plan() : RenamePlan();
+  trackListCheck_->Check(previewPlan_, std::move(durations), listing_);
   ShowRebuiltPreview(state);
 }
 
 void TfrmMain::UpdatePreview() {
-  const TitleEdits::Replacement* edit = previewBuilt_ ? titleEdits_->Take() : nullptr;
+  // Cleaned titles pair otherwise than the box's lines: those are rebuilt whole.
+  const TitleEdits::Replacement* edit =
+      previewBuilt_ && !trackListCheck_->Enabled() ? titleEdits_->Take() : nullptr;
   if (!edit) return RebuildPreview();
   const DirectoryState state = PreviewDirectory();
   if (edit->Removed > 0 || !edit->Added.empty())
     preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added);
-  preview_.Reconfigure(previewListingStale_ ? &listing_.Names() : nullptr, PreviewOptions(), state);
+  preview_.Reconfigure(previewListingStale_ ? &fileListModel_->ShownNames() : nullptr,
+                       PreviewOptions(), state);
   ShowRebuiltPreview(state);
 }
 
@@ -523,13 +577,13 @@ void TfrmMain::ShowRebuiltPreview(const DirectoryState& state) {
   else
     previewModel_->AttachPreview(&preview_);
   previewBuilt_ = true;
-  ShowCounts();
+  UpdateCounts();
   UpdateUndoAction();
 }
 
 void TfrmMain::ApplyTitleEdits() {
   if (!titleEdits_->Pending()) return;
-  if (!previewBuilt_ || previewListingStale_) return UpdatePreview();
+  if (!previewBuilt_ || previewListingStale_ || trackListCheck_->Enabled()) return UpdatePreview();
   const DirectoryState state = PreviewDirectory();
   const DirectoryState& shown = preview_.Directory();
   if (state.TextMatchesListing != shown.TextMatchesListing || state.Writable != shown.Writable ||
@@ -538,19 +592,32 @@ void TfrmMain::ApplyTitleEdits() {
   const TitleEdits::Replacement* edit = titleEdits_->Take();
   if (!edit) return RebuildPreview();
   previewModel_->RowsChanged(preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added));
-  ShowCounts();
+  UpdateCounts();
   UpdateUndoAction();
-}
-
-void TfrmMain::ShowCounts() {
-  QString counts = CountsOf(listing_.Count(), preview_.TitleCount());
-  if (preview_.WillFail() > 0) counts = tr("%1, %2 will fail").arg(counts).arg(preview_.WillFail());
-  countsLabel_->setText(counts);
 }
 
 RenamePlan TfrmMain::PreviewPlan() {
   ApplyTitleEdits();
   return preview_.Plan();
+}
+
+void TfrmMain::UpdateCounts() {
+  QString counts = CountsOf(listing_.Count(), preview_.TitleCount());
+  if (preview_.WillFail() > 0) counts = tr("%1, %2 will fail").arg(counts).arg(preview_.WillFail());
+  if (const std::int32_t differ = trackListCheck_->WarningCount(); differ > 0)
+    counts = QStringLiteral("%1, %2").arg(counts, DurationsDifferText(differ));
+  countsLabel_->setText(counts);
+}
+
+void TfrmMain::UpdateDurationMarks() {
+  if (!trackListCheck_->Recheck(previewPlan_)) return;
+  previewModel_->NotesChanged();
+  UpdateCounts();
+}
+
+void TfrmMain::onCleanTitlesClicked() {
+  trackListCheck_->SetEnabled(cleanTitlesCheck_->isChecked());
+  RebuildPreview();
 }
 
 void TfrmMain::onTagFieldChanged() {
@@ -567,10 +634,57 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
     if (reason.isEmpty()) return std::nullopt;
     return LineListModel::Note{std::move(reason), false};
   }
-  if (IsFailure(status) || !TagRequested()) return std::nullopt;
-  if (tagFieldsFitLatin1_ && TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity))
-    return std::nullopt;
-  return LineListModel::Note{TranslatedLibraryText(kLatin1Warning), true};
+  if (IsFailure(status)) return std::nullopt;
+  QStringList warnings;
+  if (TagRequested() && !(tagFieldsFitLatin1_ &&
+                          TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity)))
+    warnings << TranslatedLibraryText(kLatin1Warning);
+  if (TagRequested() && !id3v2Check_->isChecked()) {
+    const auto title = id3v2Titles_.find(std::string(preview_.OldName(row)));
+    if (title != id3v2Titles_.end() &&
+        ID3v2TitleDiffers({static_cast<std::int32_t>(row), title->first,
+                           std::string(preview_.NewBase(row)), std::string(preview_.NewName(row))},
+                          title->second))
+      warnings << TranslatedLibraryText(kID3v2TitleWarning);
+  }
+  if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
+    warnings << TranslatedLibraryText(*duration);
+  if (warnings.isEmpty()) return std::nullopt;
+  return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
+}
+
+void TfrmMain::ReadID3v2TitlesWhenNeeded() {
+  if (!id3v2TitlesStale_ || !TagRequested() || id3v2Check_->isChecked()) return;
+  id3v2TitlesStale_ = false;
+  StopReadingID3v2Titles();
+  id3v2TitlesCancel_ = std::make_shared<std::atomic<bool>>(false);
+  id3v2Titles_.clear();
+  auto titles = std::make_shared<std::unordered_map<std::string, std::string>>();
+  id3v2TitlesReader_.reset(
+      QThread::create([directory = listing_.Directory(), names = listing_.Names(),
+                       cancel = id3v2TitlesCancel_, titles] {
+        for (const std::string& name : names) {
+          if (*cancel) return;
+          TID3v2 tag;
+          if (tag.LoadFile(directory + "/" + name) && !tag.Title().empty())
+            titles->emplace(name, tag.Title());
+        }
+      }));
+  // A read that was stopped delivers nothing.
+  connect(id3v2TitlesReader_.get(), &QThread::finished, this,
+          [this, cancel = id3v2TitlesCancel_, titles] {
+            if (*cancel) return;
+            id3v2Titles_ = std::move(*titles);
+            previewModel_->NotesChanged();
+          });
+  id3v2TitlesReader_->start(QThread::LowPriority);
+}
+
+void TfrmMain::StopReadingID3v2Titles() {
+  if (!id3v2TitlesReader_) return;
+  *id3v2TitlesCancel_ = true;
+  id3v2TitlesReader_->wait();
+  id3v2TitlesReader_.reset();
 }
 
 void TfrmMain::onMaskChanged() {
@@ -633,20 +747,46 @@ void TfrmMain::RefreshListing() {
 
 void TfrmMain::onFileSelectionChanged() {
   if (inListingUpdate_) return;
-  const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
+  // The panel shows the file the user went to last, or else the first selected one.
+  const QItemSelectionModel* selection = fileList_->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  const std::vector<int> rows = SelectedFileRows();
+  std::optional<int> row;
+  if (current.isValid() && selection->isSelected(current))
+    row = current.row();
+  else if (!rows.empty())
+    row = rows.front();
   std::optional<std::size_t> index;
-  if (!rows.isEmpty() && rows.front().row() >= 0)
-    index = static_cast<std::size_t>(rows.front().row());
+  if (row) index = fileListModel_->ListingIndex(*row);
   listing_.Select(index);
   onFileClicked();
+}
+
+std::vector<int> TfrmMain::SelectedFileRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : fileList_->selectionModel()->selectedRows())
+    rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TfrmMain::onMoveFilesUp() { fileListModel_->MoveUp(SelectedFileRows()); }
+
+void TfrmMain::onMoveFilesDown() { fileListModel_->MoveDown(SelectedFileRows()); }
+
+void TfrmMain::onFileOrderChanged() {
+  orderLabel_->setVisible(fileListModel_->ManualOrder());
+  fileList_->scrollTo(fileList_->currentIndex());
+  RebuildPreview();
 }
 
 void TfrmMain::SyncFileListSelection() {
   QItemSelectionModel* selection = fileList_->selectionModel();
   const QSignalBlocker blocker(selection);
   const auto selected = listing_.Selected();
-  if (selected && *selected < static_cast<std::size_t>(fileListModel_->rowCount())) {
-    const QModelIndex index = fileListModel_->index(static_cast<int>(*selected));
+  const int row = selected ? fileListModel_->RowOf(*selected) : -1;
+  if (row >= 0 && row < fileListModel_->rowCount()) {
+    const QModelIndex index = fileListModel_->index(row);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     fileList_->scrollTo(index);
   } else {
@@ -730,8 +870,16 @@ void TfrmMain::onClear() {
 void TfrmMain::onTagsClicked() {
   const bool on = tagsCheck_->isChecked();
   tagsPanel_->setEnabled(on);
+  id3v2Check_->setEnabled(on);
+  trackNumbersCheck_->setEnabled(on);
   if (on) artistEdit_->setFocus();
+  ReadID3v2TitlesWhenNeeded();
   UpdatePreview();
+}
+
+void TfrmMain::onTagOptionToggled() {
+  ReadID3v2TitlesWhenNeeded();
+  previewModel_->NotesChanged();
 }
 
 void TfrmMain::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }
@@ -749,8 +897,9 @@ std::string TfrmMain::RunDirectory() const {
 bool TfrmMain::TagRequested() const { return tagsCheck_->isChecked(); }
 
 TagFields TfrmMain::Tags() const {
-  return {ToUtf8(artistEdit_->text()), ToUtf8(albumEdit_->text()), ToUtf8(yearEdit_->text()),
-          ToUtf8(commentEdit_->text())};
+  return {ToUtf8(artistEdit_->text()), ToUtf8(albumEdit_->text()),
+          ToUtf8(yearEdit_->text()),   ToUtf8(commentEdit_->text()),
+          id3v2Check_->isChecked(),    trackNumbersCheck_->isChecked()};
 }
 
 void TfrmMain::SetStatusText(const std::string& text) {

@@ -1,11 +1,16 @@
 // The main window: the three panes, the commands, the preview and the MPEG information panel.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +30,7 @@
 
 class QAction;
 class QCheckBox;
+class QThread;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -39,6 +45,9 @@ class QToolButton;
 class QWidget;
 
 namespace tlm {
+
+class FileListModel;
+class TrackListCheck;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -73,14 +82,18 @@ class TfrmMain : public QMainWindow {
   void onLoadTitles();
   void onBrowse();  // the folder chooser: the browse button and Ctrl+O
   void onTagFieldChanged();
+  void onCleanTitlesClicked();
+  void onMoveFilesUp();    // Alt+Up in the file list
+  void onMoveFilesDown();  // Alt+Down in the file list
+  void onTagOptionToggled();
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
   // once the window shows, after the stored settings.
   void OpenOn(const QString& directory);
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
-  // The status bar's second panel: "N files, M titles" and how many lines will fail.
-  // (The edits of the titles not shown yet are shown first.)
+  // The status bar's second panel: "N files, M titles", how many lines will fail and how many
+  // durations differ. (The edits of the titles not shown yet are shown first.)
   QString CountsText();
   // The directory box's tooltip while its text names the listed folder.
   static QString DirectoryHint();
@@ -152,7 +165,13 @@ class TfrmMain : public QMainWindow {
   void FlushSettings() noexcept;
 
   void onFileSelectionChanged();
+  void onFileOrderChanged();
   void SyncFileListSelection();
+  // The rows of the file list that are selected.
+  std::vector<int> SelectedFileRows() const;
+  void UpdateCounts();
+  // New file durations are known: the preview's marks and the counts follow.
+  void UpdateDurationMarks();
   void CopyPreviewSelection();
   void UpdateUndoAction();
   // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
@@ -164,7 +183,6 @@ class TfrmMain : public QMainWindow {
   DirectoryState PreviewDirectory() const;
   LivePreview::Options PreviewOptions() const;
   void ShowRebuiltPreview(const DirectoryState& state);
-  void ShowCounts();
   // Enables the undo command and names the run it would undo.
   void NameUndoAction();
 
@@ -185,7 +203,20 @@ class TfrmMain : public QMainWindow {
   QTimer* titleEditsTimer_ = nullptr;  // merges the edits made before the preview catches up
   bool previewBuilt_ = false;
   bool previewListingStale_ = false;  // the listing was read again since the preview was built
+  RenamePlan previewPlan_;            // the plan, for the duration check while it is on
+  TrackListCheck* trackListCheck_ = nullptr;
   bool tagFieldsFitLatin1_ = true;
+
+  // The ID3v2 titles of the listed files, by name, for the warning that players show them
+  // instead of the new ID3v1 title. Read in the background, off the typing path, once per
+  // listing while tags without ID3v2 are asked for.
+  std::unordered_map<std::string, std::string> id3v2Titles_;
+  bool id3v2TitlesStale_ = true;                // the listing changed since they were read
+  std::unique_ptr<QThread> id3v2TitlesReader_;  // the last read, done or not
+  std::shared_ptr<std::atomic<bool>> id3v2TitlesCancel_;  // tells it to stop
+  void ReadID3v2TitlesWhenNeeded();
+  // Stops a read in flight and waits for it: its titles never arrive.
+  void StopReadingID3v2Titles();
 
   // Controls.
   QAction* renameAction_ = nullptr;
@@ -212,7 +243,9 @@ class TfrmMain : public QMainWindow {
   QToolButton* browseButton_ = nullptr;
   QLineEdit* maskEdit_ = nullptr;
   QListView* fileList_ = nullptr;
-  LineListModel* fileListModel_ = nullptr;
+  FileListModel* fileListModel_ = nullptr;
+  QAction* moveUpAction_ = nullptr;
+  QAction* moveDownAction_ = nullptr;
   QFrame* infoPanel_ = nullptr;
   QLineEdit* validMpegField_ = nullptr;
   QLineEdit* fileSizeField_ = nullptr;
@@ -224,8 +257,11 @@ class TfrmMain : public QMainWindow {
   QPushButton* clearButton_ = nullptr;
   QSpinBox* trimLeftSpin_ = nullptr;
   QSpinBox* trimRightSpin_ = nullptr;
+  QCheckBox* cleanTitlesCheck_ = nullptr;
   QPlainTextEdit* titlesEdit_ = nullptr;
   QCheckBox* tagsCheck_ = nullptr;
+  QCheckBox* id3v2Check_ = nullptr;
+  QCheckBox* trackNumbersCheck_ = nullptr;
   QFrame* tagsPanel_ = nullptr;
   QLineEdit* artistEdit_ = nullptr;
   QLineEdit* albumEdit_ = nullptr;
@@ -236,6 +272,7 @@ class TfrmMain : public QMainWindow {
   QAction* copyPreviewAction_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QLabel* countsLabel_ = nullptr;
+  QLabel* orderLabel_ = nullptr;  // shown while the file list's order is manual
   QString startDirectory_;
   std::string journalFolder_;
 };

@@ -125,7 +125,8 @@ void TfrmProgress::Run() {
   std::optional<UndoJournal> journal;
   try {
     journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText, request.Plan,
-                                       request.TagRequested));
+                                       request.TagRequested,
+                                       request.TagRequested && request.Tags.ID3v2));
     hooks.Observer = &*journal;
   } catch (const UndoError& e) {
     journalError = e.what();

@@ -31,6 +31,8 @@
 #include "core/RenameCheck.h"
 #include "core/UndoJournal.h"
 #include "support/TempDir.h"
+#include "tags/ID3v1.h"
+#include "tags/ID3v2.h"
 #include "ui/LineListModel.h"
 #include "ui/main.h"
 #include "unit/MpegFixtures.h"
@@ -47,6 +49,17 @@ Bytes Mp3Bytes() { return test::FrameRun(test::Header{}, 417, 20); }
 Bytes WithTag(Bytes bytes, std::string_view title) {
   const Bytes tag = test::ID3v1Block(title);
   bytes.insert(bytes.end(), tag.begin(), tag.end());
+  return bytes;
+}
+
+// An ID3v2.3 tag with a title and no padding before the bytes.
+Bytes WithID3v2Title(Bytes bytes, const std::string& title) {
+  const std::string data = '\0' + title;
+  const std::string frame =
+      "TIT2" + std::string(3, '\0') + static_cast<char>(data.size()) + std::string(2, '\0') + data;
+  const std::string tag =
+      std::string("ID3\x03\0\0\0\0\0", 9) + static_cast<char>(frame.size()) + frame;
+  bytes.insert(bytes.begin(), tag.begin(), tag.end());
   return bytes;
 }
 
@@ -290,6 +303,62 @@ TEST_F(BeyondTest, TextsATagCannotHoldWarnWhileTagsAreAsked) {
   EXPECT_EQ(tooltips(), QStringList({warning, warning, tooLong + "\n" + warning}));
   Child<QLineEdit>("artistEdit")->setText(QString::fromUtf8("Zoë"));
   EXPECT_EQ(tooltips(), QStringList({renamed, warning, tooLong}));
+}
+
+// With tags but without ID3v2, a file whose ID3v2 title differs from its new title warns once
+// the titles are read in the background; writing ID3v2 too takes the warning away.
+TEST_F(BeyondTest, ADifferingID3v2TitleWarnsWhileOnlyID3v1IsWritten) {
+  dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "Old"));
+  dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Two"));
+  Open();
+  SetTitles("One\nTwo\n");
+  const QString warning = "players will show the ID3v2 title";
+  const auto tooltip = [this](int row) {
+    return Preview()->index(row, 0).data(Qt::ToolTipRole).toString();
+  };
+  auto* box = Child<QCheckBox>("tagsCheck");
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip(0).contains(warning); }, 5000))
+      << tooltip(0).toStdString();
+  EXPECT_FALSE(tooltip(1).contains(warning));
+  auto* id3v2 = Child<QCheckBox>("id3v2Check");
+  ASSERT_TRUE(id3v2->isEnabled());
+  id3v2->setChecked(true);
+  EXPECT_FALSE(tooltip(0).contains(warning));
+  id3v2->setChecked(false);
+  EXPECT_TRUE(tooltip(0).contains(warning));
+}
+
+// Both tags with track numbers from the window, then undo: every byte comes back, the ID3v2 tag
+// that had to grow included.
+TEST_F(BeyondTest, UndoAfterARunWithID3v2AndTrackNumbersRestoresEveryByte) {
+  const Bytes tagged = WithID3v2Title(Mp3Bytes(), "Old");
+  const Bytes bare = Mp3Bytes();
+  dir_.Write("Music/a.mp3", tagged);
+  dir_.Write("Music/b.mp3", bare);
+  Open();
+  SetTitles(QString::fromUtf8("夜に駆ける\nTwo\n"));
+  auto* box = Child<QCheckBox>("tagsCheck");
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  Child<QCheckBox>("id3v2Check")->setChecked(true);
+  Child<QCheckBox>("trackNumbersCheck")->setChecked(true);
+  ASSERT_EQ(Run().size(), 1u);
+  const struct {
+    std::string name, title, track;
+  } files[] = {{"夜に駆ける.mp3", "夜に駆ける", "1/2"}, {"Two.mp3", "Two", "2/2"}};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(files[i].name);
+    TID3v2 v2;
+    ASSERT_TRUE(v2.LoadFile(folder_ + "/" + files[i].name));
+    EXPECT_EQ(v2.Title(), files[i].title);
+    EXPECT_EQ(v2.TrackText(), files[i].track);
+    TID3v1 v1;
+    ASSERT_TRUE(v1.LoadFile(folder_ + "/" + files[i].name));
+    EXPECT_EQ(v1.Track(), i + 1);
+  }
+  ASSERT_EQ(Undo().size(), 2u);
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/a.mp3"), tagged);
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), bare);
 }
 
 TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {

@@ -575,12 +575,14 @@ TEST_F(MainWindowTest, BrowseButtonAndCtrlOPutTheChosenFolderIntoTheDirectoryBox
 // Tab walks every control in reading order and comes round again; Shift+Tab walks back.
 TEST_F(MainWindowTest, TabWalksTheControlsInReadingOrder) {
   const QStringList withoutTags = {
-      "directoryEdit", "browseButton",  "maskEdit",   "fileList",  "pasteButton", "clearButton",
-      "trimLeftSpin",  "trimRightSpin", "titlesEdit", "tagsCheck", "previewView", "directoryEdit"};
-  const QStringList withTags = {"directoryEdit", "browseButton", "maskEdit",     "fileList",
-                                "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",
-                                "titlesEdit",    "tagsCheck",    "artistEdit",   "albumEdit",
-                                "yearEdit",      "commentEdit",  "previewView",  "directoryEdit"};
+      "directoryEdit", "browseButton", "maskEdit",      "fileList",         "pasteButton",
+      "clearButton",   "trimLeftSpin", "trimRightSpin", "cleanTitlesCheck", "titlesEdit",
+      "tagsCheck",     "previewView",  "directoryEdit"};
+  const QStringList withTags = {
+      "directoryEdit", "browseButton", "maskEdit",          "fileList",         "pasteButton",
+      "clearButton",   "trimLeftSpin", "trimRightSpin",     "cleanTitlesCheck", "titlesEdit",
+      "tagsCheck",     "id3v2Check",   "trackNumbersCheck", "artistEdit",       "albumEdit",
+      "yearEdit",      "commentEdit",  "previewView",       "directoryEdit"};
   const auto walk = [](Qt::KeyboardModifiers modifiers, qsizetype steps) {
     QStringList seen = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < steps; ++i) {
@@ -756,8 +758,11 @@ TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
       // After the error box the dialog stays open until it is closed.
       QTimer::singleShot(30, &progress, [&progress] { progress.close(); });
     });
-    const int result =
-        progress.Execute({plan, dir.Path(), false, {}, dir / "journal"}, tag, std::move(callbacks));
+    RenameRequest request;
+    request.Plan = plan;
+    request.DirectoryText = dir.Path();
+    request.JournalFolder = dir / "journal";
+    const int result = progress.Execute(std::move(request), tag, std::move(callbacks));
     EXPECT_EQ(calls, row.calls);
     EXPECT_EQ(boxes, row.boxes);
     EXPECT_EQ(result, row.refreshFails ? QDialog::Rejected : QDialog::Accepted);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -116,6 +117,34 @@ TEST_F(WindowSettingsTest, DirectoryMaskAndPlacementComeBackInTheNextRun) {
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->isMaximized());
   EXPECT_EQ(window->normalGeometry(), placed);
+}
+
+// The two tag options come back checked or not as they were left; the tag request itself does
+// not, and the options are enabled only with it.
+TEST_F(WindowSettingsTest, TagOptionsComeBackInTheNextRun) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    {
+      auto window = Start();
+      ASSERT_TRUE(window);
+      auto* tags = Child<QCheckBox>(*window, "tagsCheck");
+      auto* id3v2 = Child<QCheckBox>(*window, "id3v2Check");
+      auto* trackNumbers = Child<QCheckBox>(*window, "trackNumbersCheck");
+      EXPECT_FALSE(id3v2->isEnabled());
+      tags->click();
+      EXPECT_TRUE(id3v2->isEnabled());
+      EXPECT_TRUE(trackNumbers->isEnabled());
+      id3v2->setChecked(on);
+      trackNumbers->setChecked(!on);
+      ASSERT_TRUE(window->close());
+    }
+    auto window = Start();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(Child<QCheckBox>(*window, "tagsCheck")->isChecked());
+    EXPECT_EQ(Child<QCheckBox>(*window, "id3v2Check")->isChecked(), on);
+    EXPECT_EQ(Child<QCheckBox>(*window, "trackNumbersCheck")->isChecked(), !on);
+    EXPECT_FALSE(Child<QCheckBox>(*window, "id3v2Check")->isEnabled());
+  }
 }
 
 TEST_F(WindowSettingsTest, ShowStateIsRestored) {

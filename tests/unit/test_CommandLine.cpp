@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "support/RunCommand.h"
+#include "support/SilentMp3.h"
 #include "support/TempDir.h"
+#include "tags/ID3v1.h"
+#include "tags/ID3v2.h"
 
 namespace tlm {
 namespace {
@@ -107,6 +110,50 @@ TEST_F(CommandLineTest, CleanTitles) {
                                                "Track 2.mp3", "list.txt", "x.wav"}));
 }
 
+// A list with one line missing: from there on the durations disagree, and the dry run and the
+// JSON say so on those lines only; without --clean-titles nothing is compared.
+TEST_F(CommandLineTest, CleanTitlesFlagsAShiftedList) {
+  fs::create_directory(music_ / "album");
+  const struct {
+    const char* name;
+    int seconds;
+  } files[] = {{"a.mp3", 5}, {"b.mp3", 12}, {"c.mp3", 20}, {"d.mp3", 30}};
+  for (const auto& file : files)
+    if (!test::WriteSilentMp3(music_ / ("album/" + std::string(file.name)), file.seconds))
+      GTEST_SKIP() << "lame is not installed";
+  music_.Write("list.txt", std::string("1. One (0:05)\n3. Three (0:20)\n4. Four 0:30\n"));
+
+  const auto dry = Tlm("rename --dry-run --clean-titles --titles list.txt album");
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.out.substr(0, dry.out.find("Files")),
+            "a.mp3 -> One.mp3\nb.mp3 -> Three.mp3\nc.mp3 -> Four.mp3\n");
+  EXPECT_EQ(
+      dry.err,
+      "tlm rename: warning: Three.mp3: duration differs: 0:20 in the list, 0:12 in the file\n"
+      "tlm rename: warning: Four.mp3: duration differs: 0:30 in the list, 0:20 in the file\n");
+
+  const std::string warned =
+      "\"warnings\":[\"duration differs: 0:20 in the list, 0:12 in the file\"]";
+  for (const char* args : {"plan --json --clean-titles --titles list.txt album",
+                           "rename --dry-run --json --clean-titles --titles list.txt album"}) {
+    SCOPED_TRACE(args);
+    const auto json = Tlm(args);
+    EXPECT_EQ(json.status, 0);
+    const std::string first = json.out.substr(0, json.out.find('\n'));
+    EXPECT_NE(first.find("\"warnings\":[]"), std::string::npos) << first;
+    EXPECT_NE(
+        json.out.find("\"new\":\"Three.mp3\",\"status\":\"rename\",\"reason\":null," + warned),
+        std::string::npos)
+        << json.out;
+  }
+  EXPECT_EQ(Tlm("rename --dry-run --titles list.txt album").err, "");
+
+  const auto run = Tlm("rename --json --clean-titles --titles list.txt album");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"status\":\"renamed\",\"reason\":null," + warned), std::string::npos)
+      << run.out;
+}
+
 // Bad input: each gives its own message, naming what it is about, and its exit status.
 TEST_F(CommandLineTest, BadInputs) {
   music_.Write("titles.txt", std::string("One\n"));
@@ -129,6 +176,10 @@ TEST_F(CommandLineTest, BadInputs) {
        root ? "" : "tlm plan: can not read locked.txt: File access denied"},
       {"tag option without --tags", "rename --artist X --titles titles.txt .", 2,
        "tlm rename: --artist needs --tags"},
+      {"--id3v2 without --tags", "rename --id3v2 --titles titles.txt .", 2,
+       "tlm rename: --id3v2 needs --tags"},
+      {"--track-numbers without --tags", "rename --dry-run --track-numbers --titles titles.txt .",
+       2, "tlm rename: --track-numbers needs --tags"},
       {"a trim of 19", "plan --trim-left 19 --titles titles.txt .", 2,
        "tlm plan: --trim-left must be a whole number 0..18"},
   };
@@ -220,6 +271,90 @@ TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), std::vector<std::uint8_t>(500, 'x'));
   EXPECT_EQ(Tlm("undo .").status, 1);
+}
+
+// An ID3v2.4 tag holding a title and a composer, without padding, then some audio.
+std::string FileWithID3v2Title(const std::string& title) {
+  const auto frame = [](const std::string& id, const std::string& text) {
+    const std::string data = '\0' + text;
+    return id + std::string(3, '\0') + static_cast<char>(data.size()) + std::string(2, '\0') + data;
+  };
+  const std::string frames = frame("TIT2", title) + frame("TCOM", "Composer");
+  return std::string("ID3\x04\0\0\0\0\0", 9) + static_cast<char>(frames.size()) + frames +
+         std::string(600, '\x55');
+}
+
+// Without --id3v2, a file whose ID3v2 title differs from its new one is warned of, in the dry
+// run's text and JSON and in the run's JSON; with --id3v2 the title is written instead.
+TEST_F(CommandLineTest, ID3v2TitleWarning) {
+  music_.Write("A.mp3", FileWithID3v2Title("Old"));
+  music_.Write("b.mp3", FileWithID3v2Title("Two"));
+  music_.Write("titles.txt", std::string("One\nTwo\n"));
+  const std::string warning = "players will show the ID3v2 title";
+  const auto dry = Tlm("rename --dry-run --tags --titles titles.txt .");
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.err, "tlm rename: warning: One.mp3: " + warning + "\n");
+  const auto json = Tlm("rename --dry-run --json --tags --titles titles.txt .");
+  EXPECT_NE(json.out.find("\"new\":\"One.mp3\",\"status\":\"rename\",\"reason\":null,"
+                          "\"warnings\":[\"" +
+                          warning + "\"]"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"new\":\"Two.mp3\",\"status\":\"rename\",\"reason\":null,"
+                          "\"warnings\":[]"),
+            std::string::npos)
+      << json.out;
+  for (const char* args : {"rename --dry-run --tags --id3v2 --titles titles.txt .",
+                           "rename --dry-run --titles titles.txt ."}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Tlm(args).err.find(warning), std::string::npos);
+  }
+  const auto run = Tlm("rename --json --tags --titles titles.txt .");
+  EXPECT_NE(run.out.find("\"warnings\":[\"" + warning + "\"],\"tag\":\"saved\""), std::string::npos)
+      << run.out;
+}
+
+// Both tags and the track numbers are written through the run, and undo puts back every byte,
+// the ID3v2 tag that had to grow included.
+TEST_F(CommandLineTest, RenameWithID3v2AndTrackNumbersThenUndo) {
+  fs::remove(music_ / "Track 2.mp3");
+  fs::remove(music_ / "Track 10.mp3");
+  const std::string tagged = FileWithID3v2Title("Old"), plain(700, '\x66');
+  music_.Write("A.mp3", tagged);
+  music_.Write("b.mp3", plain);
+  music_.Write("titles.txt", std::string("\xE5\xA4\x9C\xE3\x81\xAB\nTwo\n"));
+  const auto run =
+      Tlm("rename --tags --id3v2 --track-numbers --artist Me --album Al --titles titles.txt .");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const struct {
+    std::string name, title, track;
+    int version;
+  } files[] = {{"\xE5\xA4\x9C\xE3\x81\xAB.mp3", "\xE5\xA4\x9C\xE3\x81\xAB", "1/2", 4},
+               {"Two.mp3", "Two", "2/2", 3}};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(files[i].name);
+    TID3v2 v2;
+    ASSERT_TRUE(v2.LoadFile(music_ / files[i].name));
+    EXPECT_EQ(v2.Version(), files[i].version);
+    EXPECT_EQ(v2.Title(), files[i].title);
+    EXPECT_EQ(v2.Artist(), "Me");
+    EXPECT_EQ(v2.Album(), "Al");
+    EXPECT_EQ(v2.TrackText(), files[i].track);
+    TID3v1 v1;
+    ASSERT_TRUE(v1.LoadFile(music_ / files[i].name));
+    EXPECT_EQ(v1.Track(), i + 1);
+  }
+  TID3v2 kept;
+  ASSERT_TRUE(kept.LoadFile(music_ / files[0].name));
+  EXPECT_EQ(kept.Composer(), "Composer");
+
+  const auto undo = Tlm("undo .");
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  const auto bytes = [](const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  };
+  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), bytes(tagged));
+  EXPECT_EQ(test::TempDir::Read(music_ / "b.mp3"), bytes(plain));
 }
 
 // Every spelling of one folder gives the same result, whatever directory tlm starts in. The

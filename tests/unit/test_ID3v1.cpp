@@ -222,6 +222,32 @@ TEST(ID3v1Save, Layouts) {
   }
 }
 
+// A track makes the tag version 1.1: the comment keeps 28 characters, then a zero and the track.
+TEST(ID3v1Save, TrackNumber) {
+  const Bytes audio = Audio(1000);
+  TempDir dir;
+  for (const std::uint8_t track : {std::uint8_t{1}, std::uint8_t{12}, std::uint8_t{255}}) {
+    SCOPED_TRACE(track);
+    TID3v1 tag = FilledTag();
+    tag.SetTrack(track);
+    const std::string path = dir.Write("f.mp3", audio);
+    ASSERT_TRUE(tag.SaveFile(path));
+    EXPECT_EQ(TempDir::Read(path),
+              Concat(audio, Id3v1Block({.title = "Title",
+                                        .artist = "Artist",
+                                        .album = "Album",
+                                        .year = "2001",
+                                        .comment = "abcdefghijklmnopqrstuvwxyz01",
+                                        .b125 = 0,
+                                        .b126 = track})));
+    TID3v1 back;
+    ASSERT_TRUE(back.LoadFile(path));
+    EXPECT_EQ(back.TagVersion(), 2);
+    EXPECT_EQ(back.Track(), track);
+    EXPECT_EQ(back.Comment(), "abcdefghijklmnopqrstuvwxyz01");
+  }
+}
+
 // What was seen of a file's end spares a read only while the file keeps that size: a file that
 // grew since is read again, so the tag never lands inside its audio.
 TEST(ID3v1Save, SeenEndHoldsOnlyForTheSameSize) {

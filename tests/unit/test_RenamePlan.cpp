@@ -1,9 +1,13 @@
 // Rename plan: title lines, track list cleaning, trimming, extensions, numbering and preview.
+#include "core/DurationCheck.h"
 #include "core/RenamePlan.h"
 #include "core/TitlesText.h"
 #include "core/TrackList.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 namespace tlm {
 namespace {
@@ -87,6 +91,53 @@ TEST(CleanTrackListLine, ListFormats) {
     EXPECT_EQ(clean.Title, row.title);
     EXPECT_EQ(clean.DurationSeconds, row.seconds);
   }
+}
+
+TEST(DurationCheck, TextsAndTolerance) {
+  const struct Row {
+    const char* name;
+    std::int32_t listed;
+    double file;
+    std::optional<std::string> warning;
+  } rows[] = {
+      {"equal", 201, 201.0, std::nullopt},
+      {"three seconds longer", 201, 204.4, std::nullopt},
+      {"rounds to four longer", 201, 204.5, "duration differs: 3:21 in the list, 3:25 in the file"},
+      {"three seconds shorter", 201, 197.6, std::nullopt},
+      {"four shorter", 201, 197.0, "duration differs: 3:21 in the list, 3:17 in the file"},
+      {"the issue's example", 201, 252.0, "duration differs: 3:21 in the list, 4:12 in the file"},
+      {"hours", 3723, 3600.0, "duration differs: 1:02:03 in the list, 1:00:00 in the file"},
+      {"seconds only", 5, 20.2, "duration differs: 0:05 in the list, 0:20 in the file"},
+      {"not a number", 5, std::nan(""), std::nullopt},
+      {"negative", 5, -30.0, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(DurationWarning(row.listed, row.file), row.warning);
+  }
+  EXPECT_EQ(DurationText(0), "0:00");
+  EXPECT_EQ(DurationText(59), "0:59");
+  EXPECT_EQ(DurationText(3599), "59:59");
+  EXPECT_EQ(DurationText(36000), "10:00:00");
+}
+
+// Entry i is checked against line i; files are asked for only where a line carried a duration.
+TEST(DurationCheck, WarningsFollowThePairing) {
+  std::vector<std::string> lines = {"1. One (0:05)", "Two", "3. Three [0:20]", "4. Four 0:30"};
+  const auto listed = CleanTrackListLines(lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"One", "Two", "Three", "Four"}));
+  const RenamePlan plan = BuildRenamePlan({"a.mp3", "b.mp3", "c.mp3"}, lines, 0, 0, false);
+  std::vector<std::string> asked;
+  const auto warnings = DurationWarnings(plan, listed, [&](const PlannedRename& entry) {
+    asked.push_back(entry.OldName);
+    return entry.OldName == "a.mp3" ? std::optional<double>(5.2) : std::optional<double>(12.1);
+  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"a.mp3", "c.mp3"}));
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(warnings[0], std::nullopt);
+  EXPECT_EQ(warnings[1], std::nullopt);
+  EXPECT_EQ(warnings[2], "duration differs: 0:20 in the list, 0:12 in the file");
+  EXPECT_EQ(CountWarnings(warnings), 1);
 }
 
 TEST(TrimTitle, Cuts) {

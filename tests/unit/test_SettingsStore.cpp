@@ -101,7 +101,9 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
                    "    <NormPos_1024x768_>112,84,912,683</NormPos_1024x768_>",
                    "    <NormPos>112,84,912,683</NormPos>",
                    "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
-                   "    <Edit1_Text/>", "  </frmMain>", "</Configuration>"}));
+                   "    <Edit1_Text/>", "    <CleanTrackList>0</CleanTrackList>",
+                   "    <WriteID3v2>0</WriteID3v2>", "    <WriteTrackNumbers>0</WriteTrackNumbers>",
+                   "  </frmMain>", "</Configuration>"}));
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
@@ -479,6 +481,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   WindowSettings w = SampleWindow();
   w.Placement = MakePlacement(WindowState::Maximized, {10, 20, 810, 620});
   w.DirectoryText = "/music/a & b";
+  w.CleanTrackList = true;
   {
     SettingsStore store(Path());
     store.Load();
@@ -496,6 +499,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   EXPECT_FALSE(r.MinimizeApplication);
   EXPECT_EQ(r.DirectoryText, "/music/a & b");
   EXPECT_EQ(r.MaskText, "*.mp3");
+  EXPECT_TRUE(r.CleanTrackList);
 }
 
 TEST_F(WindowSettingsTest, MinimizedApplicationIsStoredAndRestoredAsMinimized) {
@@ -591,6 +595,52 @@ TEST_F(WindowSettingsTest, PlacementDetails) {
   EXPECT_EQ(r.Placement->NormalRect, current.NormalRect);
   EXPECT_EQ(Restore("<Flags/><NormPos>1,2,3,4</NormPos>", current).Placement->Flags, -1);
   EXPECT_EQ(Restore("<NormPos>1,2,3,4</NormPos>", current).Placement->Flags, 4);
+}
+
+TEST_F(WindowSettingsTest, TagOptionsAreOffUnlessStoredOn) {
+  const struct {
+    const char* body;
+    bool id3v2, trackNumbers;
+  } rows[] = {
+      {"", false, false},
+      {"<WriteID3v2>1</WriteID3v2><WriteTrackNumbers>0</WriteTrackNumbers>", true, false},
+      {"<WriteID3v2>0</WriteID3v2><WriteTrackNumbers>1</WriteTrackNumbers>", false, true},
+      {"<WriteID3v2>yes</WriteID3v2><WriteTrackNumbers/>", false, false},
+      {"<WriteID3v2>2</WriteID3v2><WriteTrackNumbers>-1</WriteTrackNumbers>", false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.body);
+    const WindowRestore r = Restore(row.body);
+    EXPECT_EQ(r.WriteID3v2, row.id3v2);
+    EXPECT_EQ(r.TrackNumbers, row.trackNumbers);
+  }
+  for (const bool on : {false, true}) {
+    WindowSettings w = SampleWindow();
+    w.WriteID3v2 = on;
+    w.TrackNumbers = !on;
+    SettingsStore store(Path());
+    store.Load();
+    SaveWindowSettings(store, w);
+    const WindowRestore r = RestoreWindowSettings(store, w.Placement, kScreen);
+    EXPECT_EQ(r.WriteID3v2, on);
+    EXPECT_EQ(r.TrackNumbers, !on);
+  }
+}
+
+TEST_F(WindowSettingsTest, CleanTrackListOption) {
+  const struct {
+    const char* body;
+    bool on;
+  } rows[] = {{"", false},
+              {"<CleanTrackList>1</CleanTrackList>", true},
+              {"<CleanTrackList>0</CleanTrackList>", false},
+              {"<CleanTrackList>yes</CleanTrackList>", false},
+              {"<CleanTrackList>2</CleanTrackList>", false},
+              {"<FormVersion>-1</FormVersion><CleanTrackList>1</CleanTrackList>", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.body);
+    EXPECT_EQ(Restore(row.body).CleanTrackList, row.on);
+  }
 }
 
 TEST_F(WindowSettingsTest, EmptyTextsComeBackEmpty) {

@@ -65,16 +65,17 @@ class UndoJournalTest : public ::testing::Test {
   }
 
   RenameSummary RunWithJournal(const std::vector<std::string>& titles, bool tags,
-                               RenameProgress* shown = nullptr) {
+                               RenameProgress* shown = nullptr, bool id3v2 = false) {
     DirectoryListing listing;
     listing.SetMask("*.mp3");
     listing.ChangeDirectory(music_.Path());
     listing.CreateView();
     const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
-    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, tags);
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, tags, id3v2);
     RenameRunHooks hooks;
     hooks.TagRequested = [tags] { return tags; };
     hooks.Tags = {"Artist", "Album", "1999", "Note"};
+    hooks.Tags.ID3v2 = hooks.Tags.TrackNumbers = id3v2;
     hooks.Observer = &journal;
     TID3v1 tag;
     SilentProgress silent;
@@ -130,28 +131,80 @@ class KillingProgress : public SilentProgress {
 
 // A cycle of three files with tags, killed before each of its renames (tries that find the names
 // taken, the move to a temporary name that opens the cycle, and the renames that close it), is
-// undone byte for byte.
+// undone byte for byte; with ID3v2 tags too, one of which must grow.
 TEST_F(UndoJournalTest, CycleKilledAtAnyRenameIsUndone) {
-  KillingProgress counting(0);
-  ASSERT_EQ(RunWithJournal({"b", "c", "a"}, true, &counting).Renamed, 3);
-  UndoLastRun(journals_.Path(), music_.Path());
-  ASSERT_EQ(Snapshot(), before_);
-  for (int killAt = 1; killAt <= counting.Shown(); ++killAt) {
-    SCOPED_TRACE("killed before rename " + std::to_string(killAt));
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      KillingProgress progress(killAt);
-      const auto summary = RunWithJournal({"b", "c", "a"}, true, &progress);
-      ::_exit(summary.Renamed == 3 ? 0 : 1);
+  for (const bool id3v2 : {false, true}) {
+    SCOPED_TRACE(id3v2 ? "with ID3v2" : "ID3v1 only");
+    if (id3v2) {
+      const std::string head = std::string("ID3\x03\0\0\0\0\0\x0E", 10) + "TIT2" +
+                               std::string("\0\0\0\x04\0\0\0Old", 10);
+      std::vector<std::uint8_t> file(head.begin(), head.end());
+      const auto audio = test::TempDir::Read(music_ / "a.mp3");
+      file.insert(file.end(), audio.begin(), audio.end());
+      music_.Write("a.mp3", file);
+      before_ = Snapshot();
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    if (HasUndoJournal(journals_.Path(), music_.Path()))
-      UndoLastRun(journals_.Path(), music_.Path());
-    EXPECT_EQ(Snapshot(), before_);
+    KillingProgress counting(0);
+    ASSERT_EQ(RunWithJournal({"b", "c", "a"}, true, &counting, id3v2).Renamed, 3);
+    UndoLastRun(journals_.Path(), music_.Path());
+    ASSERT_EQ(Snapshot(), before_);
+    for (int killAt = 1; killAt <= counting.Shown(); ++killAt) {
+      SCOPED_TRACE("killed before rename " + std::to_string(killAt));
+      const pid_t child = ::fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        KillingProgress progress(killAt);
+        const auto summary = RunWithJournal({"b", "c", "a"}, true, &progress, id3v2);
+        ::_exit(summary.Renamed == 3 ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status));
+      if (HasUndoJournal(journals_.Path(), music_.Path()))
+        UndoLastRun(journals_.Path(), music_.Path());
+      EXPECT_EQ(Snapshot(), before_);
+    }
   }
+}
+
+// The ID3v2 heads in the record: a run that wrote them is undone byte for byte, the grown tag
+// included; a head that does not parse makes the record damaged.
+TEST_F(UndoJournalTest, ID3v2HeadsAreRecordedAndPutBack) {
+  const std::string head =
+      std::string("ID3\x04\0\0\0\0\0\x0E", 10) + "TIT2" + std::string("\0\0\0\x04\0\0\0Old", 10);
+  std::vector<std::uint8_t> tagged(head.begin(), head.end());
+  const auto audio = test::TempDir::Read(music_ / "c.mp3");
+  tagged.insert(tagged.end(), audio.begin(), audio.end());
+  music_.Write("c.mp3", tagged);
+  before_ = Snapshot();
+  ASSERT_EQ(RunWithJournal({"One", "Two", "Three"}, true, nullptr, true).Renamed, 3);
+  EXPECT_GT(test::TempDir::Read(music_ / "Three.mp3").size(), tagged.size() + 128);
+  const std::string path = NewestJournal();
+  const auto good = test::TempDir::Read(path);
+  const auto afterRun = Snapshot();
+  const std::string text(good.begin(), good.end());
+  ASSERT_NE(text.find(" v2:\n"), std::string::npos);  // a.mp3 had no ID3v2 tag
+  const std::string recordedHead = " v2:4944330400000000000e";
+  ASSERT_NE(text.find(recordedHead), std::string::npos) << text;
+
+  const std::vector<std::pair<std::string, std::string>> damages = {
+      {"odd digits", Replace(good, recordedHead, recordedHead + "0")},
+      {"not hex", Replace(good, recordedHead, " v2:49zz")},
+      {"another field", Replace(good, recordedHead, " v3:4944")},
+      {"a field after the head", Replace(good, " v2:\n", " v2: -\n")},
+  };
+  for (const auto& [name, damaged] : damages) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(damaged, text);
+    journals_.Write(fs::path(path).filename().string(), damaged);
+    EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
+                testing::ThrowsMessage<UndoError>(testing::HasSubstr("damaged")));
+    EXPECT_EQ(Snapshot(), afterRun);
+  }
+  journals_.Write(fs::path(path).filename().string(), text);
+  const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+  EXPECT_EQ(result.Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
 }
 
 TEST_F(UndoJournalTest, SkipsWhatChangedAndNeverOverwrites) {

@@ -8,6 +8,10 @@
         <translation>Zeichen, die ein ID3v1-Tag nicht fassen kann, werden als ? geschrieben</translation>
     </message>
     <message>
+        <source>players will show the ID3v2 title</source>
+        <translation>Player zeigen den Titel aus dem ID3v2-Tag</translation>
+    </message>
+    <message>
         <source>Will be renamed</source>
         <translation>Wird umbenannt</translation>
     </message>
@@ -251,6 +255,10 @@
         <source>another rename or undo of %1 is running</source>
         <translation>eine andere Umbenennung oder Rücknahme in %1 läuft gerade</translation>
     </message>
+    <message>
+        <source>duration differs: %1 in the list, %2 in the file</source>
+        <translation>Dauer weicht ab: %1 in der Liste, %2 in der Datei</translation>
+    </message>
 </context>
 <context>
     <name>tlm::TfrmAbout</name>
@@ -442,6 +450,14 @@
         <translation>Auch ID3-Tags füllen</translation>
     </message>
     <message>
+        <source>Also write ID3v2 tags</source>
+        <translation>Auch ID3v2-Tags schreiben</translation>
+    </message>
+    <message>
+        <source>Write track numbers</source>
+        <translation>Titelnummern schreiben</translation>
+    </message>
+    <message>
         <source>Artist</source>
         <translation>Interpret</translation>
     </message>
@@ -576,6 +592,38 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     <message>
         <source>Can not read the file %1: larger than %2 MiB</source>
         <translation>Die Datei %1 kann nicht gelesen werden: größer als %2 MiB</translation>
+    </message>
+    <message>
+        <source>Manual order</source>
+        <translation>Eigene Reihenfolge</translation>
+    </message>
+    <message>
+        <source>The files are paired in the order you set; changing the mask or the folder, or a rename, restores the listing order</source>
+        <translation>Die Dateien werden in Ihrer Reihenfolge zugeordnet; eine andere Maske, ein anderer Ordner oder ein Umbenennen stellt die Reihenfolge der Liste wieder her</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Clean track list</source>
+        <translation>Titelliste bereinigen</translation>
+    </message>
+    <message>
+        <source>Remove the track numbers and durations a pasted track list carries, and mark the lines whose duration differs from the file&apos;s</source>
+        <translation>Entfernt Titelnummern und Spieldauern einer eingefügten Titelliste und markiert die Zeilen, deren Dauer von der der Datei abweicht</translation>
+    </message>
+    <message>
+        <source>1 duration differs</source>
+        <translation>1 Dauer weicht ab</translation>
+    </message>
+    <message>
+        <source>%1 durations differ</source>
+        <translation>%1 Dauern weichen ab</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# tlm rename --tags --id3v2 --track-numbers on MP3 files made by ffmpeg and lame: mutagen reads
+# the Unicode texts, the track "n/N" and the frames that were there before, eyeD3 reads the
+# ID3v1 track; then tlm undo puts back every file byte for byte. Exits 77 (skipped) without
+# ffmpeg or lame; the mutagen and eyeD3 checks are skipped where those modules are missing.
+# usage: id3v2-rename.sh TLM
+set -uo pipefail
+tlm=$1
+command -v ffmpeg >/dev/null && command -v lame >/dev/null || { echo "SKIP: no ffmpeg or lame"; exit 77; }
+# The system's Python, where Debian installs mutagen and eyeD3.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
+export TALLOWMERE_SETTINGS=$scratch/tlm.xml
+music=$scratch/music
+mkdir -p "$music" "$scratch/before"
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+sine() { ffmpeg -loglevel error -y -f lavfi -i "sine=frequency=$1:duration=2" "${@:2}"; }
+# 1: ID3v2.4 with other frames, as ffmpeg writes it (no room to spare: the tag must grow).
+sine 300 -c:a libmp3lame -b:a 64k -id3v2_version 4 -metadata title="Old one" \
+  -metadata composer="Ann Composer" -metadata "mood=calm" "$music/01.mp3"
+# 2: ID3v2.3 with padding, as lame writes it, and an ID3v1 tag.
+sine 400 -f wav "$scratch/in.wav"
+lame --quiet -b 64 --add-id3v2 --pad-id3v2-size 2048 --tt "Old two" --ta "Old artist" \
+  --tc "old comment" "$scratch/in.wav" "$music/02.mp3"
+# 3: no tag at all, as lame writes it without tag options.
+lame --quiet -b 64 "$scratch/in.wav" "$music/03.mp3"
+# 4: ID3v2.3 without padding, with a picture frame that must survive the move.
+ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=8x8 -frames:v 1 "$scratch/cover.png"
+sine 600 -i "$scratch/cover.png" -map 0 -map 1 -c:a libmp3lame -b:a 64k -c:v copy \
+  -disposition:v attached_pic -id3v2_version 3 -metadata title="Old four" "$music/04.mp3"
+cp -p "$music"/*.mp3 "$scratch/before/"
+
+titles=("夜に駆ける" "Ünïcödé Song" "中文标题 with a title longer than thirty characters" "Four")
+printf '%s\n' "${titles[@]}" >"$scratch/titles.txt"
+if ! "$tlm" rename --tags --id3v2 --track-numbers --artist "アーティスト" --album "Álbum" \
+  --year 2024 --comment "note" --titles "$scratch/titles.txt" "$music" >"$scratch/out" 2>&1; then
+  fail "tlm rename: $(cat "$scratch/out")"
+fi
+for i in 0 1 2 3; do
+  [ -f "$music/${titles[$i]}.mp3" ] || fail "not renamed: ${titles[$i]}.mp3"
+done
+# The fourth file's tag had no room for the new texts: it grew, and the audio moved.
+before=$(stat -c %s "$scratch/before/04.mp3")
+after=$(stat -c %s "$music/${titles[3]}.mp3")
+[ "$after" -gt $((before + 128)) ] || fail "the ID3v2 tag of ${titles[3]}.mp3 did not grow"
+
+if "$python" -c 'import mutagen' 2>/dev/null; then
+  "$python" - "$music" "${titles[@]}" <<'PY' || fail "mutagen found the tags wrong"
+import sys
+from mutagen.id3 import ID3
+music, titles = sys.argv[1], sys.argv[2:]
+bad = 0
+def check(what, got, want):
+    global bad
+    if got != want:
+        print(f"  {what}: {got!r}, expected {want!r}")
+        bad += 1
+for n, title in enumerate(titles, 1):
+    tag = ID3(f"{music}/{title}.mp3")
+    check(f"{n} title", str(tag["TIT2"]), title)
+    check(f"{n} artist", str(tag["TPE1"]), "アーティスト")
+    check(f"{n} album", str(tag["TALB"]), "Álbum")
+    check(f"{n} track", str(tag["TRCK"]), f"{n}/{len(titles)}")
+    check(f"{n} comment", [str(c) for c in tag.getall("COMM") if c.desc == ""], ["note"])
+    check(f"{n} version", tag.version[1], 4 if n == 1 else 3)
+first = ID3(f"{music}/{titles[0]}.mp3")
+check("composer kept", str(first["TCOM"]), "Ann Composer")
+check("user text kept", [str(f) for f in first.getall("TXXX") if f.desc.lower() == "mood"], ["calm"])
+check("encoder kept", "TSSE" in first, True)
+check("picture kept", len(ID3(f"{music}/{titles[3]}.mp3").getall("APIC")), 1)
+check("no ID3v2 before", open(f"{music}/../before/03.mp3", "rb").read(3) != b"ID3", True)
+sys.exit(1 if bad else 0)
+PY
+else
+  echo "SKIP: mutagen is missing"
+fi
+
+if "$python" -c 'import eyed3' 2>/dev/null; then
+  "$python" - "$music" "${titles[@]}" <<'PY' || fail "eyeD3 found the ID3v1 tracks wrong"
+import sys
+import eyed3
+import eyed3.id3
+eyed3.log.setLevel("ERROR")
+music, titles = sys.argv[1], sys.argv[2:]
+bad = 0
+for n, title in enumerate(titles, 1):
+    tag = eyed3.load(f"{music}/{title}.mp3", tag_version=eyed3.id3.ID3_V1).tag
+    if tag is None or tag.track_num[0] != n:
+        print(f"  {title}: ID3v1 track {None if tag is None else tag.track_num}, expected {n}")
+        bad += 1
+sys.exit(1 if bad else 0)
+PY
+else
+  echo "SKIP: eyeD3 is missing"
+fi
+
+"$tlm" undo "$music" >"$scratch/out" 2>&1 || fail "tlm undo: $(cat "$scratch/out")"
+for f in "$scratch"/before/*.mp3; do
+  name=$(basename "$f")
+  cmp -s "$f" "$music/$name" || fail "$name is not back byte for byte"
+done
+
+[ $failures -eq 0 ] && echo "id3v2 rename and undo: all checks passed"
+exit $((failures > 0))

@@ -1,0 +1,232 @@
+// The window's track list work: the cleaned titles with their duration check, and the file
+// order the user sets before pairing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiHelpers.h"
+#include "support/SilentMp3.h"
+#include "support/TempDir.h"
+#include "ui/main.h"
+#include "unit/MpegFixtures.h"
+
+namespace tlm {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Predicate>
+bool WaitFor(Predicate done, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+class TrackListWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = dir_ / "Music";
+    fs::create_directory(folder_);
+    oldHome_ = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(folder_));
+  }
+  void TearDown() override {
+    window_.reset();
+    qputenv("HOME", oldHome_);
+  }
+
+  void Open() {
+    window_ = std::make_unique<TfrmMain>();
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  static QStringList Rows(QListView* view, int role = Qt::DisplayRole) {
+    QStringList rows;
+    for (int i = 0; i < view->model()->rowCount(); ++i)
+      rows << view->model()->index(i, 0).data(role).toString();
+    return rows;
+  }
+  QStringList Files() { return Rows(Child<QListView>("fileList")); }
+  QStringList Preview() { return Rows(Child<QListView>("previewView")); }
+  QStringList PreviewTips() { return Rows(Child<QListView>("previewView"), Qt::ToolTipRole); }
+  // Which file the preview pairs with each title, in order.
+  std::vector<std::string> PairedFiles() {
+    std::vector<std::string> names;
+    for (const PlannedRename& entry : window_->PreviewPlan().Entries)
+      names.push_back(entry.OldName);
+    return names;
+  }
+  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
+  void ClickCleanTitles() {
+    auto* box = Child<QCheckBox>("cleanTitlesCheck");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  }
+  void SelectFiles(const std::vector<int>& rows) {
+    auto* list = Child<QListView>("fileList");
+    list->setFocus();
+    list->selectionModel()->clear();
+    for (const int row : rows)
+      list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                              QItemSelectionModel::Select);
+  }
+  void PressAlt(Qt::Key key) {
+    QTest::keyClick(Child<QListView>("fileList"), key, Qt::AltModifier);
+  }
+  bool ManualOrderShown() { return Child<QLabel>("orderLabel")->isVisible(); }
+
+  test::TempDir dir_;
+  std::string folder_;
+  QByteArray oldHome_;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+// The list lacks its second line: from there on every file meets the next title, and the
+// durations say so on exactly those lines, once the background read has them.
+TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
+  const struct {
+    const char* name;
+    int seconds;
+  } files[] = {{"a.mp3", 5}, {"b.mp3", 12}, {"c.mp3", 20}, {"d.mp3", 30}};
+  for (const auto& file : files)
+    if (!test::WriteSilentMp3(folder_ + "/" + file.name, file.seconds))
+      GTEST_SKIP() << "lame is not installed";
+  Open();
+  SetTitles("1. One (0:05)\n3. Three (0:20)\n4. Four 0:30\n");
+  EXPECT_EQ(Preview(),
+            QStringList({"1. One (0:05).mp3", "3. Three (0:20).mp3", "4. Four 0:30.mp3", "d.mp3"}));
+  EXPECT_FALSE(Child<QCheckBox>("cleanTitlesCheck")->isChecked());
+
+  ClickCleanTitles();
+  EXPECT_EQ(Preview(), QStringList({"One.mp3", "Three.mp3", "Four.mp3", "d.mp3"}));
+  const QStringList flagged = {
+      "Will be renamed", "duration differs: 0:20 in the list, 0:12 in the file",
+      "duration differs: 0:30 in the list, 0:20 in the file", "No title: the file keeps its name"};
+  ASSERT_TRUE(WaitFor([&] { return PreviewTips() == flagged; }))
+      << PreviewTips().join(" | ").toStdString();
+  EXPECT_EQ(window_->CountsText(), "4 files, 3 titles, 2 durations differ");
+  // Rename runs this very plan; the cleaned titles are those tlm --clean-titles pairs.
+  EXPECT_EQ(window_->BuildPlan().Entries.size(), 3u);
+  EXPECT_EQ(window_->BuildPlan().Entries[1].NewName, "Three.mp3");
+
+  // A file changed since it was read is read again: b now lasts as long as its line says.
+  ASSERT_TRUE(test::WriteSilentMp3(folder_ + "/b.mp3", 20));
+  Child<QLineEdit>("maskEdit")->setText("*.MP3");
+  ASSERT_TRUE(WaitFor([&] {
+    return window_->CountsText() == "4 files, 3 titles, 1 duration differs";
+  })) << window_->CountsText().toStdString();
+  EXPECT_EQ(PreviewTips()[1], "Will be renamed");
+
+  // Off: the lines pair as they stand and nothing is compared; the choice is kept for the
+  // next start.
+  ClickCleanTitles();
+  EXPECT_EQ(window_->CountsText(), "4 files, 3 titles");
+  EXPECT_EQ(PreviewTips()[2], "Will be renamed");
+  ClickCleanTitles();
+  window_.reset();
+  Open();
+  EXPECT_TRUE(Child<QCheckBox>("cleanTitlesCheck")->isChecked());
+  SetTitles("01 - One 0:05\n");
+  EXPECT_EQ(Preview().front(), "One.mp3");
+}
+
+// Alt+Up and Alt+Down move the selected files, a drag moves them too, the preview pairs in the
+// shown order and the run renames what it shows; a new read brings the listing's order back.
+TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
+    dir_.Write("Music/" + std::string(name), test::FrameRun(test::Header{}, 417, 20));
+  Open();
+  SetTitles("A\nB\nC\nD\n");
+  EXPECT_FALSE(ManualOrderShown());
+
+  SelectFiles({3});
+  PressAlt(Qt::Key_Up);
+  PressAlt(Qt::Key_Up);
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "d.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_EQ(PairedFiles(), (std::vector<std::string>{"a.mp3", "d.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_TRUE(ManualOrderShown());
+  // The moved file stays selected, and a row names the file it shows.
+  EXPECT_EQ(Child<QListView>("fileList")->currentIndex().row(), 1);
+  EXPECT_EQ(window_->Listing().SelectedName(), "d.mp3");
+  SelectFiles({2});
+  EXPECT_EQ(window_->Listing().SelectedName(), "b.mp3");
+
+  // Two files at once; the one at the top stays and the other closes up to it.
+  SelectFiles({0, 2});
+  PressAlt(Qt::Key_Up);
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "d.mp3", "c.mp3"}));
+  PressAlt(Qt::Key_Down);
+  PressAlt(Qt::Key_Down);
+  EXPECT_EQ(Files(), QStringList({"d.mp3", "c.mp3", "a.mp3", "b.mp3"}));
+
+  // Back in the listing's order: no longer manual.
+  SelectFiles({0});
+  for (int i = 0; i < 3; ++i) PressAlt(Qt::Key_Down);
+  SelectFiles({0});
+  for (int i = 0; i < 2; ++i) PressAlt(Qt::Key_Down);
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
+  EXPECT_FALSE(ManualOrderShown());
+
+  // A drag, as the view hands it to the model: c and d before b.
+  QAbstractItemModel* model = Child<QListView>("fileList")->model();
+  std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(2, 0), model->index(3, 0)}));
+  ASSERT_TRUE(model->canDropMimeData(dragged.get(), Qt::MoveAction, 1, 0, QModelIndex()));
+  EXPECT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, 1, 0, QModelIndex()));
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "c.mp3", "d.mp3", "b.mp3"}));
+  EXPECT_EQ(PairedFiles(), (std::vector<std::string>{"a.mp3", "c.mp3", "d.mp3", "b.mp3"}));
+  EXPECT_TRUE(ManualOrderShown());
+  // Rows of another list's drag are not taken.
+  QMimeData foreign;
+  foreign.setData(model->mimeTypes().front(), "12345,0");
+  EXPECT_FALSE(model->dropMimeData(&foreign, Qt::MoveAction, 3, 0, QModelIndex()));
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "c.mp3", "d.mp3", "b.mp3"}));
+  // Dropped below the last row: to the end.
+  dragged.reset(model->mimeData({model->index(0, 0)}));
+  EXPECT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, QModelIndex()));
+  EXPECT_EQ(Files(), QStringList({"c.mp3", "d.mp3", "b.mp3", "a.mp3"}));
+
+  // Changing the mask reads the folder again, in the listing's order.
+  Child<QLineEdit>("maskEdit")->setText("*.MP3");
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
+  EXPECT_FALSE(ManualOrderShown());
+  EXPECT_EQ(PairedFiles(), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
+
+  // The run renames the files as the preview paired them.
+  SelectFiles({1});
+  PressAlt(Qt::Key_Down);
+  ASSERT_EQ(PairedFiles(), (std::vector<std::string>{"a.mp3", "c.mp3", "b.mp3", "d.mp3"}));
+  const std::vector<std::uint8_t> cBytes = test::TempDir::Read(folder_ + "/c.mp3");
+  dir_.Write("Music/c.mp3", std::vector<std::uint8_t>(cBytes.begin(), cBytes.end() - 1));
+  test::BoxCloser closer;
+  QTest::keyClick(window_.get(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(WaitFor([&] { return window_->StatusText() == "Done"; }));
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/B.mp3").size(), cBytes.size() - 1);
+  EXPECT_EQ(Files(), QStringList({"A.mp3", "B.mp3", "C.mp3", "D.mp3"}));
+  EXPECT_FALSE(ManualOrderShown());
+}
+
+}  // namespace
+}  // namespace tlm

@@ -1,0 +1,64 @@
+// Cleaning the titles and comparing the durations for the window.
+#include "ui/TrackListCheck.h"
+
+#include <algorithm>
+
+#include "core/DurationCheck.h"
+#include "core/TrackList.h"
+#include "platform/FileSystem.h"
+
+namespace tlm {
+
+TrackListCheck::TrackListCheck(QObject* parent) : QObject(parent) {
+  connect(&reader_, &FileFactsReader::FactsArrived, this, &TrackListCheck::FactsArrived);
+}
+
+void TrackListCheck::SetEnabled(bool on) {
+  enabled_ = on;
+  if (on) return;
+  reader_.Stop();
+  readOfListing_.reset();
+  listed_.clear();
+  warnings_.clear();
+  warningCount_ = 0;
+}
+
+std::vector<std::optional<std::int32_t>> TrackListCheck::Clean(
+    std::vector<std::string>& lines) const {
+  if (!enabled_) return {};
+  return CleanTrackListLines(lines);
+}
+
+void TrackListCheck::Check(const RenamePlan& plan, std::vector<std::optional<std::int32_t>> listed,
+                           const DirectoryListing& listing) {
+  listed_ = std::move(listed);
+  directory_ = listing.Directory();
+  const bool anyDuration =
+      std::any_of(listed_.begin(), listed_.end(), [](const auto& seconds) { return seconds; });
+  if (enabled_ && anyDuration && readOfListing_ != listing.ReadCount()) {
+    readOfListing_ = listing.ReadCount();
+    reader_.Start(listing.Directory(), listing.Names());
+  }
+  Recheck(plan);
+}
+
+bool TrackListCheck::Recheck(const RenamePlan& plan) {
+  // Nothing to compare (the option off, or a list without durations): no per-entry work.
+  std::vector<std::optional<std::string>> warnings;
+  if (!listed_.empty())
+    warnings = DurationWarnings(plan, listed_, [this](const PlannedRename& entry) {
+      const std::optional<FileFacts> facts = reader_.Find(JoinPath(directory_, entry.OldName));
+      return facts ? facts->Duration : std::nullopt;
+    });
+  if (warnings == warnings_) return false;
+  warnings_ = std::move(warnings);
+  warningCount_ = CountWarnings(warnings_);
+  return true;
+}
+
+const std::optional<std::string>& TrackListCheck::Warning(std::size_t entry) const {
+  static const std::optional<std::string> kNone;
+  return entry < warnings_.size() ? warnings_[entry] : kNone;
+}
+
+}  // namespace tlm

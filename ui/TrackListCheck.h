@@ -1,0 +1,56 @@
+// The "Clean track list" option of the window: the titles without the track numbers and
+// durations a pasted list carries, and a warning on each preview line whose file does not last
+// as long as its line says.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DirectoryListing.h"
+#include "core/RenamePlan.h"
+#include "ui/FileFactsReader.h"
+
+namespace tlm {
+
+class TrackListCheck : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TrackListCheck(QObject* parent = nullptr);
+
+  // Off: the lines pair as they are and nothing is compared.
+  void SetEnabled(bool on);
+  bool Enabled() const { return enabled_; }
+
+  // Cleans the lines when on; gives the duration each one carried (nothing when off).
+  std::vector<std::optional<std::int32_t>> Clean(std::vector<std::string>& lines) const;
+  // Compares each plan entry with its line's duration, as far as the files' durations are known;
+  // starts reading the listing's files when a line carries a duration and this read of the
+  // listing has not been read yet.
+  void Check(const RenamePlan& plan, std::vector<std::optional<std::int32_t>> listed,
+             const DirectoryListing& listing);
+  // Compares again with what is known now; true when a warning came or went.
+  bool Recheck(const RenamePlan& plan);
+
+  // The warning of a plan entry, or nothing.
+  const std::optional<std::string>& Warning(std::size_t entry) const;
+  std::int32_t WarningCount() const { return warningCount_; }
+
+ signals:
+  // Durations of more files are known: time to Recheck.
+  void FactsArrived();
+
+ private:
+  FileFactsReader reader_;
+  bool enabled_ = false;
+  std::vector<std::optional<std::int32_t>> listed_;
+  std::vector<std::optional<std::string>> warnings_;
+  std::int32_t warningCount_ = 0;
+  std::string directory_;
+  std::optional<std::uint64_t> readOfListing_;  // the listing read that the reader was given
+};
+
+}  // namespace tlm
