@@ -1,14 +1,15 @@
-// Window speed: preview rebuild after one keystroke (plain, with warnings, and cleaning a track
-// list) and listing a folder, 100,000 lines each, against QPlainTextEdit::setPlainText of the
-// same lines.
+// Window speed, 100,000 files and titles, against QPlainTextEdit::setPlainText of the same
+// lines: a keystroke in the titles, in the mask and in a trim box, each until the window has
+// repainted, and listing a folder.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
@@ -47,32 +48,30 @@ class Folder {
   std::string path_;
 };
 
-enum class TitleKind {
-  Plain,
-  Pairs,      // every title comes twice, so every second line of the preview will fail
-  TrackList,  // lines as a pasted track list has them: "01 - Title number 1 (3:21)"
-};
-
-QString Titles(TitleKind kind) {
+// With `repeatEvery` n, every n-th title repeats the one before it, so that line will fail.
+// A track list has lines as pasted: "01 - Title number 1 (3:21)".
+QString Titles(int repeatEvery = 0, bool trackList = false) {
   QString text;
   for (int i = 0; i < kLines; ++i) {
-    if (kind == TitleKind::TrackList)
+    if (trackList) {
       text += QStringLiteral("%1 - Title number %1 (3:21)\n").arg(i + 1, 2, 10, QLatin1Char('0'));
-    else
-      text += QStringLiteral("Title number %1\n").arg(kind == TitleKind::Pairs ? i / 2 : i);
+      continue;
+    }
+    const int title = repeatEvery > 0 && i % repeatEvery == repeatEvery - 1 ? i - 1 : i;
+    text += QStringLiteral("Title number %1\n").arg(title);
   }
   return text;
 }
 
 // The window pointed at the folder, with 100,000 titles typed.
 struct Window {
-  explicit Window(const Folder& folder, TitleKind kind = TitleKind::Plain) {
+  explicit Window(const Folder& folder, int repeatEvery = 0, bool trackList = false) {
     qputenv("HOME", QByteArray::fromStdString(folder.Path()));
     frm = std::make_unique<tlm::TfrmMain>();
     frm->show();
     (void)QTest::qWaitForWindowExposed(frm.get());
     memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("titlesEdit"));
-    memo->setPlainText(Titles(kind));
+    memo->setPlainText(Titles(repeatEvery, trackList));
     memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
   }
@@ -82,48 +81,59 @@ struct Window {
 
 Folder* g_folder = nullptr;
 
-void BM_PreviewRebuildAfterKeystroke(benchmark::State& state) {
-  Window w(*g_folder);
+// One keystroke in the first title, as users type: the key goes to the titles box, then the
+// window runs its events until it has repainted. Tags are on and every tenth title repeats the
+// one before it, so 10,000 lines will fail.
+void BM_KeystrokeInTitles(benchmark::State& state) {
+  Window w(*g_folder, 10);
   if (w.frm->Listing().Count() != kLines) state.SkipWithError("listing incomplete");
-  bool type = true;
-  QElapsedTimer clock;
-  qint64 paintNs = 0;
-  for (auto _ : state) {
-    // One keystroke: a character, then its removal, so the text stays the same length.
-    QTest::keyClick(w.memo, type ? Qt::Key_X : Qt::Key_Backspace);
-    type = !type;
-    clock.start();
-    QApplication::processEvents();  // the repaint
-    paintNs += clock.nsecsElapsed();
-  }
-  state.counters["paint_ms"] =
-      benchmark::Counter(static_cast<double>(paintNs) / 1e6, benchmark::Counter::kAvgIterations);
-  state.counters["preview_lines"] = static_cast<double>(
-      w.frm->findChild<QListView*>(QStringLiteral("previewView"))->model()->rowCount());
-}
-
-// The same keystroke with a preview that warns: every second title repeats the one before it
-// (50,000 lines will fail) and tags are asked for, so long titles are checked too.
-void BM_WarningPreviewAfterKeystroke(benchmark::State& state) {
-  Window w(*g_folder, TitleKind::Pairs);
-  auto* tags = w.frm->findChild<QCheckBox*>(QStringLiteral("tagsCheck"));
-  tags->setChecked(true);
+  w.frm->findChild<QCheckBox*>(QStringLiteral("tagsCheck"))->setChecked(true);
   w.frm->onTagsClicked();
-  w.memo->setFocus();
+  QApplication::processEvents();
   bool type = true;
   for (auto _ : state) {
+    // A character, then its removal, so the text stays the same length.
     QTest::keyClick(w.memo, type ? Qt::Key_X : Qt::Key_Backspace);
     type = !type;
     QApplication::processEvents();
   }
   state.counters["will_fail"] = w.frm->CountsText().section(QLatin1Char(' '), 4, 4).toDouble();
+  state.counters["preview_lines"] = static_cast<double>(
+      w.frm->findChild<QListView*>(QStringLiteral("previewView"))->model()->rowCount());
 }
 
-// The same keystroke with "Clean track list" on and track list lines: each rebuild cleans every
-// line and looks up each line's file among the durations read so far. The background read of
-// the folder ends before the keystrokes start.
+// One keystroke in the mask box: ";" typed after "*.mp3", then removed. Each lists the folder
+// again (the same 100,000 files) and rebuilds the preview, then the window repaints.
+void BM_KeystrokeInMask(benchmark::State& state) {
+  Window w(*g_folder, 10);
+  auto* mask = w.frm->findChild<QLineEdit*>(QStringLiteral("maskEdit"));
+  mask->end(false);
+  bool type = true;
+  for (auto _ : state) {
+    QTest::keyClick(mask, type ? Qt::Key_Semicolon : Qt::Key_Backspace);
+    type = !type;
+    QApplication::processEvents();
+  }
+  state.counters["files"] = static_cast<double>(w.frm->Listing().Count());
+}
+
+// One step of the left trim box, up then down: every title changes, a full rebuild.
+void BM_TrimStep(benchmark::State& state) {
+  Window w(*g_folder, 10);
+  auto* trim = w.frm->findChild<QSpinBox*>(QStringLiteral("trimLeftSpin"));
+  bool up = true;
+  for (auto _ : state) {
+    QTest::keyClick(trim, up ? Qt::Key_Up : Qt::Key_Down);
+    up = !up;
+    QApplication::processEvents();
+  }
+}
+
+// A keystroke with "Clean track list" on and track list lines: each rebuild cleans every line
+// and looks up each line's file among the durations read so far. The background read of the
+// folder ends before the keystrokes start.
 void BM_CleanTrackListAfterKeystroke(benchmark::State& state) {
-  Window w(*g_folder, TitleKind::TrackList);
+  Window w(*g_folder, 0, true);
   w.frm->findChild<QCheckBox*>(QStringLiteral("cleanTitlesCheck"))->click();
   QTest::qWait(5000);
   w.memo->setFocus();
@@ -139,7 +149,7 @@ void BM_CleanTrackListAfterKeystroke(benchmark::State& state) {
 
 // The check alone: the directory text inspected and the plan's outcome predicted.
 void BM_PreviewCheckOnly(benchmark::State& state) {
-  Window w(*g_folder, TitleKind::Pairs);
+  Window w(*g_folder, 2);
   const tlm::RenamePlan plan = w.frm->BuildPlan();
   tlm::DirectoryListing& listing = w.frm->Listing();
   for (auto _ : state) {
@@ -161,7 +171,8 @@ void BM_TitleLinesAndPlan(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(w.frm->BuildPlan());
 }
 
-void BM_PlainTextEditSetPlainText(benchmark::State& state) {
+// The baseline: QPlainTextEdit::setPlainText of the 100,000 preview lines, and the repaint.
+void BM_BaselineSetPlainText(benchmark::State& state) {
   Window w(*g_folder);
   w.frm->onTitlesChanged();
   const auto* preview = w.frm->findChild<QListView*>(QStringLiteral("previewView"));
@@ -196,16 +207,16 @@ void BM_ListingReadOnly(benchmark::State& state) {
   for (auto _ : state) listing.Refresh();
 }
 
-BENCHMARK(BM_PreviewRebuildAfterKeystroke)
+BENCHMARK(BM_KeystrokeInTitles)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly()
     ->MinTime(1.0);
-BENCHMARK(BM_WarningPreviewAfterKeystroke)
+BENCHMARK(BM_KeystrokeInMask)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->MinTime(1.0);
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_TrimStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_CleanTrackListAfterKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -220,7 +231,7 @@ BENCHMARK(BM_TitleLinesAndPlan)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
-BENCHMARK(BM_PlainTextEditSetPlainText)
+BENCHMARK(BM_BaselineSetPlainText)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();

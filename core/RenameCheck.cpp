@@ -25,11 +25,9 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 }
 
 // The warnings' rules, for the preview's marks and for the warning texts.
-bool HidesFile(const PlannedRename& entry) {
-  return !entry.NewName.empty() && entry.NewName.front() == '.';
-}
-bool TitleCutInTag(const PlannedRename& entry) {
-  return CharCount(entry.NewBase) > TID3v1::kTextCapacity;
+bool HidesFile(std::string_view newName) { return !newName.empty() && newName.front() == '.'; }
+bool TitleCutInTag(std::string_view newBase) {
+  return newBase.size() > TID3v1::kTextCapacity && CharCount(newBase) > TID3v1::kTextCapacity;
 }
 
 }  // namespace
@@ -92,13 +90,21 @@ class SimulatedFolder : public RenameSpace {
 }  // namespace
 
 std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state) {
-  std::vector<Outcome> outcomes(plan.Entries.size(), Outcome::Renamed);
+  std::vector<RunNames> entries;
+  entries.reserve(plan.Entries.size());
+  for (const PlannedRename& entry : plan.Entries) entries.push_back({entry.OldName, entry.NewName});
+  return PredictRenameRun(entries, state);
+}
+
+std::vector<Outcome> PredictRenameRun(std::span<const RunNames> entries,
+                                      const DirectoryState& state) {
+  std::vector<Outcome> outcomes(entries.size(), Outcome::Renamed);
   std::vector<RenameStep> steps;
   std::vector<std::size_t> entryOfStep;
-  steps.reserve(plan.Entries.size());
-  entryOfStep.reserve(plan.Entries.size());
-  for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
-    const PlannedRename& entry = plan.Entries[i];
+  steps.reserve(entries.size());
+  entryOfStep.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const RunNames& entry = entries[i];
     Outcome& outcome = outcomes[i];
     outcome = CheckNewName(entry.NewName);
     if (outcome != Outcome::Renamed) continue;
@@ -117,20 +123,22 @@ std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectorySta
   return outcomes;
 }
 
+Outcome PreviewStatus(const RunNames& entry, std::string_view newBase, Outcome predicted,
+                      bool tagsOn) {
+  if (predicted != Outcome::Renamed) return predicted;
+  if (entry.NewName == entry.OldName) return Outcome::Unchanged;
+  if (HidesFile(entry.NewName)) return Outcome::HiddenName;
+  if (tagsOn && TitleCutInTag(newBase)) return Outcome::TitleTooLong;
+  return predicted;
+}
+
 PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, bool tagsOn) {
   PreviewCheck check;
   check.Statuses = PredictRenameRun(plan, state);
   for (std::size_t i = 0; i < check.Statuses.size(); ++i) {
     const PlannedRename& entry = plan.Entries[i];
     Outcome& status = check.Statuses[i];
-    if (status == Outcome::Renamed) {
-      if (entry.NewName == entry.OldName)
-        status = Outcome::Unchanged;
-      else if (HidesFile(entry))
-        status = Outcome::HiddenName;
-      else if (tagsOn && TitleCutInTag(entry))
-        status = Outcome::TitleTooLong;
-    }
+    status = PreviewStatus({entry.OldName, entry.NewName}, entry.NewBase, status, tagsOn);
     if (IsFailure(status)) ++check.WillFail;
   }
   check.Statuses.insert(check.Statuses.end(), plan.UnpairedNames.size(), Outcome::NoTitle);
@@ -159,9 +167,9 @@ bool ID3v2TitleDiffers(const PlannedRename& entry, std::string_view id3v2Title) 
 std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
                                             const std::string* id3v2Title) {
   std::vector<std::string_view> warnings;
-  if (HidesFile(entry)) warnings.push_back(kHiddenWarning);
+  if (HidesFile(entry.NewName)) warnings.push_back(kHiddenWarning);
   if (!tags) return warnings;
-  if (TitleCutInTag(entry)) warnings.push_back(kTitleCutWarning);
+  if (TitleCutInTag(entry.NewBase)) warnings.push_back(kTitleCutWarning);
   if (!TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity) || !TagFieldsFitLatin1(*tags))
     warnings.push_back(kLatin1Warning);
   if (!tags->ID3v2 && id3v2Title && ID3v2TitleDiffers(entry, *id3v2Title))

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,25 @@ DirectoryState InspectDirectoryText(const std::string& directoryText,
                                     const std::string& listedDirectory,
                                     const NameTable& entryNames);
 
+// The two names of one entry of a run, as the prediction reads them.
+struct RunNames {
+  std::string_view OldName;
+  std::string_view NewName;
+};
+
 // The outcome each entry would meet (Renamed or a failure), in plan order, simulating the run:
 // chains, swaps and cycles among the entries succeed, as the run orders them.
 std::vector<Outcome> PredictRenameRun(const RenamePlan& plan, const DirectoryState& state);
+// The same for entries given by their names. Entries that share no name, directly or through
+// other entries, do not change each other's outcome: a part of a run that holds every entry
+// linked to its own by a name is predicted alone as within the whole run.
+std::vector<Outcome> PredictRenameRun(std::span<const RunNames> entries,
+                                      const DirectoryState& state);
+
+// The preview's status of an entry from its predicted outcome: Unchanged for a name that stays,
+// HiddenName for one that hides the file, TitleTooLong (with tags) for a title the tag cuts.
+Outcome PreviewStatus(const RunNames& entry, std::string_view newBase, Outcome predicted,
+                      bool tagsOn);
 
 struct PreviewCheck {
   std::vector<Outcome> Statuses;  // one per preview line

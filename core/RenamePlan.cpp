@@ -2,48 +2,83 @@
 #include "core/RenamePlan.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/Text.h"
 
 namespace tlm {
 
-std::vector<std::string> SplitTitleLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> SplitTitleLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-    lines.emplace_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start, end - start));
     start = end + 1;
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
   }
   return lines;
 }
 
-std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right) {
-  const auto length = static_cast<std::int64_t>(CharCount(text));
+std::vector<std::string> SplitTitleLines(std::string_view text) {
+  const std::vector<std::string_view> views = SplitTitleLineViews(text);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+namespace {
+
+std::string_view TrimTitleView(std::string_view text, std::int32_t left, std::int32_t right) {
+  // ASCII text counts its characters by its bytes.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const auto length = static_cast<std::int64_t>(ascii ? text.size() : CharCount(text));
   if (length == 0) return {};
   const std::int64_t start = std::max<std::int64_t>(left, 0);
   if (start >= length) return {};
   std::int64_t keep = length - std::int64_t{left} - std::int64_t{right};
   if (keep <= 0) return {};
   keep = std::min(keep, length - start);
+  if (ascii) return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(keep));
   const std::size_t from = ByteOffsetOfChar(text, static_cast<std::size_t>(start));
   const std::string_view rest = text.substr(from);
-  return std::string(rest.substr(0, ByteOffsetOfChar(rest, static_cast<std::size_t>(keep))));
+  return rest.substr(0, ByteOffsetOfChar(rest, static_cast<std::size_t>(keep)));
 }
 
-namespace {
+}  // namespace
 
-std::string_view ExtensionOf(std::string_view name) {
+std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right) {
+  return std::string(TrimTitleView(text, left, right));
+}
+
+std::string_view TitleBase(std::string_view line, std::int32_t left, std::int32_t right) {
+  return TrimTitleView(TrimBlanks(line), left, right);
+}
+
+std::string_view NameExtensionView(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
   if (name.find('/', dot) != std::string_view::npos) return {};
   return name.substr(dot);
 }
 
-}  // namespace
+std::string NameExtension(std::string_view name) { return std::string(NameExtensionView(name)); }
 
-std::string NameExtension(std::string_view name) { return std::string(ExtensionOf(name)); }
+std::size_t AppendNewName(std::string& out, std::size_t index, std::string_view base,
+                          std::string_view oldName, bool numbering) {
+  const std::size_t start = out.size();
+  if (numbering) {
+    if (index < 9) out += '0';
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, index + 1);
+    (void)error;
+    out.append(digits, end);
+    out += " - ";
+  }
+  const std::size_t prefix = out.size() - start;
+  out += base;
+  out += NameExtensionView(oldName);
+  return prefix;
+}
 
 RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
                            const std::vector<std::string>& titleLines, std::int32_t trimLeft,
@@ -55,18 +90,9 @@ RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
     PlannedRename entry;
     entry.Index = static_cast<std::int32_t>(i);
     entry.OldName = listing[i];
-    entry.NewBase = TrimTitle(TrimBlanks(titleLines[i]), trimLeft, trimRight);
-    const std::string_view extension = ExtensionOf(entry.OldName);
-    std::string name;
-    name.reserve(entry.NewBase.size() + extension.size() + (numbering ? 16 : 0));
-    if (numbering) {
-      if (i < 9) name += '0';
-      name += std::to_string(i + 1);
-      name += " - ";
-    }
-    name += entry.NewBase;
-    name += extension;
-    entry.NewName = std::move(name);
+    entry.NewBase = TitleBase(titleLines[i], trimLeft, trimRight);
+    entry.NewName.reserve(entry.NewBase.size() + entry.OldName.size() + (numbering ? 16 : 0));
+    AppendNewName(entry.NewName, i, entry.NewBase, entry.OldName, numbering);
     plan.Entries.push_back(std::move(entry));
   }
   plan.UnpairedNames.assign(listing.begin() + static_cast<std::ptrdiff_t>(count), listing.end());

@@ -26,12 +26,22 @@ struct RenamePlan {
 // The lines of a titles text: a line ends at "\n", "\r\n" or a lone "\r"; a break after the last
 // line starts no further line, so an empty text has none.
 std::vector<std::string> SplitTitleLines(std::string_view text);
+// The same lines as views into the text.
+std::vector<std::string_view> SplitTitleLineViews(std::string_view text);
 
 // Cuts `left` characters from the left and `right` from the right; characters are code points.
 std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right);
+// The part of a title line that becomes the new name: blanks removed, then the trims.
+std::string_view TitleBase(std::string_view line, std::int32_t left, std::int32_t right);
+
+// Appends the new name of the entry at `index`: its number prefix (when on), the base and the
+// extension of the old name. Returns the length of the prefix.
+std::size_t AppendNewName(std::string& out, std::size_t index, std::string_view base,
+                          std::string_view oldName, bool numbering);
 
 // The extension of a file name, dot included, or empty.
 std::string NameExtension(std::string_view name);
+std::string_view NameExtensionView(std::string_view name);
 
 RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
                            const std::vector<std::string>& titleLines, std::int32_t trimLeft,

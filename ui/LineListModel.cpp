@@ -19,13 +19,6 @@ namespace tlm {
 
 namespace {
 
-std::size_t LongestIndex(const std::vector<std::string>& lines) {
-  std::size_t longest = 0;
-  for (std::size_t i = 1; i < lines.size(); ++i)
-    if (lines[i].size() > lines[longest].size()) longest = i;
-  return longest;
-}
-
 enum class Mark { Good, Quiet, Warning, Failure };
 
 Mark MarkOf(Outcome status) {
@@ -69,58 +62,120 @@ QIcon MarkIcon(Mark mark) {
 
 }  // namespace
 
-void LineListModel::SetLines(std::vector<std::string> lines, std::vector<Outcome> statuses) {
-  if (statuses.size() != lines.size()) statuses.clear();
-  const std::size_t longest = LongestIndex(lines);
-  // The same number of rows, no wider: the texts change in place, so the view keeps its layout,
-  // scroll position and selection instead of laying out every row again.
-  if (lines_ == &owned_ && !lines.empty() && lines.size() == owned_.size() &&
-      lines.size() <= static_cast<std::size_t>(INT_MAX) &&
-      lines[longest].size() == owned_[longest_].size()) {
-    owned_.swap(lines);
-    longest_ = longest;
-    QList<int> roles{Qt::DisplayRole};
-    if (!statuses.empty() || !statuses_.empty())
-      roles << Qt::DecorationRole << Qt::ForegroundRole << Qt::ToolTipRole;
-    statuses_ = std::move(statuses);
-    emit dataChanged(index(0), index(rows_ - 1), roles);
-    return;
-  }
-  beginResetModel();
-  owned_ = std::move(lines);
-  statuses_ = std::move(statuses);
-  lines_ = &owned_;
-  rows_ = static_cast<int>(std::min<std::size_t>(owned_.size(), INT_MAX));
-  longest_ = longest;
-  endResetModel();
+std::size_t LineListModel::LineCount() const {
+  if (preview_) return preview_->Rows();
+  return lines_ ? lines_->size() : 0;
+}
+
+std::string_view LineListModel::Line(std::size_t row) const {
+  return preview_ ? preview_->Line(row) : std::string_view((*lines_)[row]);
+}
+
+std::vector<Outcome> LineListModel::Statuses() const {
+  std::vector<Outcome> statuses;
+  if (!preview_) return statuses;
+  for (std::size_t row = 0; row < preview_->Rows(); ++row)
+    statuses.push_back(preview_->Status(row));
+  return statuses;
+}
+
+std::size_t LineListModel::LongestRow() const {
+  const std::size_t count = LineCount();
+  std::size_t longest = 0;
+  for (std::size_t row = 1; row < count; ++row)
+    if (Line(row).size() > Line(longest).size()) longest = row;
+  return longest;
+}
+
+void LineListModel::EmitChanged(int first, int last, bool statuses) {
+  QList<int> roles{Qt::DisplayRole};
+  if (statuses) roles << Qt::DecorationRole << Qt::ForegroundRole << Qt::ToolTipRole;
+  emit dataChanged(index(first), index(last), roles);
 }
 
 void LineListModel::NotesChanged() {
-  if (rows_ > 0 && !statuses_.empty())
+  if (rows_ > 0 && preview_)
     emit dataChanged(index(0), index(rows_ - 1),
                      {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
-void LineListModel::Attach(const std::vector<std::string>* lines) {
+void LineListModel::Relayout(const std::vector<std::string>* lines, const LivePreview* preview,
+                             std::size_t longest) {
   beginResetModel();
-  if (lines && lines != &owned_) {
-    owned_.clear();
-    statuses_.clear();
-    lines_ = lines;
-  } else {
-    lines_ = &owned_;
-  }
-  rows_ = static_cast<int>(std::min<std::size_t>(lines_->size(), INT_MAX));
-  longest_ = LongestIndex(*lines_);
+  lines_ = lines;
+  preview_ = preview;
+  rows_ = static_cast<int>(std::min<std::size_t>(LineCount(), INT_MAX));
+  longest_ = longest;
+  longestLength_ = longest < LineCount() ? Line(longest).size() : 0;
   endResetModel();
 }
 
-void LineListModel::Reset() { Attach(lines_); }
+void LineListModel::Attach(const std::vector<std::string>* lines) {
+  lines_ = lines;
+  preview_ = nullptr;
+  Relayout(lines, nullptr, LongestRow());
+}
 
-void LineListModel::LinesMoved() { longest_ = LongestIndex(*lines_); }
+void LineListModel::AttachPreview(const LivePreview* preview) {
+  lines_ = nullptr;
+  preview_ = preview;
+  Relayout(nullptr, preview, LongestRow());
+}
+
+void LineListModel::Reset() {
+  const std::size_t longest = LongestRow();
+  const std::size_t count = LineCount();
+  // A preview of the same number of rows, no wider: the texts change in place, so the view
+  // keeps its layout, scroll position and selection instead of laying out every row again.
+  if (preview_ && count > 0 && count == static_cast<std::size_t>(rows_) &&
+      Line(longest).size() == longestLength_) {
+    longest_ = longest;
+    EmitChanged(0, rows_ - 1, true);
+    return;
+  }
+  Relayout(lines_, preview_, longest);
+}
+
+void LineListModel::RowsChanged(const std::vector<std::size_t>& rows) {
+  if (rows.empty()) return;
+  // A row as long as the longest or longer may set a new width.
+  std::size_t longest = longest_;
+  bool rescan = false;
+  for (const std::size_t row : rows) {
+    if (row == longest_) rescan = true;
+    if (row < LineCount() && Line(row).size() > Line(longest).size()) longest = row;
+  }
+  if (rescan) longest = LongestRow();
+  if (longest < LineCount() && Line(longest).size() != longestLength_) {
+    Relayout(lines_, preview_, longest);
+    return;
+  }
+  longest_ = longest;
+  // Each run of adjacent rows is one signal; many runs make one for the span of them all.
+  constexpr std::size_t kMostRuns = 64;
+  std::size_t runs = 1;
+  for (std::size_t k = 1; k < rows.size(); ++k) runs += rows[k] != rows[k - 1] + 1;
+  const auto last = static_cast<std::size_t>(rows_);
+  if (runs > kMostRuns) {
+    if (rows.front() < last)
+      EmitChanged(static_cast<int>(rows.front()), static_cast<int>(std::min(rows.back(), last - 1)),
+                  true);
+    return;
+  }
+  for (std::size_t k = 0; k < rows.size();) {
+    std::size_t end = k + 1;
+    while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
+    if (rows[k] < last)
+      EmitChanged(static_cast<int>(rows[k]), static_cast<int>(std::min(rows[end - 1], last - 1)),
+                  true);
+    k = end;
+  }
+}
+
+void LineListModel::LinesMoved() { longest_ = LongestRow(); }
 
 QString LineListModel::LongestLine() const {
-  return longest_ < lines_->size() ? ToDisplay((*lines_)[longest_]) : QString();
+  return longest_ < LineCount() ? ToDisplay(Line(longest_)) : QString();
 }
 
 QSize LongestLineDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -140,10 +195,10 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0) return {};
   // The attached lines may have changed before the next Reset.
   const auto row = static_cast<std::size_t>(index.row());
-  if (row >= lines_->size()) return {};
-  if (role == Qt::DisplayRole) return ToDisplay((*lines_)[row]);
-  if (row >= statuses_.size()) return {};
-  const Outcome status = statuses_[row];
+  if (row >= LineCount() || row >= static_cast<std::size_t>(rows_)) return {};
+  if (role == Qt::DisplayRole) return ToDisplay(Line(row));
+  if (!preview_) return {};
+  const Outcome status = preview_->Status(row);
   if (role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
     return {};
   const std::optional<Note> note = NoteFor ? NoteFor(row, status) : std::nullopt;

@@ -9,25 +9,31 @@
 #include <string>
 #include <vector>
 
+#include "core/LivePreview.h"
 #include "core/RenameCheck.h"
 
 namespace tlm {
 
-// Shows either lines it owns (the preview) or lines held elsewhere (the listing's names).
-// Names are bytes; the display decodes them.
+// Shows lines held elsewhere: the listing's names, or the rows of a preview with one status
+// each (shown as an icon, a colour and a tooltip). Names are bytes; the display decodes them.
 class LineListModel : public QAbstractListModel {
  public:
   explicit LineListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-  // Takes over the lines and, for the preview, one status per line (shown as an icon, a
-  // colour and a tooltip); the view is updated once.
-  void SetLines(std::vector<std::string> lines, std::vector<Outcome> statuses = {});
-  // Shows lines owned by someone else; call Reset after they changed.
+  // Shows the lines; call Reset after they changed.
   void Attach(const std::vector<std::string>* lines);
+  // Shows the rows of the preview; call Reset after it was built afresh and RowsChanged after
+  // an edit.
+  void AttachPreview(const LivePreview* preview);
   void Reset();
+  // Only these rows (ascending) changed: the view repaints them and keeps its layout, unless the
+  // longest line changed.
+  void RowsChanged(const std::vector<std::size_t>& rows);
 
-  const std::vector<std::string>& Lines() const { return *lines_; }
-  const std::vector<Outcome>& Statuses() const { return statuses_; }
+  std::size_t LineCount() const;
+  std::string_view Line(std::size_t row) const;
+  // One per row of a preview; none for plain lines.
+  std::vector<Outcome> Statuses() const;
 
   // The window's own word on a preview line, beside its status: a warning of its own, or the
   // one reason of a failure that the status only names in general. Asked for lines on show.
@@ -51,12 +57,17 @@ class LineListModel : public QAbstractListModel {
   void LinesMoved();
 
  private:
-  std::vector<std::string> owned_;
-  std::vector<Outcome> statuses_;     // empty, or one per owned line
+  std::size_t LongestRow() const;
+  void Relayout(const std::vector<std::string>* lines, const LivePreview* preview,
+                std::size_t longest);
+  void EmitChanged(int first, int last, bool statuses);
+
   mutable std::vector<QIcon> icons_;  // one per kind of mark, made on first use
-  const std::vector<std::string>* lines_ = &owned_;
+  const std::vector<std::string>* lines_ = nullptr;
+  const LivePreview* preview_ = nullptr;
   int rows_ = 0;
   std::size_t longest_ = 0;
+  std::size_t longestLength_ = 0;  // bytes of the longest line when the rows were laid out
 };
 
 // Sizes rows for the longest line, so that a view with uniform item sizes can scroll

@@ -191,10 +191,10 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
 }
 
 // The one reason why the run refuses a new name, or nothing when it is none of these.
-QString IllegalNameReason(const PlannedRename& entry, std::size_t maxNameLength) {
-  if (entry.NewName.find('/') != std::string::npos)
+QString IllegalNameReason(std::string_view newName, std::size_t maxNameLength) {
+  if (newName.find('/') != std::string_view::npos)
     return TfrmMain::tr("Will fail: the name holds \"/\"");
-  if (entry.NewName.size() > maxNameLength)
+  if (newName.size() > maxNameLength)
     return TfrmMain::tr("Will fail: the name is too long for the file system");
   return {};
 }
@@ -251,6 +251,7 @@ class TfrmMain::ListingUpdate {
     window_.inListingUpdate_ = false;
     // Every read and every selection by the listing reports itself; nothing else changes it.
     if (window_.listingNotified_) {
+      window_.previewListingStale_ = true;
       // A new read shows the listing's order again.
       if (window_.listing_.ReadCount() != readsBefore_)
         window_.fileListModel_->ShowListingOrder();
@@ -317,7 +318,16 @@ void TfrmMain::ConnectHandlers() {
   connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           Handler(&TfrmMain::onFileSelectionChanged));
   connect(fileList_, &QListView::doubleClicked, this, Handler(&TfrmMain::onFileDoubleClicked));
-  connect(titlesEdit_, &QPlainTextEdit::textChanged, this, Handler(&TfrmMain::onTitlesChanged));
+  titleEdits_ = std::make_unique<TitleEdits>(titlesEdit_->document());
+  titleEditsTimer_ = new QTimer(this);
+  titleEditsTimer_->setSingleShot(true);
+  titleEditsTimer_->setInterval(0);
+  connect(titlesEdit_->document(), &QTextDocument::contentsChange, this,
+          [this](int position, int removed, int added) {
+            titleEdits_->Note(position, removed, added);
+            titleEditsTimer_->start();
+          });
+  connect(titleEditsTimer_, &QTimer::timeout, this, Handler(&TfrmMain::ApplyTitleEdits));
   connect(trimLeftSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
   connect(trimRightSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
   connect(renameAction_, &QAction::triggered, this, Handler(&TfrmMain::onRename));
@@ -513,31 +523,87 @@ RenamePlan TfrmMain::BuildPlan() const {
                          trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
-void TfrmMain::onTitlesChanged() { RebuildPreview(); }
+void TfrmMain::onTitlesChanged() { UpdatePreview(); }
+
+DirectoryState TfrmMain::PreviewDirectory() const {
+  // The listing's last read stands for the directory; nothing is read again.
+  return InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
+}
+
+LivePreview::Options TfrmMain::PreviewOptions() const {
+  return {trimLeftSpin_->value(), trimRightSpin_->value(), numberingButton_->isChecked(),
+          TagRequested()};
+}
 
 void TfrmMain::RebuildPreview() {
-  std::vector<std::string> titles = TitleLines();
-  std::vector<std::optional<std::int32_t>> durations = trackListCheck_->Clean(titles);
-  previewPlan_ = BuildRenamePlan(fileListModel_->ShownNames(), titles, trimLeftSpin_->value(),
-                                 trimRightSpin_->value(), numberingButton_->isChecked());
+  const DirectoryState state = PreviewDirectory();
+  const std::vector<std::string_view>& read = titleEdits_->ReadAll();
+  std::span<const std::string_view> lines = read;
+  std::vector<std::string> cleaned;
+  std::vector<std::string_view> cleanedLines;
+  std::vector<std::optional<std::int32_t>> durations;
+  if (trackListCheck_->Enabled()) {
+    cleaned.assign(read.begin(), read.end());
+    durations = trackListCheck_->Clean(cleaned);
+    cleanedLines.assign(cleaned.begin(), cleaned.end());
+    lines = cleanedLines;
+  }
+  preview_.Rebuild(fileListModel_->ShownNames(), lines, PreviewOptions(), state);
+  // The duration check reads the plan; it is made only while the check is on.
+  previewPlan_ = trackListCheck_->Enabled() ? preview_.Plan() : RenamePlan();
   trackListCheck_->Check(previewPlan_, std::move(durations), listing_);
-  // The listing's last read stands for the directory; nothing is read again.
-  const DirectoryState state =
-      InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
-  PreviewCheck check = CheckPreview(previewPlan_, state, TagRequested());
+  ShowRebuiltPreview(state);
+}
+
+void TfrmMain::UpdatePreview() {
+  // Cleaned titles pair otherwise than the box's lines: those are rebuilt whole.
+  const TitleEdits::Replacement* edit =
+      previewBuilt_ && !trackListCheck_->Enabled() ? titleEdits_->Take() : nullptr;
+  if (!edit) return RebuildPreview();
+  const DirectoryState state = PreviewDirectory();
+  if (edit->Removed > 0 || !edit->Added.empty())
+    preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added);
+  preview_.Reconfigure(previewListingStale_ ? &fileListModel_->ShownNames() : nullptr,
+                       PreviewOptions(), state);
+  ShowRebuiltPreview(state);
+}
+
+void TfrmMain::ShowRebuiltPreview(const DirectoryState& state) {
+  previewListingStale_ = false;
   MarkDirectoryBox(state.TextMatchesListing);
-  previewMaxNameLength_ = state.MaxNameLength;
   tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
-  previewModel_->SetLines(PreviewLines(previewPlan_), std::move(check.Statuses));
-  previewTitleCount_ = titles.size();
-  previewWillFail_ = check.WillFail;
+  if (previewBuilt_)
+    previewModel_->Reset();
+  else
+    previewModel_->AttachPreview(&preview_);
+  previewBuilt_ = true;
   UpdateCounts();
   UpdateUndoAction();
 }
 
+void TfrmMain::ApplyTitleEdits() {
+  if (!titleEdits_->Pending()) return;
+  if (!previewBuilt_ || previewListingStale_ || trackListCheck_->Enabled()) return UpdatePreview();
+  const DirectoryState state = PreviewDirectory();
+  const DirectoryState& shown = preview_.Directory();
+  if (state.TextMatchesListing != shown.TextMatchesListing || state.Writable != shown.Writable ||
+      state.MaxNameLength != shown.MaxNameLength)
+    return UpdatePreview();
+  const TitleEdits::Replacement* edit = titleEdits_->Take();
+  if (!edit) return RebuildPreview();
+  previewModel_->RowsChanged(preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added));
+  UpdateCounts();
+  UpdateUndoAction();
+}
+
+RenamePlan TfrmMain::PreviewPlan() {
+  ApplyTitleEdits();
+  return preview_.Plan();
+}
+
 void TfrmMain::UpdateCounts() {
-  QString counts = CountsOf(listing_.Count(), previewTitleCount_);
-  if (previewWillFail_ > 0) counts = tr("%1, %2 will fail").arg(counts).arg(previewWillFail_);
+  QString counts = CountsOf(listing_.Count(), preview_.TitleCount());
+  if (preview_.WillFail() > 0) counts = tr("%1, %2 will fail").arg(counts).arg(preview_.WillFail());
   if (const std::int32_t differ = trackListCheck_->WarningCount(); differ > 0)
     counts = QStringLiteral("%1, %2").arg(counts, DurationsDifferText(differ));
   countsLabel_->setText(counts);
@@ -562,21 +628,23 @@ void TfrmMain::onTagFieldChanged() {
 }
 
 std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcome status) const {
-  if (row >= previewPlan_.Entries.size()) return std::nullopt;
-  const PlannedRename& entry = previewPlan_.Entries[row];
+  if (row >= preview_.EntryCount()) return std::nullopt;
   if (status == Outcome::IllegalName) {
-    QString reason = IllegalNameReason(entry, previewMaxNameLength_);
+    QString reason = IllegalNameReason(preview_.NewName(row), preview_.Directory().MaxNameLength);
     if (reason.isEmpty()) return std::nullopt;
     return LineListModel::Note{std::move(reason), false};
   }
   if (IsFailure(status)) return std::nullopt;
   QStringList warnings;
-  if (TagRequested() &&
-      !(tagFieldsFitLatin1_ && TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity)))
+  if (TagRequested() && !(tagFieldsFitLatin1_ &&
+                          TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity)))
     warnings << TranslatedLibraryText(kLatin1Warning);
   if (TagRequested() && !id3v2Check_->isChecked()) {
-    const auto title = id3v2Titles_.find(entry.OldName);
-    if (title != id3v2Titles_.end() && ID3v2TitleDiffers(entry, title->second))
+    const auto title = id3v2Titles_.find(std::string(preview_.OldName(row)));
+    if (title != id3v2Titles_.end() &&
+        ID3v2TitleDiffers({static_cast<std::int32_t>(row), title->first,
+                           std::string(preview_.NewBase(row)), std::string(preview_.NewName(row))},
+                          title->second))
       warnings << TranslatedLibraryText(kID3v2TitleWarning);
   }
   if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
@@ -624,7 +692,7 @@ void TfrmMain::onMaskChanged() {
     ListingUpdate update(*this);
     listing_.SetMask(ToBytes(maskEdit_->text()));
   }
-  RebuildPreview();
+  UpdatePreview();
 }
 
 // Typing: a failure marks the box instead of showing a box at every keystroke.
@@ -649,7 +717,7 @@ void TfrmMain::ApplyDirectoryText(bool explicitAction) {
     return;
   }
   directoryError_.clear();
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
@@ -760,7 +828,7 @@ void TfrmMain::onFileDoubleClicked() {
 void TfrmMain::onRename() {
   if (TitleLines().empty()) return;
   statusLabel_->setText(tr("Processing..."));
-  RenameRequest request{previewPlan_, RunDirectory(), TagRequested(), Tags(), journalFolder_};
+  RenameRequest request{PreviewPlan(), RunDirectory(), TagRequested(), Tags(), journalFolder_};
   frmProgress_->Execute(std::move(request), *id3v1_, RunCallbacks());
 }
 
@@ -781,12 +849,12 @@ RenameRunCallbacks TfrmMain::RunCallbacks() {
 
 void TfrmMain::onNumberingButtonClicked() {
   numberingAction_->setChecked(numberingButton_->isChecked());
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::onNumberingMenuClicked() {
   numberingButton_->setChecked(numberingAction_->isChecked());
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::onPaste() { titlesEdit_->paste(); }
@@ -806,7 +874,7 @@ void TfrmMain::onTagsClicked() {
   trackNumbersCheck_->setEnabled(on);
   if (on) artistEdit_->setFocus();
   ReadID3v2TitlesWhenNeeded();
-  RebuildPreview();
+  UpdatePreview();
 }
 
 void TfrmMain::onTagOptionToggled() {
@@ -849,7 +917,10 @@ void TfrmMain::CopyPreviewSelection() {
   if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-QString TfrmMain::CountsText() const { return countsLabel_->text(); }
+QString TfrmMain::CountsText() {
+  ApplyTitleEdits();
+  return countsLabel_->text();
+}
 
 void TfrmMain::UpdateUndoAction() {
   undoAction_->setEnabled(listing_.ViewCreated() &&

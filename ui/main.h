@@ -19,11 +19,13 @@
 
 #include "app/SettingsStore.h"
 #include "core/DirectoryListing.h"
+#include "core/LivePreview.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 #include "mpeg/MPEGaudio.h"
 #include "tags/ID3v1.h"
 #include "ui/LineListModel.h"
+#include "ui/TitleEdits.h"
 #include "ui/progress.h"
 
 class QAction;
@@ -38,6 +40,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -90,8 +93,8 @@ class TfrmMain : public QMainWindow {
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
   // The status bar's second panel: "N files, M titles", how many lines will fail and how many
-  // durations differ.
-  QString CountsText() const;
+  // durations differ. (The edits of the titles not shown yet are shown first.)
+  QString CountsText();
   // The directory box's tooltip while its text names the listed folder.
   static QString DirectoryHint();
 
@@ -99,7 +102,11 @@ class TfrmMain : public QMainWindow {
   RenamePlan BuildPlan() const;
   // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
   void RebuildPreview();
-  const RenamePlan& PreviewPlan() const { return previewPlan_; }
+  // The same after the options, the listing or the folder changed: the title lines the preview
+  // holds stay, with the edits not shown yet.
+  void UpdatePreview();
+  // The plan the preview shows, with the edits of the titles not shown yet.
+  RenamePlan PreviewPlan();
   std::string DirectoryText() const;  // the directory box's own text
   // The directory box's text taken from the listed folder when relative: where the run renames.
   std::string RunDirectory() const;
@@ -170,6 +177,12 @@ class TfrmMain : public QMainWindow {
   // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
   // reason of an illegal name.
   std::optional<LineListModel::Note> PreviewNote(std::size_t row, Outcome status) const;
+  // Shows the edits of the titles made since the preview was last shown: only the lines they
+  // touched, unless something else changed that the preview rests on.
+  void ApplyTitleEdits();
+  DirectoryState PreviewDirectory() const;
+  LivePreview::Options PreviewOptions() const;
+  void ShowRebuiltPreview(const DirectoryState& state);
   // Enables the undo command and names the run it would undo.
   void NameUndoAction();
 
@@ -185,11 +198,13 @@ class TfrmMain : public QMainWindow {
   bool inListingUpdate_ = false;
   bool listingNotified_ = false;
 
-  RenamePlan previewPlan_;  // the plan the preview shows
-  std::size_t previewTitleCount_ = 0;
-  std::int32_t previewWillFail_ = 0;
+  LivePreview preview_;  // the plan the preview shows, with its statuses
+  std::unique_ptr<TitleEdits> titleEdits_;
+  QTimer* titleEditsTimer_ = nullptr;  // merges the edits made before the preview catches up
+  bool previewBuilt_ = false;
+  bool previewListingStale_ = false;  // the listing was read again since the preview was built
+  RenamePlan previewPlan_;            // the plan, for the duration check while it is on
   TrackListCheck* trackListCheck_ = nullptr;
-  std::size_t previewMaxNameLength_ = 255;
   bool tagFieldsFitLatin1_ = true;
 
   // The ID3v2 titles of the listed files, by name, for the warning that players show them

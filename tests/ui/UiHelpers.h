@@ -13,6 +13,10 @@
 
 namespace tlm::test {
 
+// The preview takes the edits of the titles once the window's pending events have run, as on
+// screen after the keystroke.
+inline void LetPreviewCatchUp() { QCoreApplication::processEvents(); }
+
 struct SeenBox {
   QString Title;
   QString Text;

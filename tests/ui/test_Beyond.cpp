@@ -131,7 +131,10 @@ class BeyondTest : public ::testing::Test {
   }
 
   QString PreviewFolder() const { return QString::fromStdString(fs::canonical(folder_).string()); }
-  QAbstractItemModel* Preview() { return Child<QListView>("previewView")->model(); }
+  QAbstractItemModel* Preview() {
+    test::LetPreviewCatchUp();
+    return Child<QListView>("previewView")->model();
+  }
   QStringList PreviewLines() {
     QStringList lines;
     for (int i = 0; i < Preview()->rowCount(); ++i)

@@ -17,9 +17,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -27,7 +30,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "UiHelpers.h"
@@ -99,7 +104,10 @@ class MainWindowTest : public ::testing::Test {
       rows << view->model()->index(i, 0).data().toString();
     return rows;
   }
-  QStringList Preview() { return Rows(Child<QListView>("previewView")); }
+  QStringList Preview() {
+    test::LetPreviewCatchUp();
+    return Rows(Child<QListView>("previewView"));
+  }
   QStringList Files() { return Rows(Child<QListView>("fileList")); }
 
   std::vector<std::string> OnDisk(const std::string& folder) const {
@@ -116,6 +124,7 @@ class MainWindowTest : public ::testing::Test {
       QTest::keyClicks(memo, line);
       QTest::keyClick(memo, Qt::Key_Return);
     }
+    test::LetPreviewCatchUp();
   }
 
   void ClickRow(const char* view, int row) {
@@ -167,6 +176,77 @@ TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
   EXPECT_EQ(Preview(), QStringList({"yz.mp3", ".mp3", "c.mp3", "notes.mp3"}));
   QTest::keyClick(Child<QSpinBox>("trimRightSpin"), Qt::Key_Up);
   EXPECT_EQ(Preview().front(), "y.mp3");
+}
+
+// Edits of the titles box show only the lines they touch; what they show is what a rebuild of
+// the whole preview shows, after random typing, deleting, new lines, pastes and undo, on a folder
+// where titles take each other's names and the names of files.
+TEST_F(MainWindowTest, EditedTitlesShowWhatAFullRebuildShows) {
+  for (int more = 0; more < 5; ++more) dir_.Write("Music/t" + std::to_string(more) + ".mp3", "");
+  window_->RefreshListing();
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
+  const auto* model = static_cast<const LineListModel*>(Child<QListView>("previewView")->model());
+  const auto shown = [&] {
+    return std::make_tuple(Preview(), model->Statuses(), window_->CountsText());
+  };
+  static const char* const kTexts[] = {"a", "b",  "t1",  "t2",  "notes",   "cover", "",
+                                       " ", ".x", "a/b", "c\n", "\nt3\nb", "t4 ",   "x\n\n"};
+  std::mt19937 random(7);
+  const auto pick = [&random](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(random);
+  };
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    if (step == 150) ClickCheckBox();
+    QTextCursor cursor(memo->document());
+    const int length = memo->document()->characterCount() - 1;
+    cursor.setPosition(pick(length + 1));
+    switch (pick(6)) {
+      case 0:  // typing, paste or a new line at the caret
+      case 1:
+        cursor.insertText(QString::fromLatin1(kTexts[pick(std::size(kTexts))]));
+        break;
+      case 2:  // deleting a stretch, across lines too
+        cursor.setPosition(std::min(length, cursor.position() + pick(6)), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        break;
+      case 3:  // keys in the box itself
+        memo->setTextCursor(cursor);
+        QTest::keyClick(memo, pick(2) == 0 ? Qt::Key_Backspace : Qt::Key_Return);
+        break;
+      case 4:
+        memo->document()->undo();
+        break;
+      default:  // edits at two places before the preview catches up
+        cursor.insertText(QStringLiteral("t1\n"));
+        cursor.setPosition(pick(memo->document()->characterCount()));
+        cursor.insertText(QStringLiteral("b\n"));
+        cursor.deletePreviousChar();
+        break;
+    }
+    // A trim step before the preview caught up with the edit.
+    if (step == 100) QTest::keyClick(Child<QSpinBox>("trimLeftSpin"), Qt::Key_Up);
+    const auto edited = shown();
+    window_->RebuildPreview();
+    ASSERT_EQ(edited, shown()) << memo->toPlainText().toStdString();
+  }
+}
+
+// A keystroke tells the view of the rows it changed only: no reset, no other row.
+TEST_F(MainWindowTest, AKeystrokeRepaintsOnlyTheRowsItChanged) {
+  TypeTitles({"One", "Two", "Three"});
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
+  QAbstractItemModel* model = Child<QListView>("previewView")->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+  QTextCursor cursor(memo->document()->findBlockByNumber(1));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QStringLiteral("s"));
+  EXPECT_EQ(Preview(), QStringList({"One.mp3", "Twos.mp3", "Three.mp3", "notes.mp3"}));
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes.front().at(0).toModelIndex().row(), 1);
+  EXPECT_EQ(changes.front().at(1).toModelIndex().row(), 1);
 }
 
 // Pasted titles split into lines as tlm splits a titles file.

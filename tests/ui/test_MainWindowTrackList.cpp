@@ -71,8 +71,14 @@ class TrackListWindowTest : public ::testing::Test {
     return rows;
   }
   QStringList Files() { return Rows(Child<QListView>("fileList")); }
-  QStringList Preview() { return Rows(Child<QListView>("previewView")); }
-  QStringList PreviewTips() { return Rows(Child<QListView>("previewView"), Qt::ToolTipRole); }
+  QStringList Preview() {
+    test::LetPreviewCatchUp();
+    return Rows(Child<QListView>("previewView"));
+  }
+  QStringList PreviewTips() {
+    test::LetPreviewCatchUp();
+    return Rows(Child<QListView>("previewView"), Qt::ToolTipRole);
+  }
   // Which file the preview pairs with each title, in order.
   std::vector<std::string> PairedFiles() {
     std::vector<std::string> names;

@@ -110,6 +110,7 @@ class TranslationTest : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* titles = window.findChild<QPlainTextEdit*>(QStringLiteral("titlesEdit"));
     titles->setPlainText(QStringLiteral("One\nTwo"));
+    test::LetPreviewCatchUp();
     std::vector<ShownText> texts = ShownTexts(window);
     // The preview's marks and their tooltips.
     auto* preview = window.findChild<QListView*>(QStringLiteral("previewView"));
