@@ -10,6 +10,7 @@ namespace tlm {
 
 struct FileFacts {
   std::optional<double> Duration;  // seconds, for valid MPEG audio
+  std::string ID3v2Title;          // empty without an ID3v2 tag or title
 };
 
 // Reads a file's facts with the analyser; what cannot be read stays unknown.

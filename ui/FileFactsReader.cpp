@@ -16,11 +16,16 @@ void FileFactsReader::Stop() {
   stop_ = true;
   if (worker_.joinable()) worker_.join();
   stop_ = false;
+  startedRead_.reset();
 }
 
-void FileFactsReader::Start(const std::string& directory, std::vector<std::string> names) {
+void FileFactsReader::ReadListing(const DirectoryListing& listing) {
+  if (startedRead_ == listing.ReadCount()) return;
   Stop();
-  worker_ = std::thread([this, directory, names = std::move(names)] { Read(directory, names); });
+  startedRead_ = listing.ReadCount();
+  worker_ = std::thread([this, directory = listing.Directory(), names = listing.Names()] {
+    ReadFiles(directory, names);
+  });
 }
 
 std::optional<FileFacts> FileFactsReader::Find(const std::string& path) const {
@@ -30,7 +35,8 @@ std::optional<FileFacts> FileFactsReader::Find(const std::string& path) const {
   return found->second.Facts;
 }
 
-void FileFactsReader::Read(const std::string& directory, const std::vector<std::string>& names) {
+void FileFactsReader::ReadFiles(const std::string& directory,
+                                const std::vector<std::string>& names) {
   TMPEGaudio audio;
   for (const std::string& name : names) {
     if (stop_) return;

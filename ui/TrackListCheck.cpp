@@ -9,15 +9,12 @@
 
 namespace tlm {
 
-TrackListCheck::TrackListCheck(QObject* parent) : QObject(parent) {
-  connect(&reader_, &FileFactsReader::FactsArrived, this, &TrackListCheck::FactsArrived);
-}
+TrackListCheck::TrackListCheck(const FileFactsReader& reader, QObject* parent)
+    : QObject(parent), reader_(reader) {}
 
 void TrackListCheck::SetEnabled(bool on) {
   enabled_ = on;
   if (on) return;
-  reader_.Stop();
-  readOfListing_.reset();
   listed_.clear();
   warnings_.clear();
   warningCount_ = 0;
@@ -33,13 +30,12 @@ void TrackListCheck::Check(const RenamePlan& plan, std::vector<std::optional<std
                            const DirectoryListing& listing) {
   listed_ = std::move(listed);
   directory_ = listing.Directory();
-  const bool anyDuration =
-      std::any_of(listed_.begin(), listed_.end(), [](const auto& seconds) { return seconds; });
-  if (enabled_ && anyDuration && readOfListing_ != listing.ReadCount()) {
-    readOfListing_ = listing.ReadCount();
-    reader_.Start(listing.Directory(), listing.Names());
-  }
   Recheck(plan);
+}
+
+bool TrackListCheck::WantsFacts() const {
+  return enabled_ &&
+         std::any_of(listed_.begin(), listed_.end(), [](const auto& seconds) { return seconds; });
 }
 
 bool TrackListCheck::Recheck(const RenamePlan& plan) {

@@ -19,7 +19,8 @@ class TrackListCheck : public QObject {
   Q_OBJECT
 
  public:
-  explicit TrackListCheck(QObject* parent = nullptr);
+  // The reader is the window's and outlives this check.
+  explicit TrackListCheck(const FileFactsReader& reader, QObject* parent = nullptr);
 
   // Off: the lines pair as they are and nothing is compared.
   void SetEnabled(bool on);
@@ -27,11 +28,11 @@ class TrackListCheck : public QObject {
 
   // Cleans the lines when on; gives the duration each one carried (nothing when off).
   std::vector<std::optional<std::int32_t>> Clean(std::vector<std::string>& lines) const;
-  // Compares each plan entry with its line's duration, as far as the files' durations are known;
-  // starts reading the listing's files when a line carries a duration and this read of the
-  // listing has not been read yet.
+  // Compares each plan entry with its line's duration, as far as the files' durations are known.
   void Check(const RenamePlan& plan, std::vector<std::optional<std::int32_t>> listed,
              const DirectoryListing& listing);
+  // On, with a line that carries a duration: the listing's files must be read.
+  bool WantsFacts() const;
   // Compares again with what is known now; true when a warning came or went.
   bool Recheck(const RenamePlan& plan);
 
@@ -39,18 +40,13 @@ class TrackListCheck : public QObject {
   const std::optional<std::string>& Warning(std::size_t entry) const;
   std::int32_t WarningCount() const { return warningCount_; }
 
- signals:
-  // Durations of more files are known: time to Recheck.
-  void FactsArrived();
-
  private:
-  FileFactsReader reader_;
+  const FileFactsReader& reader_;
   bool enabled_ = false;
   std::vector<std::optional<std::int32_t>> listed_;
   std::vector<std::optional<std::string>> warnings_;
   std::int32_t warningCount_ = 0;
   std::string directory_;
-  std::optional<std::uint64_t> readOfListing_;  // the listing read that the reader was given
 };
 
 }  // namespace tlm

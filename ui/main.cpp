@@ -33,7 +33,6 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -47,8 +46,9 @@
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
 #include "mpeg/InfoPanel.h"
-#include "tags/ID3v2.h"
+#include "platform/FileSystem.h"
 #include "ui/Docs.h"
+#include "ui/FileFactsReader.h"
 #include "ui/FileListModel.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
@@ -259,8 +259,7 @@ class TfrmMain::ListingUpdate {
         window_.fileListModel_->Reset();
       window_.orderLabel_->setVisible(window_.fileListModel_->ManualOrder());
       window_.SyncFileListSelection();
-      window_.id3v2TitlesStale_ = true;
-      window_.ReadID3v2TitlesWhenNeeded();
+      window_.ReadFileFactsWhenNeeded();
     }
     window_.fileList_->setUpdatesEnabled(true);
   }
@@ -290,7 +289,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   settings_->Load();
 
   journalFolder_ = UndoJournalFolderOfProcess();
-  trackListCheck_ = new TrackListCheck(this);
+  factsReader_ = new FileFactsReader(this);
+  trackListCheck_ = new TrackListCheck(*factsReader_, this);
   CreateControls();
   onCreated();
   ConnectHandlers();
@@ -300,7 +300,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 TfrmMain::~TfrmMain() {
   // The preview's notes read this window's members, which go before the view does.
   previewModel_->NoteFor = nullptr;
-  StopReadingID3v2Titles();
+  factsReader_->Stop();
   if (!settingsStored_) Guarded(nullptr, [this] { StoreSettings(); });
   onDestroyed();
   FlushSettings();
@@ -341,8 +341,8 @@ void TfrmMain::ConnectHandlers() {
   connect(clearButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onClear));
   connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onTagsClicked));
   connect(cleanTitlesCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onCleanTitlesClicked));
-  connect(trackListCheck_, &TrackListCheck::FactsArrived, this,
-          Handler(&TfrmMain::UpdateDurationMarks));
+  connect(factsReader_, &FileFactsReader::FactsArrived, this,
+          Handler(&TfrmMain::UpdateFileFactMarks));
   connect(moveUpAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesUp));
   connect(moveDownAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesDown));
   fileListModel_->OnOrderChanged = [this] { Guarded(this, [this] { onFileOrderChanged(); }); };
@@ -552,6 +552,7 @@ void TfrmMain::RebuildPreview() {
   // The duration check reads the plan; it is made only while the check is on.
   previewPlan_ = trackListCheck_->Enabled() ? preview_.Plan() : RenamePlan();
   trackListCheck_->Check(previewPlan_, std::move(durations), listing_);
+  ReadFileFactsWhenNeeded();
   ShowRebuiltPreview(state);
 }
 
@@ -609,10 +610,10 @@ void TfrmMain::UpdateCounts() {
   countsLabel_->setText(counts);
 }
 
-void TfrmMain::UpdateDurationMarks() {
-  if (!trackListCheck_->Recheck(previewPlan_)) return;
-  previewModel_->NotesChanged();
-  UpdateCounts();
+void TfrmMain::UpdateFileFactMarks() {
+  const bool durationMarksChanged = trackListCheck_->Recheck(previewPlan_);
+  if (durationMarksChanged || WarnsOfID3v2Titles()) previewModel_->NotesChanged();
+  if (durationMarksChanged) UpdateCounts();
 }
 
 void TfrmMain::onCleanTitlesClicked() {
@@ -639,12 +640,14 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
   if (TagRequested() && !(tagFieldsFitLatin1_ &&
                           TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity)))
     warnings << TranslatedLibraryText(kLatin1Warning);
-  if (TagRequested() && !id3v2Check_->isChecked()) {
-    const auto title = id3v2Titles_.find(std::string(preview_.OldName(row)));
-    if (title != id3v2Titles_.end() &&
-        ID3v2TitleDiffers({static_cast<std::int32_t>(row), title->first,
+  if (WarnsOfID3v2Titles()) {
+    const std::string oldName(preview_.OldName(row));
+    const std::optional<FileFacts> facts =
+        factsReader_->Find(JoinPath(listing_.Directory(), oldName));
+    if (facts && !facts->ID3v2Title.empty() &&
+        ID3v2TitleDiffers({static_cast<std::int32_t>(row), oldName,
                            std::string(preview_.NewBase(row)), std::string(preview_.NewName(row))},
-                          title->second))
+                          facts->ID3v2Title))
       warnings << TranslatedLibraryText(kID3v2TitleWarning);
   }
   if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
@@ -653,38 +656,13 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
   return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
 }
 
-void TfrmMain::ReadID3v2TitlesWhenNeeded() {
-  if (!id3v2TitlesStale_ || !TagRequested() || id3v2Check_->isChecked()) return;
-  id3v2TitlesStale_ = false;
-  StopReadingID3v2Titles();
-  id3v2TitlesCancel_ = std::make_shared<std::atomic<bool>>(false);
-  id3v2Titles_.clear();
-  auto titles = std::make_shared<std::unordered_map<std::string, std::string>>();
-  id3v2TitlesReader_.reset(
-      QThread::create([directory = listing_.Directory(), names = listing_.Names(),
-                       cancel = id3v2TitlesCancel_, titles] {
-        for (const std::string& name : names) {
-          if (*cancel) return;
-          TID3v2 tag;
-          if (tag.LoadFile(directory + "/" + name) && !tag.Title().empty())
-            titles->emplace(name, tag.Title());
-        }
-      }));
-  // A read that was stopped delivers nothing.
-  connect(id3v2TitlesReader_.get(), &QThread::finished, this,
-          [this, cancel = id3v2TitlesCancel_, titles] {
-            if (*cancel) return;
-            id3v2Titles_ = std::move(*titles);
-            previewModel_->NotesChanged();
-          });
-  id3v2TitlesReader_->start(QThread::LowPriority);
-}
+bool TfrmMain::WarnsOfID3v2Titles() const { return TagRequested() && !id3v2Check_->isChecked(); }
 
-void TfrmMain::StopReadingID3v2Titles() {
-  if (!id3v2TitlesReader_) return;
-  *id3v2TitlesCancel_ = true;
-  id3v2TitlesReader_->wait();
-  id3v2TitlesReader_.reset();
+void TfrmMain::ReadFileFactsWhenNeeded() {
+  if (WarnsOfID3v2Titles() || trackListCheck_->WantsFacts())
+    factsReader_->ReadListing(listing_);
+  else
+    factsReader_->Stop();
 }
 
 void TfrmMain::onMaskChanged() {
@@ -873,12 +851,12 @@ void TfrmMain::onTagsClicked() {
   id3v2Check_->setEnabled(on);
   trackNumbersCheck_->setEnabled(on);
   if (on) artistEdit_->setFocus();
-  ReadID3v2TitlesWhenNeeded();
+  ReadFileFactsWhenNeeded();
   UpdatePreview();
 }
 
 void TfrmMain::onTagOptionToggled() {
-  ReadID3v2TitlesWhenNeeded();
+  ReadFileFactsWhenNeeded();
   previewModel_->NotesChanged();
 }
 

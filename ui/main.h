@@ -1,10 +1,6 @@
 // The main window: the three panes, the commands, the preview and the MPEG information panel.
 #pragma once
 
-#include <atomic>
-#include <memory>
-#include <unordered_map>
-
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -30,7 +26,6 @@
 
 class QAction;
 class QCheckBox;
-class QThread;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -46,6 +41,7 @@ class QWidget;
 
 namespace tlm {
 
+class FileFactsReader;
 class FileListModel;
 class TrackListCheck;
 
@@ -170,8 +166,8 @@ class TfrmMain : public QMainWindow {
   // The rows of the file list that are selected.
   std::vector<int> SelectedFileRows() const;
   void UpdateCounts();
-  // New file durations are known: the preview's marks and the counts follow.
-  void UpdateDurationMarks();
+  // New file facts are known: the preview's marks and the counts follow.
+  void UpdateFileFactMarks();
   void CopyPreviewSelection();
   void UpdateUndoAction();
   // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
@@ -207,16 +203,12 @@ class TfrmMain : public QMainWindow {
   TrackListCheck* trackListCheck_ = nullptr;
   bool tagFieldsFitLatin1_ = true;
 
-  // The ID3v2 titles of the listed files, by name, for the warning that players show them
-  // instead of the new ID3v1 title. Read in the background, off the typing path, once per
-  // listing while tags without ID3v2 are asked for.
-  std::unordered_map<std::string, std::string> id3v2Titles_;
-  bool id3v2TitlesStale_ = true;                // the listing changed since they were read
-  std::unique_ptr<QThread> id3v2TitlesReader_;  // the last read, done or not
-  std::shared_ptr<std::atomic<bool>> id3v2TitlesCancel_;  // tells it to stop
-  void ReadID3v2TitlesWhenNeeded();
-  // Stops a read in flight and waits for it: its titles never arrive.
-  void StopReadingID3v2Titles();
+  // The listed files' durations and ID3v2 titles, read in the background, off the typing path.
+  FileFactsReader* factsReader_ = nullptr;
+  // Tags without ID3v2: players will show a file's ID3v2 title instead of the new ID3v1 title.
+  bool WarnsOfID3v2Titles() const;
+  // Reads the listing's files while the duration check or the ID3v2 title warning needs them.
+  void ReadFileFactsWhenNeeded();
 
   // Controls.
   QAction* renameAction_ = nullptr;

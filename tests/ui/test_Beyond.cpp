@@ -329,6 +329,27 @@ TEST_F(BeyondTest, ADifferingID3v2TitleWarnsWhileOnlyID3v1IsWritten) {
   EXPECT_TRUE(tooltip(0).contains(warning));
 }
 
+// The titles are kept per file by size and time: a file whose tag changed on disk is read again
+// when the folder is read again. A file with a tag and no audio has its title read as well.
+TEST_F(BeyondTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
+  dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "One"));
+  dir_.Write("Music/b.mp3", WithID3v2Title(Bytes(), "Before"));
+  Open();
+  SetTitles("One\nTwo\n");
+  const QString warning = "players will show the ID3v2 title";
+  const auto warns = [this, &warning](int row) {
+    return Preview()->index(row, 0).data(Qt::ToolTipRole).toString().contains(warning);
+  };
+  Child<QCheckBox>("tagsCheck")->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return warns(1); }, 5000));
+  EXPECT_FALSE(warns(0));
+
+  dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "Changed"));
+  dir_.Write("Music/b.mp3", WithID3v2Title(Bytes(), "Two"));
+  window_->RefreshListing();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return warns(0) && !warns(1); }, 5000)) << warns(0) << warns(1);
+}
+
 // Both tags with track numbers from the window, then undo: every byte comes back, the ID3v2 tag
 // that had to grow included.
 TEST_F(BeyondTest, UndoAfterARunWithID3v2AndTrackNumbersRestoresEveryByte) {
