@@ -12,9 +12,17 @@ unmount=$(command -v fusermount3 || command -v fusermount || true)
 
 work=$(mktemp -d)
 mounted=""
+# The FUSE daemon may still be busy for a moment after the last command: retry, then detach
+# lazily, so that the folder is never removed while the image is mounted on it.
 cleanup() {
-  [ -n "$mounted" ] && "$unmount" -u "$work/card" 2>/dev/null
-  rm -rf "$work"
+  if [ -n "$mounted" ]; then
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      "$unmount" -u "$work/card" 2>/dev/null && break
+      sleep 0.2
+    done
+    mountpoint -q "$work/card" && { "$unmount" -uz "$work/card" 2>/dev/null || true; }
+  fi
+  rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 mkdir "$work/card" "$work/state"
