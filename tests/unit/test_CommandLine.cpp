@@ -240,17 +240,17 @@ TEST_F(CommandLineTest, DryRunPredictsTheRun) {
 }
 
 TEST_F(CommandLineTest, CycleRenamesAndUndoes) {
-  music_.Write("titles.txt", std::string("Track 10\nA\nb\nTrack 2\n"));
+  music_.Write("titles.txt", std::string("b\nTrack 2\nA\nTrack 10\n"));
   const auto before = Names();
   const auto contentOfA = test::TempDir::Read(music_ / "A.mp3");
   const auto dry = Tlm("rename --dry-run --titles titles.txt .");
   EXPECT_EQ(dry.out,
-            "A.mp3 -> Track 10.mp3\nb.mp3 -> A.mp3\nTrack 2.mp3 -> b.mp3\n"
-            "Track 10.mp3 -> Track 2.mp3\nFiles processed: 4\nFiles renamed: 4\n");
+            "A.mp3 -> b.mp3\nb.mp3 -> Track 2.mp3\nTrack 2.mp3 -> A.mp3\n"
+            "Track 10.mp3 -> Track 10.mp3\nFiles processed: 4\nFiles renamed: 4\n");
   const auto run = Tlm("rename --titles titles.txt .");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Files processed: 4\nFiles renamed: 4\n");
-  EXPECT_EQ(test::TempDir::Read(music_ / "Track 10.mp3"), contentOfA);
+  EXPECT_EQ(test::TempDir::Read(music_ / "b.mp3"), contentOfA);  // a three-file cycle
   EXPECT_EQ(Tlm("undo .").status, 0);
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), contentOfA);
