@@ -28,11 +28,15 @@ trap cleanup EXIT
 mkdir "$work/card" "$work/state"
 truncate -s 8M "$work/card.img"
 mkfs.vfat "$work/card.img" >/dev/null
-fusefat -o rw+ "$work/card.img" "$work/card" >/dev/null 2>&1 || { echo "skip: mount refused"; exit 77; }
+# Without the kernel's attribute cache, every stat shows what the FAT stores (times in whole
+# seconds), not the finer time the cache kept from the write.
+fusefat -o rw+,attr_timeout=0,entry_timeout=0,negative_timeout=0 "$work/card.img" "$work/card" \
+  >/dev/null 2>&1 || { echo "skip: mount refused"; exit 77; }
 mounted=yes
 
 printf 'first file' >"$work/card/track01.mp3"
 printf 'second file' >"$work/card/track02.mp3"
+sleep 2  # the FAT's times have a resolution of two seconds
 printf 'Track01\nTRACK02\n' >"$work/titles.txt"
 export XDG_STATE_HOME="$work/state" TALLOWMERE_SETTINGS="$work/state/tlm.xml"
 
