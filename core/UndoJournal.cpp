@@ -122,9 +122,10 @@ bool SameEntry(const std::optional<Identity>& now, const Identity& recorded) {
   return now && now->Device == recorded.Device && now->Inode == recorded.Inode;
 }
 
+// The same file with the same length. The modification time is recorded but not compared: a
+// rename itself sets it on some file systems (FAT through FUSE).
 bool Unchanged(const std::optional<Identity>& now, const Identity& recorded) {
-  return SameEntry(now, recorded) && now->Size == recorded.Size &&
-         now->Seconds == recorded.Seconds && now->Nanoseconds == recorded.Nanoseconds;
+  return SameEntry(now, recorded) && now->Size == recorded.Size;
 }
 
 // The folder as an absolute path without links; empty when it is no folder.
