@@ -117,15 +117,11 @@ class RunFolder : public RenameSpace {
 
   std::optional<std::string_view> TemporaryName(std::size_t step) override {
     const PlannedRename& entry = plan_.Entries[entryOfStep_[step]];
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = ".tallowmere-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(entry.Index) + "-" + std::to_string(attempt) + ".tmp";
-      if (Exists(name)) continue;
-      if (hooks_.Observer && !hooks_.Observer->BeforeTemporaryName(entry, name))
-        return std::nullopt;
-      return temporaryNames_.emplace_back(std::move(name));
-    }
-    return std::nullopt;
+    auto name =
+        FreeTemporaryName("", entry.Index, [this](const std::string& n) { return Exists(n); });
+    if (!name || (hooks_.Observer && !hooks_.Observer->BeforeTemporaryName(entry, *name)))
+      return std::nullopt;
+    return temporaryNames_.emplace_back(std::move(*name));
   }
 
   void Finished(std::size_t step, Outcome outcome, int err) override {

@@ -2,6 +2,8 @@
 // temporary name.
 #include "core/RenameSequence.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -11,6 +13,16 @@
 #include "core/NameTable.h"
 
 namespace tlm {
+
+std::optional<std::string> FreeTemporaryName(std::string_view role, std::int32_t index,
+                                             const std::function<bool(const std::string&)>& taken) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ".tallowmere-" + std::string(role) + std::to_string(::getpid()) + "-" +
+                       std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
+    if (!taken(name)) return name;
+  }
+  return std::nullopt;
+}
 
 bool DiffersOnlyInCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size() || a == b) return false;

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/Outcome.h"
@@ -37,6 +40,11 @@ class RenameSpace {
 // earlier one finds it gone (FileVanished); a target given or claimed by an earlier step is
 // NameTaken.
 void RunRenameSequence(std::span<const RenameStep> steps, RenameSpace& space);
+
+// The first of ".tallowmere-" + role + "PID-INDEX-N.tmp" (N from 0 to 99) that `taken` does not
+// report, for the file of entry INDEX to pass through; nullopt when all are taken.
+std::optional<std::string> FreeTemporaryName(std::string_view role, std::int32_t index,
+                                             const std::function<bool(const std::string&)>& taken);
 
 // Whether two names differ, but only in the case of ASCII letters.
 bool DiffersOnlyInCase(std::string_view a, std::string_view b);

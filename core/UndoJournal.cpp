@@ -336,6 +336,18 @@ RunRecord RecordOf(const Journal& journal) {
   return record;
 }
 
+// A progress mark: "KIND INDEX" and, for a temporary name, " NAME".
+void AppendMark(std::string& out, char kind, std::int32_t index, std::string_view argument) {
+  out += kind;
+  out += ' ';
+  out += std::to_string(index);
+  if (!argument.empty()) {
+    out += ' ';
+    out += argument;
+  }
+  out += '\n';
+}
+
 }  // namespace
 
 // ---- writing ----
@@ -580,14 +592,7 @@ bool UndoJournal::BeforeRename(const PlannedRename& entry) {
 }
 
 void UndoJournal::Mark(char kind, std::int32_t index, std::string_view argument) {
-  marks_ += kind;
-  marks_ += ' ';
-  marks_ += std::to_string(index);
-  if (!argument.empty()) {
-    marks_ += ' ';
-    marks_ += argument;
-  }
-  marks_ += '\n';
+  AppendMark(marks_, kind, index, argument);
   if (marks_.size() >= kMarksPerWrite * 8) FlushMarks();
 }
 
@@ -696,15 +701,14 @@ class UndoFolder : public RenameSpace {
 
   std::optional<std::string_view> TemporaryName(std::size_t step) override {
     const JournalEntry& entry = *entries_[step];
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = ".tallowmere-undo-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(entry.Index) + "-" + std::to_string(attempt) + ".tmp";
-      if (EntryIdentity(JoinPath(directory_, name))) continue;
-      const std::string mark = "M " + std::to_string(entry.Index) + " " + Escape(name) + "\n";
-      if (journal_.WriteAll(mark) != 0 || !journal_.Sync()) return std::nullopt;
-      return temporaryNames_.emplace_back(std::move(name));
-    }
-    return std::nullopt;
+    auto name = FreeTemporaryName("undo-", entry.Index, [this](const std::string& n) {
+      return EntryIdentity(JoinPath(directory_, n)).has_value();
+    });
+    if (!name) return std::nullopt;
+    std::string mark;
+    AppendMark(mark, 'M', entry.Index, Escape(*name));
+    if (journal_.WriteAll(mark) != 0 || !journal_.Sync()) return std::nullopt;
+    return temporaryNames_.emplace_back(std::move(*name));
   }
 
   void Finished(std::size_t step, Outcome outcome, int) override {
