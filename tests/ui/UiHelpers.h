@@ -1,6 +1,8 @@
 // Helpers for the window tests: closing modal boxes and finding the window's controls.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -16,6 +18,14 @@ namespace tlm::test {
 // The preview takes the edits of the titles once the window's pending events have run, as on
 // screen after the keystroke.
 inline void LetPreviewCatchUp() { QCoreApplication::processEvents(); }
+
+// The window's control of that object name; the test fails where there is none.
+template <typename T>
+T* FindControl(QObject& window, const char* name) {
+  T* child = window.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
 
 struct SeenBox {
   QString Title;

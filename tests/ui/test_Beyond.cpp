@@ -125,9 +125,7 @@ class BeyondTest : public ::testing::Test {
 
   template <typename T>
   T* Child(const char* name) {
-    T* child = window_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return test::FindControl<T>(*window_, name);
   }
 
   QString PreviewFolder() const { return QString::fromStdString(fs::canonical(folder_).string()); }

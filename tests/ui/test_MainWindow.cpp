@@ -93,9 +93,7 @@ class MainWindowTest : public ::testing::Test {
 
   template <typename T>
   T* Child(const char* name) {
-    T* child = window_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return test::FindControl<T>(*window_, name);
   }
 
   static QStringList Rows(QListView* view) {

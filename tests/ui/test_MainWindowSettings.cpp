@@ -76,9 +76,7 @@ class WindowSettingsTest : public ::testing::Test {
 
   template <typename T>
   static T* Child(TfrmMain& window, const char* name) {
-    T* child = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return test::FindControl<T>(window, name);
   }
 
   test::TempDir dir_;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/ID3v2Bytes.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -15,15 +16,8 @@ namespace {
 using namespace std::string_literals;
 using test::TempDir;
 
-std::string Be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-
-std::string Syncsafe(std::uint32_t v) {
-  return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-          static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
+using test::Be32;
+using test::Syncsafe;
 
 // A version 3/4 frame; `size` overrides the stored size.
 std::string Frame(const std::string& id, const std::string& data, std::uint8_t formatFlags = 0,

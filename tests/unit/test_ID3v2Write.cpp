@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/File.h"
+#include "support/ID3v2Bytes.h"
 #include "support/TempDir.h"
 #include "tags/ID3v2.h"
 
@@ -16,15 +17,8 @@ namespace {
 using namespace std::string_literals;
 using test::TempDir;
 
-std::string Be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-
-std::string Syncsafe(std::uint32_t v) {
-  return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-          static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
+using test::Be32;
+using test::Syncsafe;
 
 std::string Frame(const std::string& id, const std::string& data) {
   return id + Be32(static_cast<std::uint32_t>(data.size())) + "\0\0"s + data;
