@@ -3,6 +3,8 @@
 // repainted, and listing a folder.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,11 +40,17 @@ class Folder {
       std::snprintf(name, sizeof name, "/Song %06d.mp3", i);
       std::ofstream(path_ + name);
     }
+    // Dated a minute back, as a music folder nobody is changing just now.
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+    ::utimensat(AT_FDCWD, path_.c_str(), times, 0);
   }
   ~Folder() {
     std::error_code ec;
     if (::chdir("/") == 0) std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove(SettingsFile(), ec);
   }
+  // Beside the folder, so that saving the settings leaves the folder unchanged.
+  std::string SettingsFile() const { return path_ + ".tlm.xml"; }
   const std::string& Path() const { return path_; }
 
  private:
@@ -102,20 +111,28 @@ void BM_KeystrokeInTitles(benchmark::State& state) {
       w.frm->findChild<QListView*>(QStringLiteral("previewView"))->model()->rowCount());
 }
 
-// One keystroke in the mask box: ";" typed after "*.mp3", then removed. Each lists the folder
-// again (the same 100,000 files) and rebuilds the preview, then the window repaints.
-void BM_KeystrokeInMask(benchmark::State& state) {
+// Types the key at the cursor position of the mask box "*.mp3", then removes it, one keystroke
+// per iteration until the window has repainted.
+void TypeInMask(benchmark::State& state, int cursor, Qt::Key key) {
   Window w(*g_folder, 10);
   auto* mask = w.frm->findChild<QLineEdit*>(QStringLiteral("maskEdit"));
-  mask->end(false);
+  mask->setCursorPosition(cursor);
   bool type = true;
   for (auto _ : state) {
-    QTest::keyClick(mask, type ? Qt::Key_Semicolon : Qt::Key_Backspace);
+    QTest::keyClick(mask, type ? key : Qt::Key_Backspace);
     type = !type;
     QApplication::processEvents();
   }
   state.counters["files"] = static_cast<double>(w.frm->Listing().Count());
+  if (!type) QTest::keyClick(mask, Qt::Key_Backspace);  // the stored mask stays "*.mp3"
 }
+
+// ";" typed after "*.mp3", then removed: each keystroke lists the same 100,000 files again.
+void BM_KeystrokeInMask(benchmark::State& state) { TypeInMask(state, 5, Qt::Key_Semicolon); }
+
+// "1" typed after the "*" of "*.mp3" (a tenth of the files), then removed (all of them): each
+// keystroke lists other files and rebuilds the preview.
+void BM_MaskKeystrokeListingOtherFiles(benchmark::State& state) { TypeInMask(state, 1, Qt::Key_1); }
 
 // One step of the left trim box, up then down: every title changes, a full rebuild.
 void BM_TrimStep(benchmark::State& state) {
@@ -216,6 +233,10 @@ BENCHMARK(BM_KeystrokeInMask)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+BENCHMARK(BM_MaskKeystrokeListingOtherFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_TrimStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_CleanTrackListAfterKeystroke)
     ->Unit(benchmark::kMillisecond)
@@ -253,7 +274,7 @@ int main(int argc, char** argv) {
   Folder folder;
   g_folder = &folder;
   // A settings file of its own, so no stored directory from an earlier run is restored.
-  qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(folder.Path() + "/.tlm.xml"));
+  qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(folder.SettingsFile()));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -15,11 +15,12 @@ import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 median = {r["run_name"].split("/")[0]: r for r in runs if r.get("aggregate_name") == "median"}
 base = median["BM_BaselineSetPlainText"]
-print(f"{'benchmark':24} {'wall ms':>9} {'CPU ms':>9} {'CPU x baseline':>15} {'goal':>6}")
+print(f"{'benchmark':34} {'wall ms':>9} {'CPU ms':>9} {'CPU x baseline':>15} {'goal':>6}")
 goals = {"BM_KeystrokeInTitles": 1 / 11, "BM_KeystrokeInMask": 1 / 3}
-for name in ["BM_KeystrokeInTitles", "BM_KeystrokeInMask", "BM_TrimStep", "BM_BaselineSetPlainText"]:
+for name in ["BM_KeystrokeInTitles", "BM_KeystrokeInMask", "BM_MaskKeystrokeListingOtherFiles",
+             "BM_TrimStep", "BM_BaselineSetPlainText"]:
     r = median[name]
     ratio = r["cpu_time"] / base["cpu_time"]
     goal = f"{goals[name]:.3f}" if name in goals else ""
-    print(f"{name:24} {r['real_time']:9.2f} {r['cpu_time']:9.2f} {ratio:15.3f} {goal:>6}")
+    print(f"{name:34} {r['real_time']:9.2f} {r['cpu_time']:9.2f} {ratio:15.3f} {goal:>6}")
 PY

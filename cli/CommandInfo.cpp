@@ -219,8 +219,9 @@ class InfoPrinter {
 
   static std::vector<std::string> Subdirectories(const std::string& directory) {
     std::vector<std::string> names;
-    EnumerateDirectory(directory, [&](std::string_view name, EntryKind kind) {
-      if (kind == EntryKind::Other && name.front() != '.') names.emplace_back(name);
+    EnumerateDirectory(directory, [&](const DirectoryEntry& entry) {
+      if (entry.Kind == EntryKind::Other && entry.Name.front() != '.')
+        names.emplace_back(entry.Name);
     });
     // Linked directories are not followed, so a link cannot lead into a loop.
     std::erase_if(names, [&](const std::string& name) {

@@ -2,9 +2,11 @@
 #include "core/DirectoryListing.h"
 
 #include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <string_view>
 
@@ -57,7 +59,38 @@ std::vector<std::string_view> SplitMask(std::string_view mask) {
   return parts;
 }
 
+std::vector<WildcardMask> MaskParts(const std::string& mask) {
+  std::vector<WildcardMask> parts;
+  for (const auto part : SplitMask(mask))
+    if (!part.empty()) parts.emplace_back(part);
+  return parts;
+}
+
+// How often a regular file's name is listed: once for each part of the mask it matches.
+std::uint32_t CopiesListed(std::string_view name, const std::vector<WildcardMask>& parts) {
+  std::uint32_t copies = 0;
+  for (const auto& part : parts)
+    if (part.Matches(name)) ++copies;
+  return copies;
+}
+
+std::int64_t RealTimeSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 }  // namespace
+
+template <typename Stat>
+DirectoryListing::FolderState DirectoryListing::FolderState::Of(const Stat& folder) {
+  return {static_cast<std::uint64_t>(folder.st_dev),
+          static_cast<std::uint64_t>(folder.st_ino),
+          folder.st_mtim.tv_sec,
+          folder.st_mtim.tv_nsec,
+          folder.st_ctim.tv_sec,
+          folder.st_ctim.tv_nsec};
+}
 
 DirectoryListing::DirectoryListing() : DirectoryListing(CurrentDirectory()) {}
 
@@ -74,61 +107,53 @@ void DirectoryListing::Read(bool entered) {
   if (!viewCreated_) return;
   // A folder that cannot be entered keeps the names it had.
   if (!entered) ResolveDirectoryOrThrow("/", directory_);
-  std::vector<WildcardMask> parts;
-  for (const auto part : SplitMask(mask_))
-    if (!part.empty()) parts.emplace_back(part);
+  const std::vector<WildcardMask> parts = MaskParts(mask_);
 
   // Names and keys are found by 32-bit offsets, which bounds them (far beyond a folder's).
   constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
   std::vector<ListedName> entries;  // one per matching name, in directory order
+  std::vector<NameSpan> candidates;
   std::size_t listed = 0;
   std::string bytes;  // the kept names, each followed by a NUL
   const bool keepAll = !lean_;
+  // Taken before the folder's state: whatever changes the folder later shows in a later state.
+  const std::int64_t readStart = RealTimeSeconds();
   // The folder's own size bounds its names: reserve once rather than copy while growing.
   // Reserved pages that stay unused cost nothing.
   struct stat folder {};
-  if (::stat(directory_.c_str(), &folder) == 0 && folder.st_size > 0) {
+  const bool stated = ::stat(directory_.c_str(), &folder) == 0;
+  if (stated && folder.st_size > 0) {
     const auto size = std::min<std::size_t>(static_cast<std::size_t>(folder.st_size), 256u << 20);
     bytes.reserve(size);
     entries.reserve(size / 32);
+    if (keepAll) candidates.reserve(size / 32);
   }
+  bool kindsThroughLinks = false;
   BusyScope busy(OnBusyChanged);
 
-  int err = EnumerateDirectory(directory_, [&](std::string_view name, EntryKind kind) {
-    std::uint32_t copies = 0;
-    if (kind == EntryKind::RegularFile && name.front() != '.') {
-      for (const auto& part : parts)
-        if (part.Matches(name)) ++copies;  // a name that two parts match is listed twice
-    }
+  int err = EnumerateDirectory(directory_, [&](const DirectoryEntry& entry) {
+    const std::string_view name = entry.Name;
+    kindsThroughLinks = kindsThroughLinks || entry.KindThroughLink;
+    const bool candidate = entry.Kind == EntryKind::RegularFile && name.front() != '.';
+    const std::uint32_t copies = candidate ? CopiesListed(name, parts) : 0;
     if (copies == 0 && !keepAll) return;
     const auto offset = static_cast<std::uint32_t>(bytes.size());
     bytes.append(name);
     bytes.push_back('\0');
+    if (candidate && keepAll)
+      candidates.push_back({offset, static_cast<std::uint32_t>(name.size())});
     if (copies == 0) return;
     entries.push_back({offset, static_cast<std::uint32_t>(name.size()), copies, 0, 0});
     if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
     listed += copies;
   });
-
-  // Sort keys, each record told where its own lies, so a comparison reads no other table.
-  const std::string_view all(bytes);
-  const auto nameOf = [&](const ListedName& entry) {
-    return all.substr(entry.Offset, entry.Length);
-  };
-  std::string keys;
   if (err == 0 && bytes.size() > kMaxBytes) err = EOVERFLOW;
-  if (err == 0) {
-    Collation::ForEnvironment().AppendSortKeys(
-        keys, entries.size(), [&](std::size_t i) { return nameOf(entries[i]); },
-        [&](std::size_t i, std::size_t begin, std::size_t end) {
-          entries[i].KeyBegin = static_cast<std::uint32_t>(begin);
-          entries[i].KeyLength = static_cast<std::uint32_t>(end - begin);
-        });
-    if (keys.size() > kMaxBytes) err = EOVERFLOW;
-  }
+  if (err == 0) err = SortListed(bytes, entries, listed);
 
   ++readCount_;
   listed_.clear();
+  candidates_.clear();
+  settledState_.reset();
   names_.clear();
   namesBuilt_ = false;
   selected_.reset();
@@ -141,6 +166,73 @@ void DirectoryListing::Read(bool entered) {
     throw FileSystemError::FromErrno(err);
   }
 
+  listed_ = std::move(entries);
+  nameBytes_ = std::move(bytes);
+  if (keepAll && stated && !kindsThroughLinks) {
+    const FolderState state = FolderState::Of(folder);
+    // A change after the read sets the modification time to its own time, give or take the
+    // clock's grain (FAT keeps two seconds): unequal to a time well before the read. A time close
+    // to the read may be shared by a later change, so such a state proves nothing.
+    constexpr std::int64_t kTimeGrain = 3;
+    if (state.ModifiedSeconds < readStart - kTimeGrain) {
+      candidates_ = std::move(candidates);
+      settledState_ = state;
+    }
+  }
+  if (!lean_) Names();
+  NotifySelection();
+}
+
+bool DirectoryListing::ListAgainWhileUnchanged() {
+  if (!viewCreated_ || !settledState_) return false;
+  struct stat folder {};
+  if (::stat(directory_.c_str(), &folder) != 0 || FolderState::Of(folder) != *settledState_)
+    return false;
+
+  const std::vector<WildcardMask> parts = MaskParts(mask_);
+  const std::string_view all(nameBytes_);
+  std::vector<ListedName> entries;
+  std::size_t listed = 0;
+  BusyScope busy(OnBusyChanged);
+  for (const NameSpan& span : candidates_) {
+    const std::uint32_t copies = CopiesListed(all.substr(span.Offset, span.Length), parts);
+    if (copies == 0) continue;
+    entries.push_back({span.Offset, span.Length, copies, 0, 0});
+    if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
+    listed += copies;
+  }
+  if (const int err = SortListed(all, entries, listed); err != 0) return false;
+  const auto sameName = [](const ListedName& a, const ListedName& b) {
+    return a.Offset == b.Offset && a.Length == b.Length;
+  };
+  if (std::equal(entries.begin(), entries.end(), listed_.begin(), listed_.end(), sameName))
+    return true;  // the same names: nothing to tell
+
+  ++readCount_;
+  listed_ = std::move(entries);
+  names_.clear();
+  namesBuilt_ = false;
+  selected_.reset();
+  if (!lean_) Names();
+  NotifySelection();
+  return true;
+}
+
+int DirectoryListing::SortListed(std::string_view all, std::vector<ListedName>& entries,
+                                 std::size_t listed) {
+  constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+  const auto nameOf = [&](const ListedName& entry) {
+    return all.substr(entry.Offset, entry.Length);
+  };
+  // Sort keys, each record told where its own lies, so a comparison reads no other table.
+  std::string keys;
+  Collation::ForEnvironment().AppendSortKeys(
+      keys, entries.size(), [&](std::size_t i) { return nameOf(entries[i]); },
+      [&](std::size_t i, std::size_t begin, std::size_t end) {
+        entries[i].KeyBegin = static_cast<std::uint32_t>(begin);
+        entries[i].KeyLength = static_cast<std::uint32_t>(end - begin);
+      });
+  if (keys.size() > kMaxBytes) return EOVERFLOW;
   const std::string_view keyBytes(keys);
   std::sort(entries.begin(), entries.end(), [&](const ListedName& a, const ListedName& b) {
     const int c =
@@ -154,10 +246,7 @@ void DirectoryListing::Read(bool entered) {
     for (const ListedName& entry : entries) copies.insert(copies.end(), entry.Copies, entry);
     entries = std::move(copies);
   }
-  listed_ = std::move(entries);
-  nameBytes_ = std::move(bytes);
-  if (!lean_) Names();
-  NotifySelection();
+  return 0;
 }
 
 const std::vector<std::string>& DirectoryListing::Names() const {
@@ -192,7 +281,7 @@ void DirectoryListing::SetMask(const std::string& mask) {
   const std::string old = mask_;
   mask_ = mask;
   try {
-    Read();
+    if (!ListAgainWhileUnchanged()) Read();
   } catch (...) {
     mask_ = old;
     throw;

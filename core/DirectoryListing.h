@@ -62,7 +62,8 @@ class DirectoryListing {
     return std::string_view(nameBytes_).substr(listed_[index].Offset, listed_[index].Length);
   }
   std::optional<std::size_t> Selected() const { return selected_; }
-  // How many times the names were read (a failed read that emptied them counts too).
+  // How many times the listed names were made anew: each read (a failed read that emptied them
+  // counts too), and each mask change that lists other names.
   std::uint64_t ReadCount() const { return readCount_; }
 
   // Every entry name the last read saw in the directory, listed or not (hidden files,
@@ -75,6 +76,8 @@ class DirectoryListing {
 
   // Every operation that may fail throws FileSystemError and leaves the listing as it was
   // before the failing step. Relative paths are taken from Directory().
+  // A mask change lists the names of the last read again while the folder is provably unchanged
+  // since (see FolderState); otherwise it reads the folder.
   void SetMask(const std::string& mask);
   void ApplyPath(const std::string& text);
   void ChangeDirectory(const std::string& path);
@@ -87,10 +90,6 @@ class DirectoryListing {
   std::string SelectedPath() const;
 
  private:
-  // Reads the folder; entered = its path was just resolved, so it is not checked again.
-  void Read(bool entered = false);
-  void NotifySelection();
-
   // Where a listed name lies in the kept names; while a read sorts them, also how often the
   // name is listed and where its sort key lies.
   struct ListedName {
@@ -100,6 +99,30 @@ class DirectoryListing {
     std::uint32_t KeyBegin;
     std::uint32_t KeyLength;
   };
+  struct NameSpan {
+    std::uint32_t Offset;
+    std::uint32_t Length;
+  };
+  // The folder's identity and times. Equal states of a folder whose modification time lay well
+  // in the past when it was read mean no entry has been added, removed or renamed since.
+  struct FolderState {
+    std::uint64_t Device, Inode;
+    std::int64_t ModifiedSeconds, ModifiedNanoseconds, ChangedSeconds, ChangedNanoseconds;
+    bool operator==(const FolderState&) const = default;
+    template <typename Stat>
+    static FolderState Of(const Stat& folder);  // from the folder's struct stat
+  };
+
+  // Reads the folder; entered = its path was just resolved, so it is not checked again.
+  void Read(bool entered = false);
+  // Lists the candidates of the last read that match the mask, when the folder is unchanged
+  // since; false when the folder must be read instead.
+  bool ListAgainWhileUnchanged();
+  // Orders matching names by their sort keys (the listing's order), repeating names listed
+  // more than once; 0 or an errno.
+  static int SortListed(std::string_view nameBytes, std::vector<ListedName>& entries,
+                        std::size_t listed);
+  void NotifySelection();
 
   std::string directory_;
   std::string mask_ = "*.*";
@@ -107,6 +130,11 @@ class DirectoryListing {
   // only the listed ones when entry names are not kept.
   std::string nameBytes_;
   std::vector<ListedName> listed_;  // in listing order
+  // The regular files of the last read that are not hidden, which a mask may list; kept while
+  // entry names are (not in lean mode).
+  std::vector<NameSpan> candidates_;
+  // The folder as the last read found it, kept only when a later equal state proves it unchanged.
+  std::optional<FolderState> settledState_;
   mutable std::vector<std::string> names_;
   mutable bool namesBuilt_ = false;
   std::optional<std::size_t> selected_;

@@ -163,8 +163,10 @@ std::vector<std::pair<std::uint64_t, std::string>> FolderJournals(const std::str
                                                                   const std::string& absolute) {
   const std::string stem = FolderStem(absolute);
   std::vector<std::pair<std::uint64_t, std::string>> found;
-  EnumerateDirectory(journalFolder, [&](std::string_view name, EntryKind kind) {
-    if (kind != EntryKind::RegularFile || !name.starts_with(stem) || !name.ends_with(".journal"))
+  EnumerateDirectory(journalFolder, [&](const DirectoryEntry& entry) {
+    const std::string_view name = entry.Name;
+    if (entry.Kind != EntryKind::RegularFile || !name.starts_with(stem) ||
+        !name.ends_with(".journal"))
       return;
     const std::string_view number =
         name.substr(stem.size(), name.size() - stem.size() - std::string_view(".journal").size());

@@ -133,7 +133,7 @@ struct DirCloser {
 }  // namespace
 
 int EnumerateDirectory(const std::string& directory,
-                       const std::function<void(std::string_view, EntryKind)>& visit) {
+                       const std::function<void(const DirectoryEntry&)>& visit) {
   DirCloser handle{::opendir(directory.empty() ? "." : directory.c_str())};
   if (!handle.dir) return errno;
   const int dirFd = ::dirfd(handle.dir);
@@ -143,15 +143,16 @@ int EnumerateDirectory(const std::string& directory,
     if (!entry) return errno;
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    EntryKind kind = EntryKind::Other;
+    DirectoryEntry found{name, EntryKind::Other, false};
     if (entry->d_type == DT_REG) {
-      kind = EntryKind::RegularFile;
+      found.Kind = EntryKind::RegularFile;
     } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      found.KindThroughLink = true;
       struct stat st {};
       if (::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-        kind = EntryKind::RegularFile;
+        found.Kind = EntryKind::RegularFile;
     }
-    visit(name, kind);
+    visit(found);
   }
 }
 

@@ -67,10 +67,18 @@ bool DirectoryExists(const std::string& path);
 // What a directory entry is, as far as the listing cares.
 enum class EntryKind { RegularFile, Other };
 
-// Calls visit(name, kind) for every entry of the directory except "." and "..".
-// Symbolic links count as regular files when they lead to one. Returns 0 or errno.
+struct DirectoryEntry {
+  std::string_view Name;
+  EntryKind Kind;
+  // The kind was found by following the entry (a symbolic link, or a file system that does not
+  // tell): it may change while the directory itself stays unchanged.
+  bool KindThroughLink;
+};
+
+// Calls visit for every entry of the directory except "." and "..". Symbolic links count as
+// regular files when they lead to one. Returns 0 or errno.
 int EnumerateDirectory(const std::string& directory,
-                       const std::function<void(std::string_view name, EntryKind kind)>& visit);
+                       const std::function<void(const DirectoryEntry& entry)>& visit);
 
 // A wildcard pattern: "*" any run of characters, "?" one character, ASCII letters without
 // regard to case; "*.*" matches every name. Compiled once, matched against many names.

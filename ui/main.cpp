@@ -670,7 +670,8 @@ void TfrmMain::onMaskChanged() {
     ListingUpdate update(*this);
     listing_.SetMask(ToBytes(maskEdit_->text()));
   }
-  UpdatePreview();
+  // A mask that lists the same names leaves the preview as it is.
+  if (previewListingStale_) UpdatePreview();
 }
 
 // Typing: a failure marks the box instead of showing a box at every keystroke.

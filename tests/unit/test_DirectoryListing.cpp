@@ -1,11 +1,14 @@
 // Directory listing: filtering, order, masks, paths, selection and failures.
 #include "core/DirectoryListing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/Collation.h"
 #include "platform/FileSystem.h"
@@ -30,6 +33,11 @@ class DirectoryListingTest : public ::testing::Test {
     return listing;
   }
   std::string Canonical() const { return std::filesystem::canonical(dir_.Path()).string(); }
+  // Dates the folder's last change years back, as for a folder nobody has touched lately.
+  void Settle() const {
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir_.Path().c_str(), times, 0), 0);
+  }
 
   test::TempDir dir_;
   // The listing never moves the process.
@@ -71,6 +79,49 @@ TEST_F(DirectoryListingTest, Masks) {
     auto names = Listing(row.mask).Names();
     EXPECT_EQ(names, row.names);
   }
+  // A folder unchanged since its read gets the same names when only the mask changes.
+  Settle();
+  DirectoryListing settled = Listing("*.mp3");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("after a mask change: ") + row.mask);
+    settled.SetMask(row.mask);
+    EXPECT_EQ(settled.Names(), row.names);
+  }
+}
+
+TEST_F(DirectoryListingTest, MaskChangesSeeWhatChangedInTheFolder) {
+  for (const char* name : {"a.mp3", "b.wav"}) Touch(name);
+  Settle();
+  auto listing = Listing("*.mp3");
+  const auto reads = listing.ReadCount();
+  listing.SetMask("*.mp3;");  // the same names: nothing new to tell
+  EXPECT_EQ(listing.ReadCount(), reads);
+
+  Touch("c.mp3");
+  listing.SetMask("*.*");
+  EXPECT_EQ(listing.Names(), (Names{"a.mp3", "b.wav", "c.mp3"}));
+
+  // A change that puts the modification time back still shows in the change time (a clock
+  // tick later).
+  Settle();
+  listing.Refresh();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::filesystem::rename(dir_ / "c.mp3", dir_ / "d.wav");
+  Settle();
+  listing.SetMask("*.wav");
+  EXPECT_EQ(listing.Names(), (Names{"b.wav", "d.wav"}));
+
+  // A link's file becomes a folder while the listed folder stays as it was.
+  test::TempDir elsewhere;
+  elsewhere.Write("target", std::string("x"));
+  ::symlink((elsewhere / "target").c_str(), (dir_ / "link.mp3").c_str());
+  Settle();
+  listing.SetMask("*.mp3");
+  EXPECT_EQ(listing.Names(), (Names{"a.mp3", "link.mp3"}));
+  std::filesystem::remove(elsewhere / "target");
+  std::filesystem::create_directory(elsewhere / "target");
+  listing.SetMask("*.MP3");
+  EXPECT_EQ(listing.Names(), Names{"a.mp3"});
 }
 
 TEST_F(DirectoryListingTest, RawByteNamesAreKept) {
