@@ -22,5 +22,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# tlm loads ICU only when it first sorts a name that needs it, so no binary names it as a
+# needed library and the dependency is stated here.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+string(REGEX MATCH "^[0-9]+" TLM_ICU_MAJOR "${ICU_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${TLM_ICU_MAJOR}")
 
 include(CPack)

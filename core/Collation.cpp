@@ -5,8 +5,11 @@
 #include <unicode/ucol.h>
 #include <unicode/uset.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/Text.h"
 
@@ -14,7 +17,8 @@ namespace tlm {
 
 namespace {
 
-// The ICU functions the collation uses.
+// The ICU functions the collation uses. ICU is loaded on first need rather than at start: most
+// runs sort plain names only, and loading it costs a few milliseconds.
 struct IcuFunctions {
   decltype(&ucol_open) Open = nullptr;
   decltype(&ucol_close) Close = nullptr;
@@ -28,11 +32,47 @@ struct IcuFunctions {
   decltype(&uset_getItem) SetItem = nullptr;
 };
 
-const IcuFunctions* Icu() {
-  static constexpr IcuFunctions kFunctions{
-      &ucol_open,    &ucol_close,      &ucol_setStrength, &ucol_setAttribute, &ucol_getTailoredSet,
-      &ucol_strcoll, &ucol_getSortKey, &uset_close,       &uset_getItemCount, &uset_getItem};
-  return &kFunctions;
+// The headers rename each function with the library's major version (ucol_open_72): the
+// symbol names are those texts.
+#define TLM_ICU_TEXT(x) #x
+#define TLM_ICU_SYMBOL(x) TLM_ICU_TEXT(x)
+#define TLM_ICU_SONAME(major) "libicui18n.so." TLM_ICU_TEXT(major)
+constexpr char kIcuLibrary[] = TLM_ICU_SONAME(U_ICU_VERSION_MAJOR_NUM);
+
+template <typename Function>
+bool Bind(void* library, const char* symbol, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, symbol));
+  return function != nullptr;
+}
+
+// The library stays loaded for the life of the process; null when it cannot be loaded.
+const IcuFunctions* LoadIcu() {
+  void* library = ::dlopen(kIcuLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return nullptr;
+  static IcuFunctions functions;
+  IcuFunctions& f = functions;
+  const bool bound = Bind(library, TLM_ICU_SYMBOL(ucol_open), f.Open) &&
+                     Bind(library, TLM_ICU_SYMBOL(ucol_close), f.Close) &&
+                     Bind(library, TLM_ICU_SYMBOL(ucol_setStrength), f.SetStrength) &&
+                     Bind(library, TLM_ICU_SYMBOL(ucol_setAttribute), f.SetAttribute) &&
+                     Bind(library, TLM_ICU_SYMBOL(ucol_getTailoredSet), f.GetTailoredSet) &&
+                     Bind(library, TLM_ICU_SYMBOL(ucol_strcoll), f.Strcoll) &&
+                     Bind(library, TLM_ICU_SYMBOL(ucol_getSortKey), f.GetSortKey) &&
+                     Bind(library, TLM_ICU_SYMBOL(uset_close), f.SetClose) &&
+                     Bind(library, TLM_ICU_SYMBOL(uset_getItemCount), f.SetItemCount) &&
+                     Bind(library, TLM_ICU_SYMBOL(uset_getItem), f.SetItem);
+  if (!bound) {
+    ::dlclose(library);
+    return nullptr;
+  }
+  return &functions;
+}
+
+const IcuFunctions& Icu() {
+  static const IcuFunctions* const functions = LoadIcu();
+  if (!functions)
+    throw std::runtime_error(std::string("cannot load the collation library ") + kIcuLibrary);
+  return *functions;
 }
 
 // How the root collation (secondary strength, numeric) ranks each ASCII character alone;
@@ -131,13 +171,12 @@ Collation::Collation(const std::string& locale) : locale_(locale) {
 }
 
 Collation::~Collation() {
-  if (collator_) Icu()->Close(collator_);
+  if (collator_) Icu().Close(collator_);
 }
 
 UCollator* Collation::Collator() const {
   std::call_once(collatorOpened_, [this] {
-    const IcuFunctions* icu = Icu();
-    if (!icu) return;
+    const IcuFunctions* icu = &Icu();
     UErrorCode status = U_ZERO_ERROR;
     collator_ = icu->Open(locale_.empty() ? "root" : locale_.c_str(), &status);
     if (U_FAILURE(status) || !collator_) {
@@ -166,7 +205,7 @@ void Collation::PrepareAsciiPath() {
   // its tailored set.
   UCollator* collator = Collator();
   if (!collator) return;
-  const IcuFunctions& icu = *Icu();
+  const IcuFunctions& icu = Icu();
   UErrorCode status = U_ZERO_ERROR;
   USet* tailored = icu.GetTailoredSet(collator, &status);
   const bool blocked = U_FAILURE(status) || !tailored || TouchesAscii(icu, tailored);
@@ -324,7 +363,7 @@ void Collation::AppendIcuKey(std::string_view name, std::string& key) const {
   std::size_t room = units.size() * 4 + 16;
   while (true) {
     key.resize(start + room);
-    const int32_t need = Icu()->GetSortKey(
+    const int32_t need = Icu().GetSortKey(
         collator, units.data(), static_cast<int32_t>(units.size()),
         reinterpret_cast<uint8_t*>(key.data() + start), static_cast<int32_t>(room));
     if (need <= 0) {

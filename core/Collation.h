@@ -66,7 +66,8 @@ class Collation {
   void AppendIcuKey(std::string_view name, std::string& key) const;
   bool AppendAsciiKey(std::string_view name, std::string& key) const;
   void PrepareAsciiPath();
-  // Opened on first use; null when ICU cannot be loaded.
+  // Opened on first use; null when the collator cannot be opened. Throws std::runtime_error
+  // when the ICU library cannot be loaded.
   UCollator* Collator() const;
 
   std::string locale_;
