@@ -90,6 +90,94 @@ constexpr std::array<std::uint8_t, 128> kRootAsciiRank = {
 };
 constexpr std::uint8_t kRootDigitRank = 39;
 
+// The Latin-1 letters U+00C0..U+00FF that the root order takes as an ASCII letter with one
+// accent: the letter, and the accent's weight in the root order's second level (a plain
+// character weighs kPlainWeight, less than every accent). Base 0: a letter of its own or a
+// sign (Æ, Ð, ×, Ø, Þ, ß, æ, ð, ÷, ø, þ), which the Latin path leaves to the collator. The
+// collation tests check this table against the collator.
+struct AccentedLetter {
+  char Base;
+  std::uint8_t Weight;
+};
+constexpr std::uint8_t kPlainWeight = 1;
+constexpr std::uint8_t kAcute = 2, kGrave = 3, kCircumflex = 4, kRing = 5, kDiaeresis = 6,
+                       kTilde = 7, kCedilla = 8;
+constexpr std::array<AccentedLetter, 64> kLatinLetters = {{
+    {'a', kGrave},
+    {'a', kAcute},
+    {'a', kCircumflex},
+    {'a', kTilde},  // C0
+    {'a', kDiaeresis},
+    {'a', kRing},
+    {0, 0},
+    {'c', kCedilla},  // C4
+    {'e', kGrave},
+    {'e', kAcute},
+    {'e', kCircumflex},
+    {'e', kDiaeresis},  // C8
+    {'i', kGrave},
+    {'i', kAcute},
+    {'i', kCircumflex},
+    {'i', kDiaeresis},  // CC
+    {0, 0},
+    {'n', kTilde},
+    {'o', kGrave},
+    {'o', kAcute},  // D0
+    {'o', kCircumflex},
+    {'o', kTilde},
+    {'o', kDiaeresis},
+    {0, 0},  // D4
+    {0, 0},
+    {'u', kGrave},
+    {'u', kAcute},
+    {'u', kCircumflex},  // D8
+    {'u', kDiaeresis},
+    {'y', kAcute},
+    {0, 0},
+    {0, 0},  // DC
+    {'a', kGrave},
+    {'a', kAcute},
+    {'a', kCircumflex},
+    {'a', kTilde},  // E0
+    {'a', kDiaeresis},
+    {'a', kRing},
+    {0, 0},
+    {'c', kCedilla},  // E4
+    {'e', kGrave},
+    {'e', kAcute},
+    {'e', kCircumflex},
+    {'e', kDiaeresis},  // E8
+    {'i', kGrave},
+    {'i', kAcute},
+    {'i', kCircumflex},
+    {'i', kDiaeresis},  // EC
+    {0, 0},
+    {'n', kTilde},
+    {'o', kGrave},
+    {'o', kAcute},  // F0
+    {'o', kCircumflex},
+    {'o', kTilde},
+    {'o', kDiaeresis},
+    {0, 0},  // F4
+    {0, 0},
+    {'u', kGrave},
+    {'u', kAcute},
+    {'u', kCircumflex},  // F8
+    {'u', kDiaeresis},
+    {'y', kAcute},
+    {0, 0},
+    {'y', kDiaeresis},  // FC
+}};
+
+// The accented letter whose UTF-8 form starts at name[i] (two bytes, C3 80..C3 BF), or null.
+const AccentedLetter* AccentedLetterAt(std::string_view name, std::size_t i) {
+  if (i + 1 >= name.size() || static_cast<unsigned char>(name[i]) != 0xC3) return nullptr;
+  const auto second = static_cast<unsigned char>(name[i + 1]);
+  if (second < 0x80 || second > 0xBF) return nullptr;
+  const AccentedLetter& letter = kLatinLetters[second - 0x80u];
+  return letter.Base != 0 ? &letter : nullptr;
+}
+
 // Locales whose collation is the root one: no locale at all, and English.
 bool UsesRootOrder(const std::string& locale) {
   if (locale.empty() || locale == "root") return true;
@@ -165,6 +253,7 @@ Collation::Collation(const std::string& locale) : locale_(locale) {
     asciiRank_ = kRootAsciiRank;
     digitRank_ = kRootDigitRank;
     asciiPath_ = true;
+    latinPath_ = true;
     return;
   }
   PrepareAsciiPath();
@@ -352,6 +441,56 @@ bool Collation::AppendAsciiKey(std::string_view name, std::string& key) const {
     i = end;
   }
   return true;
+}
+
+bool Collation::LatinKeyFits(std::string_view name) {
+  for (std::size_t i = 0; i < name.size();) {
+    if (static_cast<unsigned char>(name[i]) >= 0x80) {
+      if (!AccentedLetterAt(name, i)) return false;
+      i += 2;
+      continue;
+    }
+    if (!IsDigit(name[i])) {
+      ++i;
+      continue;
+    }
+    while (i < name.size() && name[i] == '0') ++i;  // leading zeros do not count
+    std::size_t digits = 0;
+    for (; i < name.size() && IsDigit(name[i]); ++i) ++digits;
+    if (digits > kMaxAsciiDigitRun) return false;
+  }
+  return true;
+}
+
+void Collation::AppendLatinKey(std::string_view name, std::string& key) const {
+  // First level: the ASCII path's key, each accented letter as its letter. Runs of plain
+  // characters between accented letters are keyed as the ASCII path keys them.
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t plain = i;
+    while (plain < name.size() && static_cast<unsigned char>(name[plain]) < 0x80) ++plain;
+    AppendAsciiKey(name.substr(i, plain - i), key);
+    if (plain == name.size()) break;
+    key.push_back(static_cast<char>(
+        asciiRank_[static_cast<unsigned char>(AccentedLetterAt(name, plain)->Base)]));
+    i = plain + 2;
+  }
+  // Second level, after a 0 that is less than any first-level byte that may stand in its
+  // place: one weight per ranked character and per digit run, and an accent's after its letter.
+  key.push_back('\0');
+  for (std::size_t i = 0; i < name.size();) {
+    if (const AccentedLetter* letter = AccentedLetterAt(name, i)) {
+      key.push_back(static_cast<char>(kPlainWeight));
+      key.push_back(static_cast<char>(letter->Weight));
+      i += 2;
+    } else if (IsDigit(name[i])) {
+      key.push_back(static_cast<char>(kPlainWeight));
+      while (i < name.size() && IsDigit(name[i])) ++i;
+    } else {
+      if (asciiRank_[static_cast<unsigned char>(name[i])] != 0)
+        key.push_back(static_cast<char>(kPlainWeight));
+      ++i;
+    }
+  }
 }
 
 void Collation::AppendIcuKey(std::string_view name, std::string& key) const {

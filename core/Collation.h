@@ -58,6 +58,9 @@ class Collation {
 
   // Whether ASCII batches take the short path (the locale tailors no ASCII letters).
   bool HasAsciiPath() const { return asciiPath_; }
+  // Whether batches of ASCII and accented Latin-1 letters take a short path too (the root
+  // order only).
+  bool HasLatinPath() const { return latinPath_; }
 
  private:
   static bool IsAsciiText(std::string_view name);
@@ -65,6 +68,12 @@ class Collation {
   static bool AsciiKeyFits(std::string_view name);
   void AppendIcuKey(std::string_view name, std::string& key) const;
   bool AppendAsciiKey(std::string_view name, std::string& key) const;
+  // Whether the Latin path can key the name: ASCII and Latin-1 letters that are an ASCII
+  // letter with one accent, digit runs as for the ASCII path.
+  static bool LatinKeyFits(std::string_view name);
+  // The letters' ranks as the ASCII path gives them (an accented letter ranks as its letter),
+  // then a 0, then per ranked character its accent weight: the collator's two levels.
+  void AppendLatinKey(std::string_view name, std::string& key) const;
   void PrepareAsciiPath();
   // Opened on first use; null when the collator cannot be opened. Throws std::runtime_error
   // when the ICU library cannot be loaded.
@@ -74,6 +83,7 @@ class Collation {
   mutable std::once_flag collatorOpened_;
   mutable UCollator* collator_ = nullptr;
   bool asciiPath_ = false;
+  bool latinPath_ = false;
   std::array<std::uint8_t, 128> asciiRank_{};  // 0: ignorable
   std::uint8_t digitRank_ = 0;
 };
@@ -88,7 +98,20 @@ void Collation::AppendSortKeys(std::string& bytes, std::size_t count, const Name
     ascii = IsAsciiText(name) && AsciiKeyFits(name);
     nameBytes += name.size();
   }
+  bool latin = !ascii && latinPath_;
+  for (std::size_t i = 0; latin && i < count; ++i) latin = LatinKeyFits(nameAt(i));
   const std::size_t start = bytes.size();
+  if (latin) {
+    // Two bytes a character at most, as for ASCII: the accents take the place of the
+    // second byte of each accented letter.
+    bytes.reserve(start + 2 * (nameBytes + count * 4));
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t begin = bytes.size();
+      AppendLatinKey(nameAt(i), bytes);
+      keyPlaced(i, begin, bytes.size());
+    }
+    return;
+  }
   if (ascii) {
     // A key is about as long as its name, two bytes more per digit run: reserve once.
     bytes.reserve(start + nameBytes + nameBytes / 4 + count * 4);

@@ -353,6 +353,56 @@ TEST(Collation, AsciiPathAgreesWithTheCollator) {
   EXPECT_FALSE(Collation("da_DK").HasAsciiPath());  // "aa" sorts as one letter there
 }
 
+// The Latin path (ASCII and Latin-1 letters with one accent) must order every batch exactly as
+// the collator does, and a batch with any other character goes to the collator.
+TEST(Collation, LatinPathAgreesWithTheCollator) {
+  const std::u32string ownLetters =
+      U"\u00C6\u00D0\u00D7\u00D8\u00DE\u00DF\u00E6\u00F0\u00F7\u00F8\u00FE";
+  const auto utf8 = [](char32_t c) {
+    return std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  };
+  std::vector<std::string> pieces = {"a", "B", "e", "7", "07", "10", " ", "-", ".", "\t", "y"};
+  for (char32_t letter = 0xC0; letter <= 0xFF; ++letter)
+    if (ownLetters.find(letter) == std::u32string::npos) pieces.push_back(utf8(letter));
+  std::vector<std::string> names;
+  for (const auto& a : pieces)
+    for (const auto& b : pieces)
+      for (const char* c : {"", "e", "\xC3\xA9", "1", ".mp3"}) names.push_back(a + b + c);
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  for (const char* locale : {"", "en_US", "sv_SE"}) {
+    SCOPED_TRACE(locale);
+    const Collation collation(locale);
+    std::vector<std::string> icuKeys;
+    for (const auto name : views) icuKeys.push_back(collation.IcuSortKey(name));
+    const SortKeyBatch keys = collation.SortKeys(views);
+    EXPECT_EQ(keys.Key(0) != icuKeys[0], collation.HasLatinPath());
+    for (std::size_t i = 0; i < views.size(); i += 11) {
+      for (std::size_t j = 0; j < views.size(); j += 7) {
+        const int fast = keys.Key(i).compare(keys.Key(j));
+        const int icu = icuKeys[i].compare(icuKeys[j]);
+        ASSERT_EQ(fast < 0, icu < 0) << views[i] << " vs " << views[j];
+        ASSERT_EQ(fast == 0, icu == 0) << views[i] << " vs " << views[j];
+      }
+    }
+  }
+  EXPECT_TRUE(Collation("").HasLatinPath());
+  EXPECT_FALSE(Collation("sv_SE").HasLatinPath());  // "\xC3\xA5" is a letter of its own there
+
+  // A batch that holds any other character (a letter of its own, a sign, a letter beyond
+  // Latin-1, a stray byte) goes to the collator.
+  const Collation root("");
+  std::vector<std::string> others = {"\xC5\x93", "\xE9", "\xC3"};
+  for (const char32_t letter : ownLetters) others.push_back(utf8(letter));
+  for (const auto& odd : others) {
+    SCOPED_TRACE(odd);
+    const std::vector<std::string> batch = {"\xC3\xA9t\xC3\xA9.mp3", "b" + odd + ".mp3"};
+    const std::vector<std::string_view> batchViews(batch.begin(), batch.end());
+    const SortKeyBatch keys = root.SortKeys(batchViews);
+    for (std::size_t i = 0; i < batch.size(); ++i)
+      EXPECT_EQ(keys.Key(i), root.IcuSortKey(batchViews[i]));
+  }
+}
+
 // A name the short path cannot key (a digit run over 200 digits) sends the whole batch to the
 // collator, so that no two kinds of keys meet in one sort.
 TEST(Collation, BatchWithALongDigitRunIsKeyedByTheCollator) {
