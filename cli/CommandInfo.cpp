@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -155,13 +154,15 @@ class InfoPrinter {
   }
 
   // The directory's listing with the mask, then (with -r) its subdirectories, depth first.
-  void Directory(const std::string& shown, const std::string& path) {
+  // A resolved path (a subdirectory found by the read of a resolved one) is not resolved again.
+  void Directory(const std::string& shown, const std::string& path, bool resolved = false) {
     if (startDirectory_.empty()) startDirectory_ = CurrentDirectory();
     DirectoryListing listing(startDirectory_);
     listing.SetLean(true);
+    listing.SetKeepSubfolders(options_.Recursive);
     std::string absolute;
     try {
-      ReadListing(listing, path, options_.Mask);
+      ReadListing(listing, path, options_.Mask, resolved);
       absolute = listing.Directory();
     } catch (const FileSystemError& e) {
       failed_ = true;
@@ -187,8 +188,8 @@ class InfoPrinter {
       diskReads_.FileDone();
     }
     if (!options_.Recursive) return;
-    for (const auto& sub : Subdirectories(absolute))
-      Directory(JoinPath(shown, sub), JoinPath(absolute, sub));
+    for (const auto& sub : InListingOrder(listing.Subfolders()))
+      Directory(JoinPath(shown, sub), JoinPath(absolute, sub), true);
   }
 
   bool Failed() const { return failed_; }
@@ -217,18 +218,8 @@ class InfoPrinter {
     return report;
   }
 
-  static std::vector<std::string> Subdirectories(const std::string& directory) {
-    std::vector<std::string> names;
-    EnumerateDirectory(directory, [&](const DirectoryEntry& entry) {
-      if (entry.Kind == EntryKind::Other && entry.Name.front() != '.')
-        names.emplace_back(entry.Name);
-    });
-    // Linked directories are not followed, so a link cannot lead into a loop.
-    std::erase_if(names, [&](const std::string& name) {
-      std::error_code ec;
-      const auto full = std::filesystem::path(JoinPath(directory, name));
-      return !std::filesystem::is_directory(std::filesystem::symlink_status(full, ec));
-    });
+  // Linked directories are not among the subfolders, so a link cannot lead into a loop.
+  static std::vector<std::string> InListingOrder(const std::vector<std::string>& names) {
     // The listing's order: collation keys, then bytes.
     const std::vector<std::string_view> views(names.begin(), names.end());
     const SortKeyBatch keys = Collation::ForEnvironment().SortKeys(views);
@@ -240,7 +231,7 @@ class InfoPrinter {
     });
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
-    for (const std::size_t i : order) sorted.push_back(std::move(names[i]));
+    for (const std::size_t i : order) sorted.push_back(names[i]);
     return sorted;
   }
 

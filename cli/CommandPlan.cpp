@@ -14,10 +14,15 @@
 
 namespace tlm::cli {
 
-void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask) {
+void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask,
+                 bool resolved) {
   listing.SetMask(mask);
   try {
-    listing.ChangeDirectory(directory);
+    if (resolved) {
+      listing.EnterResolvedDirectory(directory);
+    } else {
+      listing.ChangeDirectory(directory);
+    }
     if (!listing.ViewCreated()) listing.CreateView();
   } catch (const FileSystemError& e) {
     // The message names the folder, and says plainly when it is a file.

@@ -27,9 +27,11 @@ extern const Command kInfoCommand;
 extern const Command kRenameCommand;
 extern const Command kUndoCommand;
 
-// Reads DIR's listing with the mask; a relative DIR is taken from the current directory.
+// Reads DIR's listing with the mask; a relative DIR is taken from the current directory. A
+// resolved DIR (absolute, free of links, "." and "..") is entered as it stands.
 // Throws FileSystemError.
-void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask);
+void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask,
+                 bool resolved = false);
 
 // The two summary lines of a run (or an undo) on standard output.
 void PrintSummary(std::int32_t processed, std::int32_t renamed);

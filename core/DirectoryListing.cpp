@@ -2,6 +2,7 @@
 #include "core/DirectoryListing.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -113,6 +114,7 @@ void DirectoryListing::Read(bool entered) {
   constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
   std::vector<ListedName> entries;  // one per matching name, in directory order
   std::vector<NameSpan> candidates;
+  std::vector<std::string> subfolders;
   std::size_t listed = 0;
   std::string bytes;  // the kept names, each followed by a NUL
   const bool keepAll = !lean_;
@@ -134,6 +136,8 @@ void DirectoryListing::Read(bool entered) {
   int err = EnumerateDirectory(directory_, [&](const DirectoryEntry& entry) {
     const std::string_view name = entry.Name;
     kindsThroughLinks = kindsThroughLinks || entry.KindThroughLink;
+    if (keepSubfolders_ && entry.Kind == EntryKind::Directory && name.front() != '.')
+      subfolders.emplace_back(name);
     const bool candidate = entry.Kind == EntryKind::RegularFile && name.front() != '.';
     const std::uint32_t copies = candidate ? CopiesListed(name, parts) : 0;
     if (copies == 0 && !keepAll) return;
@@ -153,6 +157,7 @@ void DirectoryListing::Read(bool entered) {
   ++readCount_;
   listed_.clear();
   candidates_.clear();
+  subfolders_.clear();
   settledState_.reset();
   names_.clear();
   namesBuilt_ = false;
@@ -168,6 +173,7 @@ void DirectoryListing::Read(bool entered) {
 
   listed_ = std::move(entries);
   nameBytes_ = std::move(bytes);
+  subfolders_ = std::move(subfolders);
   if (keepAll && stated && !kindsThroughLinks) {
     const FolderState state = FolderState::Of(folder);
     // A change after the read sets the modification time to its own time, give or take the
@@ -293,6 +299,14 @@ void DirectoryListing::Refresh() { Read(); }
 void DirectoryListing::ChangeDirectory(const std::string& path) {
   if (path == directory_) return;
   directory_ = ResolveDirectoryOrThrow(directory_, path);
+  resolvedBeforeView_ = !viewCreated_;
+  Read(true);
+}
+
+void DirectoryListing::EnterResolvedDirectory(const std::string& path) {
+  if (path == directory_) return;
+  if (::access(path.c_str(), X_OK) != 0) throw FileSystemError::FromErrno(errno);
+  directory_ = path;
   resolvedBeforeView_ = !viewCreated_;
   Read(true);
 }

@@ -73,6 +73,10 @@ class DirectoryListing {
   // keep neither the other entry names (EntryNames() holds the listed names alone) nor the
   // strings of Names(), which are made on first use instead of at each read.
   void SetLean(bool lean) { lean_ = lean; }
+  // A caller that walks the subfolders turns this on: reads then also keep the names of the
+  // folder's subdirectories (not links to one) that are not hidden, in the folder's own order.
+  void SetKeepSubfolders(bool keep) { keepSubfolders_ = keep; }
+  const std::vector<std::string>& Subfolders() const { return subfolders_; }
 
   // Every operation that may fail throws FileSystemError and leaves the listing as it was
   // before the failing step. Relative paths are taken from Directory().
@@ -81,6 +85,9 @@ class DirectoryListing {
   void SetMask(const std::string& mask);
   void ApplyPath(const std::string& text);
   void ChangeDirectory(const std::string& path);
+  // The same for a folder known to be absolute and free of links, "." and ".." (a subfolder
+  // that a read of such a folder found): the path is not resolved again.
+  void EnterResolvedDirectory(const std::string& path);
   void Refresh();
 
   void SelectName(const std::string& name);
@@ -142,6 +149,8 @@ class DirectoryListing {
   // The folder was resolved by ChangeDirectory before the first read, which need not check it.
   bool resolvedBeforeView_ = false;
   bool lean_ = false;
+  bool keepSubfolders_ = false;
+  std::vector<std::string> subfolders_;
   std::uint64_t readCount_ = 0;
   mutable NameTable entryNames_;
   mutable bool entryNamesBuilt_ = false;

@@ -146,11 +146,20 @@ int EnumerateDirectory(const std::string& directory,
     DirectoryEntry found{name, EntryKind::Other, false};
     if (entry->d_type == DT_REG) {
       found.Kind = EntryKind::RegularFile;
+    } else if (entry->d_type == DT_DIR) {
+      found.Kind = EntryKind::Directory;
     } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       found.KindThroughLink = true;
       struct stat st {};
-      if (::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
-        found.Kind = EntryKind::RegularFile;
+      if (::fstatat(dirFd, entry->d_name, &st, 0) == 0) {
+        if (S_ISREG(st.st_mode)) {
+          found.Kind = EntryKind::RegularFile;
+        } else if (S_ISDIR(st.st_mode) && entry->d_type == DT_UNKNOWN &&
+                   ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISDIR(st.st_mode)) {
+          found.Kind = EntryKind::Directory;
+        }
+      }
     }
     visit(found);
   }

@@ -64,8 +64,9 @@ ResolvedDirectory ResolveDirectory(const std::string& base, const std::string& p
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
-// What a directory entry is, as far as the listing cares.
-enum class EntryKind { RegularFile, Other };
+// What a directory entry is, as far as the listing cares. A directory is one itself, not a
+// symbolic link to one.
+enum class EntryKind { RegularFile, Directory, Other };
 
 struct DirectoryEntry {
   std::string_view Name;
@@ -76,7 +77,7 @@ struct DirectoryEntry {
 };
 
 // Calls visit for every entry of the directory except "." and "..". Symbolic links count as
-// regular files when they lead to one. Returns 0 or errno.
+// regular files when they lead to one, never as directories. Returns 0 or errno.
 int EnumerateDirectory(const std::string& directory,
                        const std::function<void(const DirectoryEntry& entry)>& visit);
 

@@ -112,6 +112,28 @@ TEST_F(InfoCommandTest, JsonLinesOverARecursiveListing) {
   EXPECT_EQ(run.err, "tlm info: Can not read data from the file: " + d + "/c.mp3\n");
 }
 
+// Subdirectories come in listing order, depth first; a link to a directory is not followed,
+// so a link back up cannot lead into a loop.
+TEST_F(InfoCommandTest, RecursionTakesSubdirectoriesInListingOrderAndSkipsLinks) {
+  const std::string d = dir_.Path();
+  for (const char* sub : {"sub/b10", "sub/B2", "sub/\xC3\xA9t\xC3\xA9", "sub/B2/inner"}) {
+    std::filesystem::create_directory(dir_ / sub);
+    std::filesystem::copy_file(d + "/sub/d.mp3", d + "/" + sub + "/x.mp3");
+  }
+  std::filesystem::create_directory_symlink("..", dir_ / "sub/up");
+  std::filesystem::create_directory_symlink("b10", dir_ / "sub/again");
+  const Outcome run = Tlm("--json -r sub", true);
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> files;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    files.push_back(nlohmann::json::parse(run.out.substr(start, end - start))["file"]);
+  const std::vector<std::string> expected = {"sub/d.mp3", "sub/B2/x.mp3", "sub/B2/inner/x.mp3",
+                                             "sub/b10/x.mp3", "sub/\xC3\xA9t\xC3\xA9/x.mp3"};
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(run.err, "");
+}
+
 // Every line is valid JSON whatever the name holds, and "ok" agrees with the exit status.
 TEST_F(InfoCommandTest, JsonIsValidForAnyName) {
   const std::string d = dir_.Path();
