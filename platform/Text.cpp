@@ -2,6 +2,7 @@
 #include "platform/Text.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace tlm {
 
@@ -158,6 +159,11 @@ std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
 }
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
+  // Fixed-size fields end in long runs of zero bytes: those go eight at a time.
+  std::uint64_t word = 0;
+  while (text.size() >= sizeof word &&
+         (std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word), word == 0))
+    text.remove_suffix(sizeof word);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }

@@ -159,8 +159,8 @@ void ReadFrames(const TagBytes& file, std::uint64_t tagSize, TagInfo& info) {
   const std::size_t idSize = v2 ? 3 : 4;
   const auto fileSize = static_cast<std::uint64_t>(info.FileSize);
   std::uint64_t pos = kHeaderSize;
+  std::string data(kFrameBufferSize, '\0');  // a frame's first bytes, zeros after them
   while (pos < tagSize && pos < fileSize) {
-    std::string data(kFrameBufferSize, '\0');
     std::array<std::uint8_t, 10> h{};
     if (!file.ReadExactAt(pos, std::span(h).first(headerSize))) return;
     if (h[0] < 'A' || h[0] > 'Z') return;
@@ -175,6 +175,7 @@ void ReadFrames(const TagBytes& file, std::uint64_t tagSize, TagInfo& info) {
     const std::size_t want = std::min<std::size_t>(size, kFrameBufferSize);
     if (!file.ReadExactAt(dataPos, std::span(reinterpret_cast<std::uint8_t*>(data.data()), want)))
       return;
+    std::fill(data.begin() + static_cast<std::ptrdiff_t>(want), data.end(), '\0');
     const bool compressed = !v2 && (h[9] & kCompressionFlag);
     if (!compressed)
       StoreFrame(std::string_view(reinterpret_cast<const char*>(h.data()), idSize), data, info);
@@ -187,9 +188,15 @@ void ReadFrames(const TagBytes& file, std::uint64_t tagSize, TagInfo& info) {
 std::string Decode16(std::string_view raw) {
   const std::size_t units = (raw.size() - 1) / 2;
   const bool bigEndian = units > 0 && ByteAt(raw, 1) == 0xFE && ByteAt(raw, 2) == 0xFF;
+  std::string_view bytes = raw.substr(1);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] == 0 && bytes[i + 1] == 0) {
+      bytes = bytes.substr(0, i);  // a unit 0 ends the text
+      break;
+    }
+  }
   std::u16string text;
-  for (const char16_t unit : Utf16Units(raw.substr(1), bigEndian)) {
-    if (unit == 0) break;
+  for (const char16_t unit : Utf16Units(bytes, bigEndian)) {
     if (unit == 0xFEFF) continue;
     text += unit;
   }

@@ -63,6 +63,29 @@ TEST(Text, Conversions) {
   EXPECT_TRUE(IsValidUtf8("é日"));
 }
 
+// Trimming takes every byte up to the space at each end, whether the run of them is long
+// (a zero-padded field) or short, and stops at the first other byte.
+TEST(Text, TrimBlanks) {
+  using namespace std::string_literals;
+  const std::string padded = " \tTitle x"s + std::string(470, '\0');
+  const std::pair<std::string, std::string> rows[] = {
+      {padded, "Title x"},
+      {"a"s + std::string(7, '\0') + "b"s + std::string(16, '\0'),
+       "a"s + std::string(7, '\0') + "b"},
+      {"\x01"
+       "ab \0 \0"s +
+           std::string(9, '\0'),
+       "ab"},
+      {std::string(40, '\0'), ""},
+      {" \xA0 "s, "\xA0"},
+      {"", ""},
+  };
+  for (const auto& [text, trimmed] : rows) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(TrimBlanks(text), trimmed);
+  }
+}
+
 TEST(FileSystemError, Messages) {
   const std::pair<int, const char*> rows[] = {
       {ENOENT, "File not found"},
