@@ -85,13 +85,17 @@ struct AheadFile {
 
 // Read hints cost two system calls a file and help only when the files are not yet in memory,
 // so they are given while the last files read came from the disk (the process's block input
-// count grew), looked at every few files.
+// count grew). That is looked at every few files while hinting, so that hints stop soon once
+// the files are in memory, and less often while the files come from memory, the usual case.
 class DiskReadWatch {
  public:
   bool Hinting() const { return hinting_; }
 
   void FileDone() {
-    if (filesDone_++ % kFilesPerCheck != 0) return;
+    if (++sinceCheck_ < (hinting_ ? kFilesPerCheckWhileHinting : kFilesPerCheck) && checked_)
+      return;
+    sinceCheck_ = 0;
+    checked_ = true;
     struct rusage usage {};
     if (::getrusage(RUSAGE_SELF, &usage) != 0) return;
     hinting_ = usage.ru_inblock > blocksRead_;
@@ -99,8 +103,10 @@ class DiskReadWatch {
   }
 
  private:
-  static constexpr std::size_t kFilesPerCheck = 8;
-  std::size_t filesDone_ = 0;
+  static constexpr std::size_t kFilesPerCheckWhileHinting = 8;
+  static constexpr std::size_t kFilesPerCheck = 32;
+  std::size_t sinceCheck_ = 0;
+  bool checked_ = false;
   long blocksRead_ = 0;
   bool hinting_ = false;
 };

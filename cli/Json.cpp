@@ -48,17 +48,22 @@ std::size_t Utf8Character(std::string_view text, std::size_t i, std::size_t& bad
   return length;
 }
 
+// The bytes that a JSON string holds as they are: printable ASCII but the quote and backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
 // Appends text as a JSON string's content: escapes per JSON, U+FFFD for what is not UTF-8.
 void AppendEscaped(std::string& out, std::string_view text) {
   std::size_t run = 0;  // start of the bytes not yet appended that need no change
   std::size_t i = 0;
   const auto flush = [&] { out.append(text.data() + run, i - run); };
   while (i < text.size()) {
+    while (i < text.size() && kPlainBytes[static_cast<unsigned char>(text[i])]) ++i;
+    if (i == text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-      ++i;
-      continue;
-    }
     if (c >= 0x80) {
       std::size_t bad = 0;
       if (const std::size_t length = Utf8Character(text, i, bad); length != 0) {
