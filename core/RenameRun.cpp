@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include "core/DirectoryListing.h"
 #include "core/RenameSequence.h"
@@ -82,6 +85,99 @@ std::optional<File> OpenForTag(const std::optional<Folder>& folder,
 
 namespace {
 
+// Writes the tags of renamed files. A large run writes them on a second thread while its
+// renames go on; the results are taken, in the order the files came, once all are written.
+class TagWriter {
+ public:
+  struct Job {
+    std::size_t EntryIndex;
+    File Opened;
+    std::optional<ID3v1End> Seen;
+  };
+  struct Result {
+    std::size_t EntryIndex;
+    bool Saved;
+  };
+
+  TagWriter(const RenamePlan& plan, const TagFields& fields, const TID3v1& tag, bool threaded)
+      : plan_(plan), fields_(fields), tag_(tag) {
+    if (threaded) worker_ = std::thread([this] { Work(); });
+  }
+  ~TagWriter() { Finish(); }
+  TagWriter(const TagWriter&) = delete;
+  TagWriter& operator=(const TagWriter&) = delete;
+
+  void Add(Job job) {
+    if (!worker_.joinable()) {
+      results_.push_back(Write(job));
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    // Each waiting job holds its file open: their number stays bounded.
+    roomLeft_.wait(lock, [this] { return jobs_.size() < kMaxWaiting; });
+    jobs_.push_back(std::move(job));
+    // Woken per batch, so that each file costs the thread no wake-up of its own.
+    if (jobs_.size() >= kBatch) jobsWaiting_.notify_one();
+  }
+
+  // Waits for every tag; the results, and the tag object as the last write left it.
+  const std::vector<Result>& Finish() {
+    if (worker_.joinable()) {
+      {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+      }
+      jobsWaiting_.notify_one();
+      worker_.join();
+    }
+    return results_;
+  }
+  const TID3v1& Tag() const { return tag_; }
+
+ private:
+  static constexpr std::size_t kBatch = 32;
+  static constexpr std::size_t kMaxWaiting = 512;
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      jobsWaiting_.wait(lock, [this] { return jobs_.size() >= kBatch || closing_; });
+      if (jobs_.empty()) return;
+      std::deque<Job> batch;
+      batch.swap(jobs_);
+      lock.unlock();
+      roomLeft_.notify_one();
+      for (Job& job : batch) results_.push_back(Write(job));
+      batch.clear();  // closes the files
+      lock.lock();
+    }
+  }
+
+  Result Write(Job& job) {
+    const PlannedRename& entry = plan_.Entries[job.EntryIndex];
+    const auto count = static_cast<std::int32_t>(plan_.Entries.size());
+    bool saved = false;
+    try {
+      saved = FillTag(tag_, entry, job.Opened, fields_,
+                      static_cast<std::int32_t>(job.EntryIndex) + 1, count, job.Seen);
+    } catch (const std::exception&) {
+      saved = false;  // reported as a tag that could not be saved
+    }
+    job.Opened.Close();
+    return {job.EntryIndex, saved};
+  }
+
+  const RenamePlan& plan_;
+  const TagFields& fields_;
+  TID3v1 tag_;
+  std::vector<Result> results_;  // the worker's until it is joined
+  std::mutex mutex_;
+  std::condition_variable jobsWaiting_, roomLeft_;
+  std::deque<Job> jobs_;
+  bool closing_ = false;
+  std::thread worker_;
+};
+
 // The listed folder, where the run's renames happen, with the tag fill and the progress of each
 // entry at its final rename.
 class RunFolder : public RenameSpace {
@@ -95,7 +191,25 @@ class RunFolder : public RenameSpace {
         hooks_(hooks),
         summary_(summary),
         folder_(Folder::Open(directoryText)),
-        tagRequested_(plan.Entries.size(), kNotAsked) {}
+        tagRequested_(plan.Entries.size(), kNotAsked),
+        tagWriter_(plan, hooks.Tags, tag, plan.Entries.size() >= kTagsForASecondThread) {}
+
+  // Once every rename is done: waits for the tags, then reports each that could not be saved.
+  void FinishTags() {
+    for (const TagWriter::Result& result : tagWriter_.Finish()) {
+      summary_.Outcomes[result.EntryIndex].TagSaved = result.Saved;
+      if (hooks_.Observer)
+        hooks_.Observer->AfterTagSave(plan_.Entries[result.EntryIndex], result.Saved);
+    }
+    tag_ = tagWriter_.Tag();
+    for (std::size_t i = 0; i < summary_.Outcomes.size(); ++i) {
+      EntryOutcome& outcome = summary_.Outcomes[i];
+      if (tagRequested_[i] != 1 || outcome.TagSaved) continue;
+      outcome.TagSaveFailed = true;
+      if (hooks_.ShowTagMessage)
+        hooks_.ShowTagMessage("Can not save tag to the file: " + outcome.NewName);
+    }
+  }
 
   // Entries whose name stays are no step: a rename onto itself only shows the file is there.
   void RenameInPlace(std::size_t entryIndex) {
@@ -130,6 +244,7 @@ class RunFolder : public RenameSpace {
 
  private:
   static constexpr std::int8_t kNotAsked = -1;
+  static constexpr std::size_t kTagsForASecondThread = 256;
 
   bool TagRequested(std::size_t entryIndex) {
     std::int8_t& asked = tagRequested_[entryIndex];
@@ -164,15 +279,9 @@ class RunFolder : public RenameSpace {
                 : RenameNoReplace(EntryPath(directoryText_, from), EntryPath(directoryText_, to));
     if (!final) return err;
     if (hooks_.Observer) hooks_.Observer->AfterRename(entry, err == 0);
-    if (err == 0 && tagged && tagFile) {
-      // The tag goes only into the file this entry renamed, never into a file that merely
-      // bears the new name already.
-      const bool saved =
-          FillTag(tag_, entry, *tagFile, hooks_.Tags, static_cast<std::int32_t>(entryIndex) + 1,
-                  summary_.Processed, seen);
-      if (hooks_.Observer) hooks_.Observer->AfterTagSave(entry, saved);
-      summary_.Outcomes[entryIndex].TagSaved = saved;
-    }
+    // The tag goes only into the file this entry renamed, never into a file that merely bears
+    // the new name already.
+    if (err == 0 && tagged && tagFile) tagWriter_.Add({entryIndex, std::move(*tagFile), seen});
     return err;
   }
 
@@ -187,11 +296,7 @@ class RunFolder : public RenameSpace {
       progress_.SetPercentText(PercentText(summary_.Renamed, summary_.Processed));
       progress_.PumpEvents();
     }
-    if (TagRequested(entryIndex) && !outcome.TagSaved) {
-      outcome.TagSaveFailed = true;
-      if (hooks_.ShowTagMessage)
-        hooks_.ShowTagMessage("Can not save tag to the file: " + outcome.NewName);
-    }
+    TagRequested(entryIndex);  // asked for every entry, at its turn
   }
 
   const RenamePlan& plan_;
@@ -206,6 +311,7 @@ class RunFolder : public RenameSpace {
   std::vector<std::int8_t> tagRequested_;  // by entry: asked once, at its rename
   std::vector<std::size_t> entryOfStep_;
   std::deque<std::string> temporaryNames_;
+  TagWriter tagWriter_;
 };
 
 }  // namespace
@@ -244,6 +350,7 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     steps.push_back({entry.OldName, entry.NewName});
   }
   RunRenameSequence(steps, folder);
+  folder.FinishTags();
   if (hooks.Observer) hooks.Observer->RunFinished(summary);
 
   if (hooks.RefreshListing && !hooks.RefreshListing()) return summary;

@@ -35,10 +35,8 @@ constexpr std::size_t kMarksPerWrite = 512;
 constexpr std::uint64_t kMaxJournalBytes = 256u << 20;
 
 // Names are bytes: anything that is not a visible ASCII character, and "%", becomes %XX.
-std::string Escape(std::string_view bytes) {
+void AppendEscaped(std::string& out, std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size());
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b >= 0x7F || b == '%') {
@@ -49,6 +47,12 @@ std::string Escape(std::string_view bytes) {
       out += c;
     }
   }
+}
+
+std::string Escape(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  AppendEscaped(out, bytes);
   return out;
 }
 
@@ -405,13 +409,16 @@ class IntentRecords {
     second.join();
   }
 
-  std::string Text() const {
+  std::size_t TextSize() const {
     std::size_t size = 0;
     for (const Share& share : shares_) size += share.Text.size();
-    std::string text;
-    text.reserve(size);
-    for (const Share& share : shares_) text += share.Text;
-    return text;
+    return size;
+  }
+  // Writes the lines in plan order; 0 or an errno.
+  int WriteTo(File& file) const {
+    for (const Share& share : shares_)
+      if (const int err = file.WriteAll(share.Text); err != 0) return err;
+    return 0;
   }
 
   std::vector<bool> TakeRecorded() const {
@@ -501,9 +508,9 @@ class IntentRecords {
     text += "R ";
     AppendNumber(text, entry.Index);
     text += ' ';
-    text += Escape(entry.OldName);
+    AppendEscaped(text, entry.OldName);
     text += ' ';
-    text += Escape(entry.NewName);
+    AppendEscaped(text, entry.NewName);
     AppendIdentity(text, id);
     text += ' ';
     text += tag;
@@ -534,9 +541,8 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
   if (!folder) throw UndoError("the folder " + directory + " cannot be read");
   IntentRecords records(plan, *folder, tags, id3v2, HeldFileBudget());
   records.Gather();
-  text += records.Text();
-  text += std::string(kIntentEnd) + "\n";
-  if (text.size() > kMaxJournalBytes / 2)
+  const std::string end = std::string(kIntentEnd) + "\n";
+  if (text.size() + records.TextSize() + end.size() > kMaxJournalBytes / 2)
     throw UndoError("the undo record of this run would exceed " +
                     std::to_string(kMaxJournalBytes / 2 >> 20) + " MiB");
 
@@ -557,7 +563,9 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
     if (!file && (errno != EEXIST || attempt > 100))
       throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(errno));
   }
-  const int err = file->WriteAll(text);
+  int err = file->WriteAll(text);
+  if (err == 0) err = records.WriteTo(*file);
+  if (err == 0) err = file->WriteAll(end);
   if (err != 0 || !file->Sync()) {
     const int why = err != 0 ? err : errno;
     file->Close();

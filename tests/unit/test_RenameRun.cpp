@@ -367,6 +367,41 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   EXPECT_EQ(read.GenreIndex(), 255);
 }
 
+// A large run writes its tags beside its renames: each file still gets its own title and track,
+// and each file that cannot take a tag is reported once, in the plan's order.
+TEST_F(RenameRunTest, LargeRunTagsEveryFileAndReportsEachFailure) {
+  std::vector<std::string> files, titles;
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.mp3", i);
+    files.push_back(name);
+    titles.push_back("Title " + std::to_string(i));
+  }
+  Setup(files, titles);
+  for (const int tooShort : {7, 150, 299}) dir_.Write(files[tooShort], std::string(50, 's'));
+  std::vector<std::string> messages;
+  RenameRunHooks hooks;
+  hooks.TagRequested = [] { return true; };
+  hooks.Tags.TrackNumbers = true;
+  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  const auto summary = Run(hooks);
+  EXPECT_EQ(summary.Renamed, 300);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Can not save tag to the file: Title 7.mp3",
+                                                "Can not save tag to the file: Title 150.mp3",
+                                                "Can not save tag to the file: Title 299.mp3"}));
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    const bool failed = i == 7 || i == 150 || i == 299;
+    EXPECT_EQ(summary.Outcomes[static_cast<std::size_t>(i)].TagSaveFailed, failed);
+    TID3v1 read;
+    ASSERT_TRUE(read.LoadFile(dir_ / ("Title " + std::to_string(i) + ".mp3")) || failed);
+    EXPECT_EQ(read.Present(), !failed);
+    if (failed) continue;
+    EXPECT_EQ(read.Title(), "Title " + std::to_string(i));
+    EXPECT_EQ(read.Track(), i < 255 ? i + 1 : 0);  // ID3v1 holds tracks up to 255
+  }
+}
+
 // Swaps the file that just took its new name with another one, as a process racing the run could.
 class SwappingObserver : public RenameObserver {
  public:
