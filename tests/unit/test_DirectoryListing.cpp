@@ -361,7 +361,8 @@ TEST(Collation, LatinPathAgreesWithTheCollator) {
   const auto utf8 = [](char32_t c) {
     return std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
   };
-  std::vector<std::string> pieces = {"a", "B", "e", "7", "07", "10", " ", "-", ".", "\t", "y"};
+  std::vector<std::string> pieces = {"a", "B", "e", "7",  "07",   "10",
+                                     " ", "-", ".", "\t", "\x01", "y"};
   for (char32_t letter = 0xC0; letter <= 0xFF; ++letter)
     if (ownLetters.find(letter) == std::u32string::npos) pieces.push_back(utf8(letter));
   std::vector<std::string> names;
