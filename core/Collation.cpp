@@ -102,71 +102,72 @@ struct AccentedLetter {
 constexpr std::uint8_t kPlainWeight = 1;
 constexpr std::uint8_t kAcute = 2, kGrave = 3, kCircumflex = 4, kRing = 5, kDiaeresis = 6,
                        kTilde = 7, kCedilla = 8;
+// U+00C0 to U+00FF, in order.
 constexpr std::array<AccentedLetter, 64> kLatinLetters = {{
     {'a', kGrave},
     {'a', kAcute},
     {'a', kCircumflex},
-    {'a', kTilde},  // C0
+    {'a', kTilde},
     {'a', kDiaeresis},
     {'a', kRing},
     {0, 0},
-    {'c', kCedilla},  // C4
+    {'c', kCedilla},
     {'e', kGrave},
     {'e', kAcute},
     {'e', kCircumflex},
-    {'e', kDiaeresis},  // C8
+    {'e', kDiaeresis},
     {'i', kGrave},
     {'i', kAcute},
     {'i', kCircumflex},
-    {'i', kDiaeresis},  // CC
+    {'i', kDiaeresis},
     {0, 0},
     {'n', kTilde},
     {'o', kGrave},
-    {'o', kAcute},  // D0
+    {'o', kAcute},
     {'o', kCircumflex},
     {'o', kTilde},
     {'o', kDiaeresis},
-    {0, 0},  // D4
+    {0, 0},
     {0, 0},
     {'u', kGrave},
     {'u', kAcute},
-    {'u', kCircumflex},  // D8
+    {'u', kCircumflex},
     {'u', kDiaeresis},
     {'y', kAcute},
     {0, 0},
-    {0, 0},  // DC
+    {0, 0},
     {'a', kGrave},
     {'a', kAcute},
     {'a', kCircumflex},
-    {'a', kTilde},  // E0
+    {'a', kTilde},
     {'a', kDiaeresis},
     {'a', kRing},
     {0, 0},
-    {'c', kCedilla},  // E4
+    {'c', kCedilla},
     {'e', kGrave},
     {'e', kAcute},
     {'e', kCircumflex},
-    {'e', kDiaeresis},  // E8
+    {'e', kDiaeresis},
     {'i', kGrave},
     {'i', kAcute},
     {'i', kCircumflex},
-    {'i', kDiaeresis},  // EC
+    {'i', kDiaeresis},
     {0, 0},
     {'n', kTilde},
     {'o', kGrave},
-    {'o', kAcute},  // F0
+    {'o', kAcute},
     {'o', kCircumflex},
     {'o', kTilde},
     {'o', kDiaeresis},
-    {0, 0},  // F4
+    {0, 0},
     {0, 0},
     {'u', kGrave},
     {'u', kAcute},
-    {'u', kCircumflex},  // F8
+    {'u', kCircumflex},
     {'u', kDiaeresis},
     {'y', kAcute},
     {0, 0},
-    {'y', kDiaeresis},  // FC
+    {'y', kDiaeresis},
 }};
 
 // The accented letter whose UTF-8 form starts at name[i] (two bytes, C3 80..C3 BF), or null.
