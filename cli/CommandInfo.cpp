@@ -92,10 +92,8 @@ class DiskReadWatch {
   bool Hinting() const { return hinting_; }
 
   void FileDone() {
-    if (++sinceCheck_ < (hinting_ ? kFilesPerCheckWhileHinting : kFilesPerCheck) && checked_)
-      return;
+    if (++sinceCheck_ < (hinting_ ? kFilesPerCheckWhileHinting : kFilesPerCheck)) return;
     sinceCheck_ = 0;
-    checked_ = true;
     struct rusage usage {};
     if (::getrusage(RUSAGE_SELF, &usage) != 0) return;
     hinting_ = usage.ru_inblock > blocksRead_;
@@ -105,8 +103,7 @@ class DiskReadWatch {
  private:
   static constexpr std::size_t kFilesPerCheckWhileHinting = 8;
   static constexpr std::size_t kFilesPerCheck = 32;
-  std::size_t sinceCheck_ = 0;
-  bool checked_ = false;
+  std::size_t sinceCheck_ = kFilesPerCheck - 1;  // the first file is looked at
   long blocksRead_ = 0;
   bool hinting_ = false;
 };

@@ -99,33 +99,31 @@ void Collation::AppendSortKeys(std::string& bytes, std::size_t count, const Name
     nameBytes += name.size();
   }
   bool latin = !ascii && latinPath_;
-  for (std::size_t i = 0; latin && i < count; ++i) latin = LatinKeyFits(nameAt(i));
+  if (latin) nameBytes = 0;  // the ASCII look may have stopped early
+  for (std::size_t i = 0; latin && i < count; ++i) {
+    const std::string_view name = nameAt(i);
+    latin = LatinKeyFits(name);
+    nameBytes += name.size();
+  }
+  const auto keyEach = [&](const auto& append) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t begin = bytes.size();
+      append(nameAt(i));
+      keyPlaced(i, begin, bytes.size());
+    }
+  };
   const std::size_t start = bytes.size();
   if (latin) {
     // Two bytes a character at most, as for ASCII: the accents take the place of the
     // second byte of each accented letter.
     bytes.reserve(start + 2 * (nameBytes + count * 4));
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t begin = bytes.size();
-      AppendLatinKey(nameAt(i), bytes);
-      keyPlaced(i, begin, bytes.size());
-    }
-    return;
-  }
-  if (ascii) {
+    keyEach([&](std::string_view name) { AppendLatinKey(name, bytes); });
+  } else if (ascii) {
     // A key is about as long as its name, two bytes more per digit run: reserve once.
     bytes.reserve(start + nameBytes + nameBytes / 4 + count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t begin = bytes.size();
-      AppendAsciiKey(nameAt(i), bytes);
-      keyPlaced(i, begin, bytes.size());
-    }
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t begin = bytes.size();
-    AppendIcuKey(nameAt(i), bytes);
-    keyPlaced(i, begin, bytes.size());
+    keyEach([&](std::string_view name) { AppendAsciiKey(name, bytes); });
+  } else {
+    keyEach([&](std::string_view name) { AppendIcuKey(name, bytes); });
   }
 }
 

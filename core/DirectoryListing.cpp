@@ -10,6 +10,7 @@
 #include <ctime>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "core/Collation.h"
 #include "platform/FileSystem.h"
@@ -19,6 +20,8 @@ namespace tlm {
 namespace {
 
 constexpr std::size_t kBusyFromPosition = 100;
+// Names and keys are found by 32-bit offsets, which bounds them (far beyond a folder's).
+constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
@@ -47,6 +50,16 @@ class BusyScope {
   const std::function<void(bool)>& notify_;
   bool on_ = false;
 };
+
+// Adds a matching name to the listing under way, as often as it is listed; the busy pointer
+// comes on once the listing passes kBusyFromPosition names.
+template <typename Listed>
+void AddListed(std::vector<Listed>& entries, std::size_t& listed, BusyScope& busy,
+               const std::type_identity_t<Listed>& entry) {
+  entries.push_back(entry);
+  if (listed <= kBusyFromPosition && listed + entry.Copies > kBusyFromPosition) busy.Start();
+  listed += entry.Copies;
+}
 
 std::vector<std::string_view> SplitMask(std::string_view mask) {
   std::vector<std::string_view> parts;
@@ -110,8 +123,6 @@ void DirectoryListing::Read(bool entered) {
   if (!entered) ResolveDirectoryOrThrow("/", directory_);
   const std::vector<WildcardMask> parts = MaskParts(mask_);
 
-  // Names and keys are found by 32-bit offsets, which bounds them (far beyond a folder's).
-  constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
   std::vector<ListedName> entries;  // one per matching name, in directory order
   std::vector<NameSpan> candidates;
   std::vector<std::string> subfolders;
@@ -147,9 +158,8 @@ void DirectoryListing::Read(bool entered) {
     if (candidate && keepAll)
       candidates.push_back({offset, static_cast<std::uint32_t>(name.size())});
     if (copies == 0) return;
-    entries.push_back({offset, static_cast<std::uint32_t>(name.size()), copies, 0, 0});
-    if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
-    listed += copies;
+    AddListed(entries, listed, busy,
+              {offset, static_cast<std::uint32_t>(name.size()), copies, 0, 0});
   });
   if (err == 0 && bytes.size() > kMaxBytes) err = EOVERFLOW;
   if (err == 0) err = SortListed(bytes, entries, listed);
@@ -203,9 +213,7 @@ bool DirectoryListing::ListAgainWhileUnchanged() {
   for (const NameSpan& span : candidates_) {
     const std::uint32_t copies = CopiesListed(all.substr(span.Offset, span.Length), parts);
     if (copies == 0) continue;
-    entries.push_back({span.Offset, span.Length, copies, 0, 0});
-    if (listed <= kBusyFromPosition && listed + copies > kBusyFromPosition) busy.Start();
-    listed += copies;
+    AddListed(entries, listed, busy, {span.Offset, span.Length, copies, 0, 0});
   }
   if (const int err = SortListed(all, entries, listed); err != 0) return false;
   const auto sameName = [](const ListedName& a, const ListedName& b) {
@@ -226,7 +234,6 @@ bool DirectoryListing::ListAgainWhileUnchanged() {
 
 int DirectoryListing::SortListed(std::string_view all, std::vector<ListedName>& entries,
                                  std::size_t listed) {
-  constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
   const auto nameOf = [&](const ListedName& entry) {
     return all.substr(entry.Offset, entry.Length);
   };
@@ -298,15 +305,17 @@ void DirectoryListing::Refresh() { Read(); }
 
 void DirectoryListing::ChangeDirectory(const std::string& path) {
   if (path == directory_) return;
-  directory_ = ResolveDirectoryOrThrow(directory_, path);
-  resolvedBeforeView_ = !viewCreated_;
-  Read(true);
+  Enter(ResolveDirectoryOrThrow(directory_, path));
 }
 
 void DirectoryListing::EnterResolvedDirectory(const std::string& path) {
   if (path == directory_) return;
   if (::access(path.c_str(), X_OK) != 0) throw FileSystemError::FromErrno(errno);
-  directory_ = path;
+  Enter(path);
+}
+
+void DirectoryListing::Enter(std::string resolved) {
+  directory_ = std::move(resolved);
   resolvedBeforeView_ = !viewCreated_;
   Read(true);
 }

@@ -122,6 +122,8 @@ class DirectoryListing {
 
   // Reads the folder; entered = its path was just resolved, so it is not checked again.
   void Read(bool entered = false);
+  // Makes the resolved folder the listing's and reads it.
+  void Enter(std::string resolved);
   // Lists the candidates of the last read that match the mask, when the folder is unchanged
   // since; false when the folder must be read instead.
   bool ListAgainWhileUnchanged();

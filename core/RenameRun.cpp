@@ -148,7 +148,6 @@ class TagWriter {
       lock.unlock();
       roomLeft_.notify_one();
       for (Job& job : batch) results_.push_back(Write(job));
-      batch.clear();  // closes the files
       lock.lock();
     }
   }

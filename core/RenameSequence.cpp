@@ -67,7 +67,6 @@ class Sequence {
   enum class State : std::uint8_t { Pending, Waiting, Done, Failed };
 
   std::string_view Location(std::uint32_t i) const {
-    if (temporary_.empty()) return steps_[i].From;
     const auto it = temporary_.find(i);
     return it == temporary_.end() ? steps_[i].From : it->second;
   }
@@ -97,7 +96,7 @@ class Sequence {
     const int err = space_.Rename(i, Location(i), step.To);
     if (err == 0) {
       state_[i] = State::Done;
-      if (!temporary_.empty()) temporary_.erase(i);
+      temporary_.erase(i);
       given_.Set(step.To, 1);
       space_.Finished(i, Outcome::Renamed, 0);
       return waiter_[i];
