@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
@@ -25,6 +26,14 @@ T* FindControl(QObject& window, const char* name) {
   T* child = window.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(child, nullptr) << name;
   return child;
+}
+
+// Each row's text of the view's model (or the data of another role).
+inline QStringList Rows(QListView* view, int role = Qt::DisplayRole) {
+  QStringList rows;
+  for (int i = 0; i < view->model()->rowCount(); ++i)
+    rows << view->model()->index(i, 0).data(role).toString();
+  return rows;
 }
 
 struct SeenBox {

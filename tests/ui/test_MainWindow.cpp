@@ -26,7 +26,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,16 +54,6 @@ using test::SeenBox;
 
 // 20 frames of MPEG 1 Layer III, 128 kbit/s, 44100 Hz.
 std::vector<std::uint8_t> Mp3Bytes() { return test::FrameRun(test::Header{}, 417, 20); }
-
-template <typename Predicate>
-bool WaitFor(Predicate done, int ms = 2000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -96,17 +85,11 @@ class MainWindowTest : public ::testing::Test {
     return test::FindControl<T>(*window_, name);
   }
 
-  static QStringList Rows(QListView* view) {
-    QStringList rows;
-    for (int i = 0; i < view->model()->rowCount(); ++i)
-      rows << view->model()->index(i, 0).data().toString();
-    return rows;
-  }
   QStringList Preview() {
     test::LetPreviewCatchUp();
-    return Rows(Child<QListView>("previewView"));
+    return test::Rows(Child<QListView>("previewView"));
   }
-  QStringList Files() { return Rows(Child<QListView>("fileList")); }
+  QStringList Files() { return test::Rows(Child<QListView>("fileList")); }
 
   std::vector<std::string> OnDisk(const std::string& folder) const {
     std::vector<std::string> names;
@@ -674,7 +657,8 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
     // The rule takes the outer width, frame included.
     const int frame = window_->frameGeometry().width() - window_->width();
     window_->resize(row.width - frame, 500);
-    ASSERT_TRUE(WaitFor([&] { return window_->frameGeometry().width() == row.width; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window_->frameGeometry().width() == row.width; }, 2000));
     EXPECT_EQ(Child<QWidget>("filesPane")->width(), row.pane);
     EXPECT_EQ(Child<QWidget>("titlesPane")->width(), row.pane);
   }
@@ -683,7 +667,7 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
 TEST_F(MainWindowTest, LabelsAreWholeAtTheLeastWindowSize) {
   ClickCheckBox();
   window_->resize(window_->minimumSize());
-  ASSERT_TRUE(WaitFor([&] { return window_->size() == QSize(600, 400); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->size() == QSize(600, 400); }, 2000));
   QTest::qWait(20);
   for (QLabel* label : window_->findChildren<QLabel*>()) {
     if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;

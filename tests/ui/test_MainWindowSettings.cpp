@@ -31,12 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::BoxCloser;
 
-QStringList Rows(QListView* view) {
-  QStringList rows;
-  for (int i = 0; i < view->model()->rowCount(); ++i)
-    rows << view->model()->index(i, 0).data().toString();
-  return rows;
-}
+using test::Rows;
 
 // A settings file written by hand: the window's two texts below frmMain.
 std::string SettingsText(const std::string& directory, const std::string& mask) {

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,16 +25,6 @@ namespace tlm {
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename Predicate>
-bool WaitFor(Predicate done, int ms = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
 class TrackListWindowTest : public ::testing::Test {
  protected:
@@ -62,20 +51,14 @@ class TrackListWindowTest : public ::testing::Test {
     return test::FindControl<T>(*window_, name);
   }
 
-  static QStringList Rows(QListView* view, int role = Qt::DisplayRole) {
-    QStringList rows;
-    for (int i = 0; i < view->model()->rowCount(); ++i)
-      rows << view->model()->index(i, 0).data(role).toString();
-    return rows;
-  }
-  QStringList Files() { return Rows(Child<QListView>("fileList")); }
+  QStringList Files() { return test::Rows(Child<QListView>("fileList")); }
   QStringList Preview() {
     test::LetPreviewCatchUp();
-    return Rows(Child<QListView>("previewView"));
+    return test::Rows(Child<QListView>("previewView"));
   }
   QStringList PreviewTips() {
     test::LetPreviewCatchUp();
-    return Rows(Child<QListView>("previewView"), Qt::ToolTipRole);
+    return test::Rows(Child<QListView>("previewView"), Qt::ToolTipRole);
   }
   // Which file the preview pairs with each title, in order.
   std::vector<std::string> PairedFiles() {
@@ -129,7 +112,7 @@ TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
   const QStringList flagged = {
       "Will be renamed", "duration differs: 0:20 in the list, 0:12 in the file",
       "duration differs: 0:30 in the list, 0:20 in the file", "No title: the file keeps its name"};
-  ASSERT_TRUE(WaitFor([&] { return PreviewTips() == flagged; }))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return PreviewTips() == flagged; }, 5000))
       << PreviewTips().join(" | ").toStdString();
   EXPECT_EQ(window_->CountsText(), "4 files, 3 titles, 2 durations differ");
   // Rename runs this very plan; the cleaned titles are those tlm --clean-titles pairs.
@@ -139,9 +122,9 @@ TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
   // A file changed since it was read is read again: b now lasts as long as its line says.
   ASSERT_TRUE(test::WriteSilentMp3(folder_ + "/b.mp3", 20));
   Child<QLineEdit>("maskEdit")->setText("*.MP3");
-  ASSERT_TRUE(WaitFor([&] {
-    return window_->CountsText() == "4 files, 3 titles, 1 duration differs";
-  })) << window_->CountsText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window_->CountsText() == "4 files, 3 titles, 1 duration differs"; }, 5000))
+      << window_->CountsText().toStdString();
   EXPECT_EQ(PreviewTips()[1], "Will be renamed");
 
   // Off: the lines pair as they stand and nothing is compared; the choice is kept for the
@@ -226,7 +209,7 @@ TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
   dir_.Write("Music/c.mp3", std::vector<std::uint8_t>(cBytes.begin(), cBytes.end() - 1));
   test::BoxCloser closer;
   QTest::keyClick(window_.get(), Qt::Key_R, Qt::ControlModifier);
-  ASSERT_TRUE(WaitFor([&] { return window_->StatusText() == "Done"; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->StatusText() == "Done"; }, 5000));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/B.mp3").size(), cBytes.size() - 1);
   EXPECT_EQ(Files(), QStringList({"A.mp3", "B.mp3", "C.mp3", "D.mp3"}));
   EXPECT_FALSE(ManualOrderShown());
