@@ -36,7 +36,7 @@ bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagField
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
     if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
-    if (!WriteID3v2Tag(file, texts)) return false;
+    if (!WriteID3v2Tag(file, texts).Saved) return false;
   }
   tag.SetTitle(entry.NewBase);
   tag.SetArtist(fields.Artist);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::vector<std::uint8_t>> head = tlm::ReadID3v2Head(*file);
   const tlm::ID3v2Texts texts{
       "Title \xC3\xA9t\xC3\xA9", "Artist", "Album \xE2\x82\xAC", "1999", "Comment", "3/12"};
-  if (!tlm::WriteID3v2Tag(*file, texts)) {
+  if (!tlm::WriteID3v2Tag(*file, texts).Saved) {
     // A refused write leaves the file as it was.
     if (!SameBytes(Contents(*file), data, size)) std::abort();
     return 0;

@@ -1,16 +1,10 @@
-// ID3v2 writing: the tag at the start of the file is read, changed and rendered with TagLib,
-// then put in place through the caller's open file.
+// ID3v2 writing: the tag at the start of the file is split into its frames, the frames the fill
+// sets are replaced or added, and every other frame is copied as it was.
 #include "id3v2write/ID3v2Write.h"
-
-#include <fcntl.h>
-#include <taglib/commentsframe.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/tbytevectorstream.h>
-#include <taglib/textidentificationframe.h>
-#include <taglib/tfile.h>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/File.h"
 
@@ -18,186 +12,401 @@ namespace tlm {
 
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 10;
+constexpr std::size_t kHeaderSize = 10;
+constexpr std::uint8_t kUnsyncFlag = 0x80;
+constexpr std::uint8_t kExtendedHeaderFlag = 0x40;
+constexpr std::uint8_t kV2CompressionFlag = 0x40;
 constexpr std::uint8_t kFooterFlag = 0x10;
-constexpr std::size_t kMoveChunk = 1 << 20;
+// Frame format flags of version 4.
+constexpr std::uint8_t kV4FrameUnsync = 0x02;
+// The largest size four 7-bit bytes hold.
+constexpr std::size_t kMaxTagBody = (std::size_t{1} << 28) - 1;
+// Room left after the frames of a tag that grows, so that a later fill fits in place.
+constexpr std::size_t kGrowthPadding = 2048;
 
-// The tag bytes as a TagLib file, so that TagLib parses them without reaching the real file.
-class HeadFile : public TagLib::File {
- public:
-  explicit HeadFile(TagLib::IOStream* stream) : TagLib::File(stream) {}
-  TagLib::Tag* tag() const override { return nullptr; }
-  TagLib::AudioProperties* audioProperties() const override { return nullptr; }
-  bool save() override { return false; }
+struct Frame {
+  std::string Id;  // 3 characters in version 2, 4 otherwise
+  std::array<std::uint8_t, 2> Flags{};
+  std::vector<std::uint8_t> Data;  // without unsynchronisation
+
+  bool operator==(const Frame&) const = default;
 };
 
-// The length of the tag a header announces, 0 when the bytes start no tag; empty for a header
-// that starts with the marker but does not parse.
-std::optional<std::uint64_t> TagLength(std::span<const std::uint8_t, kHeaderSize> header) {
-  if (header[0] != 'I' || header[1] != 'D' || header[2] != '3') return 0;
-  const std::uint8_t major = header[3];
-  if (major < 2 || major > 4 || header[4] == 0xFF) return std::nullopt;
-  std::uint64_t size = 0;
-  for (std::size_t i = 6; i < kHeaderSize; ++i) {
-    if (header[i] & 0x80) return std::nullopt;
-    size = size << 7 | header[i];
+struct ParsedTag {
+  std::uint8_t Version = 3;
+  std::vector<Frame> Frames;
+};
+
+// Undoes unsynchronisation: every 0xFF 0x00 pair loses its 0x00.
+std::vector<std::uint8_t> Resync(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out.push_back(bytes[i]);
+    if (bytes[i] == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == 0x00) ++i;
   }
-  const bool footer = major == 4 && (header[5] & kFooterFlag);
-  return kHeaderSize + size + (footer ? kHeaderSize : 0);
+  return out;
 }
 
-// Makes the file's first `oldLength` bytes become `head`, moving the rest of the file by the
-// difference. A file that cannot grow is left as it was.
-bool ReplaceHead(File& file, std::uint64_t oldLength, std::span<const std::uint8_t> head) {
-  const auto size = file.Size();
-  if (!size || *size < oldLength) return false;
-  const std::uint64_t newLength = head.size();
-  std::vector<std::uint8_t> buffer;
-  const auto move = [&](std::uint64_t from, std::uint64_t to, std::uint64_t count) {
-    buffer.resize(static_cast<std::size_t>(count));
-    return file.ReadExactAt(from, buffer) && file.WriteAt(to, buffer);
+std::uint32_t Be32(std::span<const std::uint8_t> b) {
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+
+std::uint32_t Syncsafe32(std::span<const std::uint8_t> b) {
+  return std::uint32_t{b[0]} << 21 | std::uint32_t{b[1]} << 14 | std::uint32_t{b[2]} << 7 | b[3];
+}
+
+bool IsSyncsafe(std::span<const std::uint8_t> b) {
+  return std::none_of(b.begin(), b.begin() + 4, [](std::uint8_t x) { return x & 0x80; });
+}
+
+// A frame's size in a version 4 tag: four 7-bit bytes, unless a byte has its top bit set, as
+// some writers store a plain 32-bit number there.
+std::uint32_t V4FrameSize(std::span<const std::uint8_t> b) {
+  return IsSyncsafe(b) ? Syncsafe32(b) : Be32(b);
+}
+
+// The frames of a tag; empty when the tag does not parse whole. Padding ends the walk.
+std::optional<ParsedTag> ParseTag(std::span<const std::uint8_t> head) {
+  ParsedTag tag;
+  if (head.empty()) return tag;
+  if (head.size() < kHeaderSize) return std::nullopt;
+  const auto length = ID3v2TagLength(head.first<kHeaderSize>());
+  if (!length || *length != head.size()) return std::nullopt;
+  tag.Version = head[3];
+  const std::uint8_t flags = head[5];
+  const bool footer = tag.Version == 4 && (flags & kFooterFlag);
+  std::span<const std::uint8_t> stored =
+      head.subspan(kHeaderSize, head.size() - kHeaderSize - (footer ? kHeaderSize : 0));
+  if (tag.Version == 2 && (flags & kV2CompressionFlag)) return std::nullopt;
+  // Versions 2 and 3 unsynchronise the whole tag; version 4 each frame.
+  std::vector<std::uint8_t> resynced;
+  if (tag.Version < 4 && (flags & kUnsyncFlag)) {
+    resynced = Resync(stored);
+    stored = resynced;
+  }
+  std::size_t pos = 0;
+  if (tag.Version > 2 && (flags & kExtendedHeaderFlag)) {
+    if (stored.size() < 4) return std::nullopt;
+    // Version 3 counts the bytes after the size field, version 4 the whole extended header.
+    const std::size_t size = tag.Version == 3 ? std::size_t{Be32(stored)} + 4
+                                              : std::size_t{Syncsafe32(stored)};
+    if (size < 4 || size > stored.size()) return std::nullopt;
+    pos = size;
+  }
+  const std::size_t headerSize = tag.Version == 2 ? 6 : 10;
+  const std::size_t idSize = tag.Version == 2 ? 3 : 4;
+  while (stored.size() - pos >= headerSize && stored[pos] != 0) {
+    const auto h = stored.subspan(pos, headerSize);
+    Frame frame;
+    frame.Id.assign(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(idSize));
+    std::size_t size = 0;
+    if (tag.Version == 2) {
+      size = std::size_t{h[3]} << 16 | std::size_t{h[4]} << 8 | h[5];
+    } else {
+      size = tag.Version == 3 ? Be32(h.subspan(4)) : V4FrameSize(h.subspan(4));
+      frame.Flags = {h[8], h[9]};
+    }
+    pos += headerSize;
+    if (size > stored.size() - pos) return std::nullopt;
+    const auto data = stored.subspan(pos, size);
+    pos += size;
+    if (tag.Version == 4 && ((frame.Flags[1] & kV4FrameUnsync) || (flags & kUnsyncFlag))) {
+      frame.Data = Resync(data);
+      frame.Flags[1] &= static_cast<std::uint8_t>(~kV4FrameUnsync);
+    } else {
+      frame.Data.assign(data.begin(), data.end());
+    }
+    tag.Frames.push_back(std::move(frame));
+  }
+  return tag;
+}
+
+// ---- texts ----
+
+// The code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
+std::vector<char32_t> CodePoints(std::string_view utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    std::size_t extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (b >= 0xF8 || (b >= 0x80 && b < 0xC0)) extra = 0;
+    char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
+    bool valid = i + extra < utf8.size() || extra == 0;
+    for (std::size_t k = 1; valid && k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      c = c << 6 | (next & 0x3F);
+    }
+    if (!valid || (b >= 0x80 && extra == 0)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(c);
+    i += extra + 1;
+  }
+  return out;
+}
+
+enum Encoding : std::uint8_t { kLatin1 = 0, kUtf16 = 1, kUtf8 = 3 };
+
+bool FitsLatin1(std::string_view utf8) {
+  const auto points = CodePoints(utf8);
+  return std::all_of(points.begin(), points.end(), [](char32_t c) { return c <= 0xFF; });
+}
+
+// Latin-1 where the text fits, else UTF-16 in versions 2 and 3 and UTF-8 in version 4.
+Encoding EncodingFor(std::string_view utf8, std::uint8_t version) {
+  if (FitsLatin1(utf8)) return kLatin1;
+  return version == 4 ? kUtf8 : kUtf16;
+}
+
+void AppendText(std::vector<std::uint8_t>& out, std::string_view utf8, Encoding encoding) {
+  if (encoding == kUtf8) {
+    out.insert(out.end(), utf8.begin(), utf8.end());
+    return;
+  }
+  const auto points = CodePoints(utf8);
+  if (encoding == kLatin1) {
+    for (const char32_t c : points) out.push_back(static_cast<std::uint8_t>(c));
+    return;
+  }
+  const auto unit = [&](char32_t u) {
+    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
   };
-  if (newLength > oldLength) {
-    const std::uint64_t growth = newLength - oldLength;
-    // The room is taken first, so that a full disk fails before anything moved.
-    if (::posix_fallocate(file.Descriptor(), static_cast<off_t>(*size),
-                          static_cast<off_t>(growth)) != 0) {
-      file.Truncate(*size);
-      return false;
+  unit(0xFEFF);
+  for (char32_t c : points) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
     }
-    for (std::uint64_t end = *size; end > oldLength;) {
-      const std::uint64_t count = std::min<std::uint64_t>(kMoveChunk, end - oldLength);
-      end -= count;
-      if (!move(end, end + growth, count)) return false;
-    }
-  } else if (newLength < oldLength) {
-    const std::uint64_t shrink = oldLength - newLength;
-    for (std::uint64_t from = oldLength; from < *size;) {
-      const std::uint64_t count = std::min<std::uint64_t>(kMoveChunk, *size - from);
-      if (!move(from, from - shrink, count)) return false;
-      from += count;
-    }
-    if (!file.WriteAt(0, head)) return false;
-    return file.Truncate(*size - shrink);
   }
-  return file.WriteAt(0, head);
 }
 
-bool FitsLatin1(const TagLib::String& text) {
-  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c <= 0xFF; });
+void AppendTerminator(std::vector<std::uint8_t>& out, Encoding encoding) {
+  out.push_back(0);
+  if (encoding == kUtf16) out.push_back(0);
 }
 
-TagLib::String::Type EncodingFor(const TagLib::String& text) {
-  return FitsLatin1(text) ? TagLib::String::Latin1 : TagLib::String::UTF16;
+Frame TextFrame(std::string id, std::string_view utf8, std::uint8_t version) {
+  Frame frame;
+  frame.Id = std::move(id);
+  const Encoding encoding = EncodingFor(utf8, version);
+  frame.Data.push_back(encoding);
+  AppendText(frame.Data, utf8, encoding);
+  return frame;
 }
 
-TagLib::String Unicode(const std::string& utf8) {
-  return TagLib::String(utf8, TagLib::String::UTF8);
+// A comment without a description, in the language given.
+Frame CommentFrame(std::string id, std::string_view utf8, std::uint8_t version,
+                   std::array<std::uint8_t, 3> language) {
+  Frame frame;
+  frame.Id = std::move(id);
+  const Encoding encoding = EncodingFor(utf8, version);
+  frame.Data.push_back(encoding);
+  frame.Data.insert(frame.Data.end(), language.begin(), language.end());
+  if (encoding == kUtf16) AppendText(frame.Data, "", encoding);  // the description's mark
+  AppendTerminator(frame.Data, encoding);
+  AppendText(frame.Data, utf8, encoding);
+  return frame;
 }
 
-void SetTextFrame(TagLib::ID3v2::Tag& tag, const char* id, const std::string& utf8) {
-  tag.removeFrames(id);
-  if (utf8.empty()) return;
-  const TagLib::String text = Unicode(utf8);
-  auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, EncodingFor(text));
-  frame->setText(text);
-  tag.addFrame(frame);
-}
-
-// The comment without a description is the one a plain comment field means; comments with a
-// description belong to other programs and stay.
-void SetComment(TagLib::ID3v2::Tag& tag, const std::string& utf8) {
-  const TagLib::ID3v2::FrameList comments = tag.frameList("COMM");
-  for (TagLib::ID3v2::Frame* frame : comments) {
-    const auto* comment = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(frame);
-    if (comment && comment->description().isEmpty()) tag.removeFrame(frame);
+// Whether a comment frame's description is empty: the plain comment the fill sets.
+bool PlainComment(const Frame& frame) {
+  const auto& d = frame.Data;
+  if (d.size() < 4 || (frame.Flags[1] & 0xFD) != 0) return false;
+  std::size_t pos = 4;
+  if (d[0] == kUtf16 || d[0] == 2) {
+    if (d.size() >= pos + 2 && ((d[pos] == 0xFF && d[pos + 1] == 0xFE) ||
+                                (d[pos] == 0xFE && d[pos + 1] == 0xFF)))
+      pos += 2;
+    return d.size() >= pos + 2 && d[pos] == 0 && d[pos + 1] == 0;
   }
-  if (utf8.empty()) return;
-  const TagLib::String text = Unicode(utf8);
-  auto* frame = new TagLib::ID3v2::CommentsFrame(EncodingFor(text));
-  frame->setLanguage("eng");
-  frame->setText(text);
-  tag.addFrame(frame);
+  return d.size() == pos || d[pos] == 0;
 }
 
-void SetTexts(TagLib::ID3v2::Tag& tag, const ID3v2Texts& texts) {
-  SetTextFrame(tag, "TIT2", texts.Title);
-  SetTextFrame(tag, "TPE1", texts.Artist);
-  SetTextFrame(tag, "TALB", texts.Album);
-  // TagLib holds the year as the recording time; a version 2.3 tag gets it back as the year.
-  SetTextFrame(tag, "TDRC", texts.Year);
-  SetComment(tag, texts.Comment);
-  if (!texts.Track.empty()) SetTextFrame(tag, "TRCK", texts.Track);
+bool FourDigits(std::string_view year) {
+  return year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) {
+           return c >= '0' && c <= '9';
+         });
 }
 
-// The rendered tag, sized to the old one's length when its frames fit there, so that the audio
-// stays in place.
-std::vector<std::uint8_t> RenderInto(const TagLib::ID3v2::Tag& tag, TagLib::ID3v2::Version version,
-                                     std::uint64_t oldLength) {
-  const TagLib::ByteVector rendered = tag.render(version);
-  std::vector<std::uint8_t> bytes(rendered.begin(), rendered.end());
-  // TagLib keeps the old size when the frames fit in it with some padding left, and otherwise
-  // appends this much padding.
-  constexpr std::size_t kTagLibPadding = 1024;
-  if (oldLength > 0 && bytes.size() <= oldLength + kTagLibPadding)
-    bytes.resize(static_cast<std::size_t>(oldLength), 0);
-  // TagLib writes neither a footer, nor an extended header, nor unsynchronised frames.
-  bytes[5] = 0;
-  std::uint64_t size = bytes.size() - kHeaderSize;
+// The frame ids a fill sets, in the tag's version.
+struct SetIds {
+  const char *Title, *Artist, *Album, *Year, *Comment, *Track;
+};
+SetIds IdsFor(std::uint8_t version) {
+  if (version == 2) return {"TT2", "TP1", "TAL", "TYE", "COM", "TRK"};
+  return {"TIT2", "TPE1", "TALB", version == 4 ? "TDRC" : "TYER", "COMM", "TRCK"};
+}
+
+// Replaces the frames that `replaces` picks by `frame`, at the place of the first; the frame goes
+// last when none is there.
+template <class Picks>
+void Put(std::vector<Frame>& frames, Frame frame, Picks replaces) {
+  bool placed = false;
+  std::vector<Frame> out;
+  out.reserve(frames.size() + 1);
+  for (Frame& old : frames) {
+    if (!replaces(old)) {
+      out.push_back(std::move(old));
+    } else if (!placed) {
+      out.push_back(frame);
+      placed = true;
+    }
+  }
+  if (!placed) out.push_back(std::move(frame));
+  frames = std::move(out);
+}
+
+std::vector<std::uint8_t> Render(const ParsedTag& tag, std::size_t roomFor) {
+  std::vector<std::uint8_t> out(kHeaderSize, 0);
+  out[0] = 'I';
+  out[1] = 'D';
+  out[2] = '3';
+  out[3] = tag.Version;
+  for (const Frame& frame : tag.Frames) {
+    out.insert(out.end(), frame.Id.begin(), frame.Id.end());
+    const std::size_t size = frame.Data.size();
+    if (tag.Version == 2) {
+      for (const int shift : {16, 8, 0}) out.push_back(static_cast<std::uint8_t>(size >> shift));
+    } else {
+      const int step = tag.Version == 4 ? 7 : 8;
+      const unsigned mask = tag.Version == 4 ? 0x7F : 0xFF;
+      for (const int k : {3, 2, 1, 0})
+        out.push_back(static_cast<std::uint8_t>((size >> (k * step)) & mask));
+      out.insert(out.end(), frame.Flags.begin(), frame.Flags.end());
+    }
+    out.insert(out.end(), frame.Data.begin(), frame.Data.end());
+  }
+  const std::size_t length = out.size() <= roomFor ? roomFor : out.size() + kGrowthPadding;
+  out.resize(length, 0);
+  std::size_t body = length - kHeaderSize;
   for (std::size_t i = kHeaderSize; i-- > 6;) {
-    bytes[i] = static_cast<std::uint8_t>(size & 0x7F);
-    size >>= 7;
+    out[i] = static_cast<std::uint8_t>(body & 0x7F);
+    body >>= 7;
   }
-  return bytes;
+  return out;
+}
+
+// The largest frame a tag of the version can hold.
+std::size_t MaxFrameData(std::uint8_t version) {
+  return version == 2 ? (std::size_t{1} << 24) - 1 : kMaxTagBody;
 }
 
 }  // namespace
 
-std::optional<std::uint64_t> ID3v2HeadLength(const File& file) {
-  const auto size = file.Size();
-  if (!size) return std::nullopt;
-  if (*size < kHeaderSize) return 0;
-  std::array<std::uint8_t, kHeaderSize> header{};
-  if (!file.ReadExactAt(0, header)) return std::nullopt;
-  const auto length = TagLength(header);
-  if (!length || *length > *size) return std::nullopt;
-  return length;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file) {
-  const auto length = ID3v2HeadLength(file);
-  if (!length) return std::nullopt;
-  std::vector<std::uint8_t> head(static_cast<std::size_t>(*length));
-  if (!file.ReadExactAt(0, head)) return std::nullopt;
-  return head;
-}
-
-bool WriteID3v2Tag(File& file, const ID3v2Texts& texts) {
-  const auto head = ReadID3v2Head(file);
-  if (!head) return false;
-  std::vector<std::uint8_t> rendered;
-  if (head->empty()) {
-    TagLib::ID3v2::Tag tag;
-    SetTexts(tag, texts);
-    rendered = RenderInto(tag, TagLib::ID3v2::v3, 0);
-  } else {
-    TagLib::ByteVector bytes(reinterpret_cast<const char*>(head->data()),
-                             static_cast<unsigned int>(head->size()));
-    TagLib::ByteVectorStream stream(bytes);
-    HeadFile headFile(&stream);
-    TagLib::ID3v2::Tag tag(&headFile, 0);
-    // A tag TagLib does not take whole would lose its frames.
-    if (tag.header()->completeTagSize() != head->size()) return false;
-    SetTexts(tag, texts);
-    const auto version = tag.header()->majorVersion() == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
-    rendered = RenderInto(tag, version, head->size());
+ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Texts& texts) {
+  ID3v2Rewrite result;
+  const std::optional<ParsedTag> old = ParseTag(head);
+  if (!old) {
+    result.Kept = ID3v2Kept::Damaged;
+    return result;
   }
-  return ReplaceHead(file, head->size(), rendered);
+  ParsedTag tag = *old;
+  const std::uint8_t version = tag.Version;
+  const SetIds ids = IdsFor(version);
+  const auto setText = [&](const char* id, const std::string& text) {
+    if (text.empty()) return;
+    Put(tag.Frames, TextFrame(id, text, version),
+        [id](const Frame& frame) { return frame.Id == id; });
+  };
+  setText(ids.Title, texts.Title);
+  setText(ids.Artist, texts.Artist);
+  setText(ids.Album, texts.Album);
+  if (!texts.Year.empty()) {
+    if (version == 4 || FourDigits(texts.Year))
+      setText(ids.Year, texts.Year);
+    else
+      result.YearKept = true;
+  }
+  if (!texts.Comment.empty()) {
+    std::array<std::uint8_t, 3> language{'e', 'n', 'g'};
+    for (const Frame& frame : tag.Frames)
+      if (frame.Id == ids.Comment && PlainComment(frame)) {
+        std::copy_n(frame.Data.begin() + 1, 3, language.begin());
+        break;
+      }
+    Put(tag.Frames, CommentFrame(ids.Comment, texts.Comment, version, language),
+        [&](const Frame& frame) { return frame.Id == ids.Comment && PlainComment(frame); });
+  }
+  setText(ids.Track, texts.Track);
+
+  for (const Frame& frame : tag.Frames)
+    if (frame.Data.size() > MaxFrameData(version)) {
+      result.Kept = ID3v2Kept::FrameLost;
+      result.Frame = frame.Id;
+      return result;
+    }
+  std::vector<std::uint8_t> rendered = Render(tag, head.size());
+  if (rendered.size() - kHeaderSize > kMaxTagBody) {
+    result.Kept = ID3v2Kept::FrameLost;
+    result.Frame = tag.Frames.empty() ? std::string() : tag.Frames.back().Id;
+    return result;
+  }
+
+  // Read back: the new tag must hold every old frame the fill does not set, as it was and in
+  // its order, and the frames it sets.
+  const std::optional<ParsedTag> back = ParseTag(rendered);
+  const auto isSet = [&](const Frame& frame) {
+    const auto is = [&](const char* id, const std::string& text) {
+      return !text.empty() && frame.Id == id;
+    };
+    return is(ids.Title, texts.Title) || is(ids.Artist, texts.Artist) ||
+           is(ids.Album, texts.Album) || (is(ids.Year, texts.Year) && !result.YearKept) ||
+           (is(ids.Comment, texts.Comment) && PlainComment(frame)) || is(ids.Track, texts.Track);
+  };
+  std::vector<const Frame*> kept, keptBack;
+  for (const Frame& frame : old->Frames)
+    if (!isSet(frame)) kept.push_back(&frame);
+  if (back)
+    for (const Frame& frame : back->Frames)
+      if (!isSet(frame)) keptBack.push_back(&frame);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!back || i >= keptBack.size() || !(*kept[i] == *keptBack[i])) {
+      result.Kept = ID3v2Kept::FrameLost;
+      result.Frame = kept[i]->Id;
+      return result;
+    }
+  }
+  if (!back || keptBack.size() != kept.size() || back->Version != version) {
+    result.Kept = ID3v2Kept::FrameLost;
+    result.Frame = keptBack.size() > kept.size() ? keptBack[kept.size()]->Id : std::string();
+    return result;
+  }
+  result.Tag = std::move(rendered);
+  return result;
 }
 
-bool RestoreID3v2Head(File& file, std::span<const std::uint8_t> head) {
-  const auto length = ID3v2HeadLength(file);
-  return length && ReplaceHead(file, *length, head);
+std::string ID3v2KeptText(const ID3v2Rewrite& rewrite) {
+  switch (rewrite.Kept) {
+    case ID3v2Kept::None:
+      return {};
+    case ID3v2Kept::Damaged:
+      return "ID3v2 tag kept: the tag is damaged";
+    case ID3v2Kept::FrameLost:
+      return "ID3v2 tag kept: frame " + rewrite.Frame + " could not be kept";
+  }
+  return {};
+}
+
+ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts) {
+  ID3v2WriteResult result;
+  const auto head = ReadID3v2Head(file);
+  if (!head) {
+    result.Rewrite.Kept = ID3v2Kept::Damaged;
+    return result;
+  }
+  result.Rewrite = RewriteID3v2Tag(*head, texts);
+  if (result.Rewrite.Kept != ID3v2Kept::None) return result;
+  result.Saved = ReplaceHead(file, head->size(), result.Rewrite.Tag);
+  result.Rewrite.Tag = {};
+  return result;
 }
 
 }  // namespace tlm

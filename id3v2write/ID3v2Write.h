@@ -1,5 +1,5 @@
-// Writes the texts of an ID3v2 tag at the start of a file, keeping the tag's version and its
-// other frames, and puts back the bytes such a write replaced.
+// Writes the texts of an ID3v2 tag at the start of a file, keeping every other frame as it is,
+// and refusing a write that would lose one.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "id3v2write/ID3v2Head.h"
+
 namespace tlm {
 
 class File;
 
-// The texts a write sets (UTF-8). An empty text removes its frame; an empty Track leaves the
-// track frame as it is.
+// The texts a write sets (UTF-8). The title is always set; an empty artist, album, year,
+// comment or track leaves the file's frame as it is.
 struct ID3v2Texts {
   std::string Title;
   std::string Artist;
@@ -23,23 +25,45 @@ struct ID3v2Texts {
   std::string Track;  // "n/N"
 };
 
-// The bytes at the start of the file that a tag write replaces: the whole ID3v2 tag there
-// (header, frames, padding and footer), empty when the file does not start with one. Empty
-// (the optional) when they cannot be read, or when the tag is damaged: its header does not
-// parse or its size passes the end of the file.
-std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file);
+// Why a write keeps the file's ID3v2 tag untouched.
+enum class ID3v2Kept : std::uint8_t {
+  None,       // written, or will be
+  Damaged,    // the tag's header or frames do not parse
+  FrameLost,  // a frame the write does not set could not be kept as it is
+};
 
-// The length of the tag that starts the file now: 0 without one; empty as above.
-std::optional<std::uint64_t> ID3v2HeadLength(const File& file);
+// What a write of the texts does to a tag, decided from the tag's bytes alone.
+struct ID3v2Rewrite {
+  ID3v2Kept Kept = ID3v2Kept::None;
+  std::string Frame;  // with FrameLost: the id of the frame that could not be kept
+  // The year was not written: the tag's version holds only four digits and the year typed is
+  // not four digits. The tag's own year stays.
+  bool YearKept = false;
+  // The new tag (header, frames, padding), when not kept. As long as the old one when it fits
+  // there, so that the audio stays in place; padding is added when it grows.
+  std::vector<std::uint8_t> Tag;
+};
 
-// Sets the texts in the file's ID3v2 tag. An existing tag keeps its version (2.3 or 2.4; a 2.2
-// tag becomes 2.3) and every other frame; a file without one gets a 2.3 tag. Each text is
-// ISO-8859-1 where it fits and UTF-16 otherwise. The audio moves only when the tag outgrows its
-// room. False, with the file unchanged, when the tag cannot be read or the file cannot grow.
-bool WriteID3v2Tag(File& file, const ID3v2Texts& texts);
+// The new tag for a head as ReadID3v2Head gives it (empty: the file has no ID3v2 tag, and gets
+// a version 2.3 tag). The tag keeps its version; every frame it holds that the texts do not set
+// keeps its id, flags and data bytes in its place, which is checked by reading the new tag back
+// before it is given out.
+ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Texts& texts);
 
-// Makes the file start with `head` (as ReadID3v2Head gave it) in place of the tag that starts it
-// now, moving what follows back to where it was.
-bool RestoreID3v2Head(File& file, std::span<const std::uint8_t> head);
+// "ID3v2 tag kept: frame TXXX could not be kept", "ID3v2 tag kept: the tag is damaged"; empty
+// when the tag is written.
+std::string ID3v2KeptText(const ID3v2Rewrite& rewrite);
+inline constexpr std::string_view kYearKeptWarning = "year kept: ID3v2.3 holds four digits";
+
+// The result of a write into a file.
+struct ID3v2WriteResult {
+  bool Saved = false;    // the file now starts with the new tag
+  ID3v2Rewrite Rewrite;  // what was decided (Tag emptied)
+};
+
+// Writes the texts into the file's ID3v2 tag. The audio moves only when the tag outgrows its
+// room. Not saved, with the file unchanged, when the tag is kept (see Rewrite.Kept), cannot be
+// read, or the file cannot grow.
+ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts);
 
 }  // namespace tlm

@@ -83,7 +83,7 @@ TEST(ID3v2Write, WritesTheTextsAndPutsBackEveryByte) {
     const auto head = ReadID3v2Head(*file);
     ASSERT_TRUE(head);
     EXPECT_EQ(*head, Bytes(c.head));
-    ASSERT_TRUE(WriteID3v2Tag(*file, c.texts));
+    ASSERT_TRUE(WriteID3v2Tag(*file, c.texts).Saved);
 
     const auto written = TempDir::Read(path);
     const std::string text(written.begin(), written.end());
@@ -116,9 +116,9 @@ TEST(ID3v2Write, ASecondWriteOfTheSameTextsLeavesTheFileAlone) {
   const std::string path = dir.Write("a.mp3", Audio());
   auto file = File::Open(path, File::Mode::ReadWrite);
   ASSERT_TRUE(file);
-  ASSERT_TRUE(WriteID3v2Tag(*file, kTexts));
+  ASSERT_TRUE(WriteID3v2Tag(*file, kTexts).Saved);
   const auto once = TempDir::Read(path);
-  ASSERT_TRUE(WriteID3v2Tag(*file, kTexts));
+  ASSERT_TRUE(WriteID3v2Tag(*file, kTexts).Saved);
   EXPECT_EQ(TempDir::Read(path), once);
 }
 
@@ -136,7 +136,7 @@ TEST(ID3v2Write, ADamagedTagIsLeftAlone) {
     auto file = File::Open(path, File::Mode::ReadWrite);
     ASSERT_TRUE(file);
     EXPECT_FALSE(ReadID3v2Head(*file));
-    EXPECT_FALSE(WriteID3v2Tag(*file, kTexts));
+    EXPECT_FALSE(WriteID3v2Tag(*file, kTexts).Saved);
     EXPECT_EQ(TempDir::Read(path), Bytes(original));
   }
 }
