@@ -1,4 +1,5 @@
-// Fuzz target: writing fixed texts into the input's ID3v2 tag, then putting the old head back.
+// Fuzz target: writing fixed texts into the input's ID3v2 tag (a write keeps every frame it does
+// not set, or is refused and changes nothing), then putting the old head back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!head) std::abort();
   const auto written = tlm::ID3v2HeadLength(*file);
   if (!written || *written == 0) std::abort();
+  // What the writer wrote it reads whole, and the same fill again fits in place.
+  const auto newHead = tlm::ReadID3v2Head(*file);
+  if (!newHead) std::abort();
+  const tlm::ID3v2Rewrite again = tlm::RewriteID3v2Tag(*newHead, texts);
+  if (again.Kept != tlm::ID3v2Kept::None || again.Tag.size() != newHead->size()) std::abort();
   if (!tlm::RestoreID3v2Head(*file, *head)) std::abort();
   if (!SameBytes(Contents(*file), data, size)) std::abort();
   return 0;
