@@ -84,10 +84,12 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, kMaxTrim);
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
   request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
-  request.TitleLines = SplitTitleLines(DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes)));
+  const std::string titlesText = DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes));
+  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
+  // Lines past the listed files pair with nothing: they are not kept, however many there are.
+  request.TitleLines = SplitTitleLines(titlesText, request.Listing.Count());
   std::vector<std::optional<std::int32_t>> listedDurations;
   if (args.Has("--clean-titles")) listedDurations = CleanTrackListLines(request.TitleLines);
-  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
                                  args.Has("--numbering"));
   if (listedDurations.empty()) return;

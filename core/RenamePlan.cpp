@@ -8,10 +8,10 @@
 
 namespace tlm {
 
-std::vector<std::string_view> SplitTitleLineViews(std::string_view text) {
+std::vector<std::string_view> SplitTitleLineViews(std::string_view text, std::size_t maxLines) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
-  while (start < text.size()) {
+  while (start < text.size() && lines.size() < maxLines) {
     const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
@@ -20,8 +20,8 @@ std::vector<std::string_view> SplitTitleLineViews(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> SplitTitleLines(std::string_view text) {
-  const std::vector<std::string_view> views = SplitTitleLineViews(text);
+std::vector<std::string> SplitTitleLines(std::string_view text, std::size_t maxLines) {
+  const std::vector<std::string_view> views = SplitTitleLineViews(text, maxLines);
   return std::vector<std::string>(views.begin(), views.end());
 }
 

@@ -24,10 +24,13 @@ struct RenamePlan {
 };
 
 // The lines of a titles text: a line ends at "\n", "\r\n" or a lone "\r"; a break after the last
-// line starts no further line, so an empty text has none.
-std::vector<std::string> SplitTitleLines(std::string_view text);
+// line starts no further line, so an empty text has none. Only the first maxLines are split: the
+// lines past the listed files take no part in a plan.
+std::vector<std::string> SplitTitleLines(std::string_view text,
+                                         std::size_t maxLines = SIZE_MAX);
 // The same lines as views into the text.
-std::vector<std::string_view> SplitTitleLineViews(std::string_view text);
+std::vector<std::string_view> SplitTitleLineViews(std::string_view text,
+                                                  std::size_t maxLines = SIZE_MAX);
 
 // Cuts `left` characters from the left and `right` from the right; characters are code points.
 std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t right);

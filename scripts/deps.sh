@@ -6,7 +6,7 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   libicu-dev libtag1-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
-  lame twolame ffmpeg xvfb xauth python3-mutagen eyed3
+  lame twolame ffmpeg xvfb xauth python3-mutagen eyed3 time
   desktop-file-utils appstream groff-base dpkg-dev file
   fusefat dosfstools fuse3
 )

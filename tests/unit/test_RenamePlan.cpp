@@ -37,6 +37,12 @@ TEST(SplitTitleLines, LineBreaks) {
   }
 }
 
+TEST(SplitTitleLines, StopsAtTheLinesThatCanPair) {
+  EXPECT_EQ(SplitTitleLines("a\n\nb\nc", 2), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(SplitTitleLines("a\r\nb", 5), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(SplitTitleLines(std::string(1000, '\n'), 0).empty());
+}
+
 TEST(CleanTrackListLine, ListFormats) {
   constexpr std::optional<std::int32_t> none;
   const struct Row {
