@@ -230,8 +230,8 @@ class RunFolder : public RenameSpace {
 
   std::optional<std::string_view> TemporaryName(std::size_t step) override {
     const PlannedRename& entry = plan_.Entries[entryOfStep_[step]];
-    auto name =
-        FreeTemporaryName("", entry.Index, [this](const std::string& n) { return Exists(n); });
+    auto name = FreeTemporaryName(
+        "", entry.Index, [this](const std::string& n) { return Exists(n); }, fatLike_);
     if (!name || (hooks_.Observer && !hooks_.Observer->BeforeTemporaryName(entry, *name)))
       return std::nullopt;
     return temporaryNames_.emplace_back(std::move(*name));
@@ -280,8 +280,21 @@ class RunFolder : public RenameSpace {
     if (hooks_.Observer) hooks_.Observer->AfterRename(entry, err == 0);
     // The tag goes only into the file this entry renamed, never into a file that merely bears
     // the new name already.
+    if (err == 0 && tagged && tagFile && fatLike_) tagFile = ReopenRenamed(*tagFile, to);
     if (err == 0 && tagged && tagFile) tagWriter_.Add({entryIndex, std::move(*tagFile), seen});
     return err;
+  }
+
+  // On FAT-like folders the file is written through a descriptor of its new name, when that
+  // name still leads to the same file.
+  std::optional<File> ReopenRenamed(const File& opened, const std::string& name) const {
+    struct stat was {
+    }, now{};
+    auto reopened = File::OpenIn(*folder_, name, File::Mode::ReadWrite);
+    if (!reopened || !opened.Stat(was) || !reopened->Stat(now) || was.st_dev != now.st_dev ||
+        was.st_ino != now.st_ino)
+      return std::nullopt;
+    return reopened;
   }
 
   void Finish(std::size_t entryIndex, Outcome result, int err) {
@@ -307,6 +320,7 @@ class RunFolder : public RenameSpace {
   // Names are reached through the open folder; a folder that cannot be opened leaves every
   // rename to fail on its own.
   const std::optional<Folder> folder_;
+  const bool fatLike_ = folder_ && FatLikeFileSystem(*folder_);
   std::vector<std::int8_t> tagRequested_;  // by entry: asked once, at its rename
   std::vector<std::size_t> entryOfStep_;
   std::deque<std::string> temporaryNames_;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -15,10 +16,19 @@
 namespace tlm {
 
 std::optional<std::string> FreeTemporaryName(std::string_view role, std::int32_t index,
-                                             const std::function<bool(const std::string&)>& taken) {
+                                             const std::function<bool(const std::string&)>& taken,
+                                             bool shortName) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".tallowmere-" + std::string(role) + std::to_string(::getpid()) + "-" +
-                       std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
+    std::string name;
+    if (shortName) {
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%05d",
+                    static_cast<int>((std::int64_t{index} * 100 + attempt) % 100000));
+      name = (role.empty() ? "TLM" : "TLU") + std::string(digits) + ".TMP";
+    } else {
+      name = ".tallowmere-" + std::string(role) + std::to_string(::getpid()) + "-" +
+             std::to_string(index) + "-" + std::to_string(attempt) + ".tmp";
+    }
     if (!taken(name)) return name;
   }
   return std::nullopt;

@@ -42,9 +42,11 @@ class RenameSpace {
 void RunRenameSequence(std::span<const RenameStep> steps, RenameSpace& space);
 
 // The first of ".tallowmere-" + role + "PID-INDEX-N.tmp" (N from 0 to 99) that `taken` does not
-// report, for the file of entry INDEX to pass through; nullopt when all are taken.
+// report, for the file of entry INDEX to pass through; nullopt when all are taken. A short name
+// is 8.3-sized, "TLM" (the run) or "TLU" (undo) and five digits, ".TMP", for FAT-like folders.
 std::optional<std::string> FreeTemporaryName(std::string_view role, std::int32_t index,
-                                             const std::function<bool(const std::string&)>& taken);
+                                             const std::function<bool(const std::string&)>& taken,
+                                             bool shortName = false);
 
 // Whether two names differ, but only in the case of ASCII letters.
 bool DiffersOnlyInCase(std::string_view a, std::string_view b);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
@@ -300,6 +301,14 @@ std::size_t MaxNameLength(const std::string& directory) {
   errno = 0;
   const long max = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
   return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+bool FatLikeFileSystem(const Folder& folder) {
+  struct statfs fs {};
+  if (::fstatfs(folder.Descriptor(), &fs) != 0) return false;
+  constexpr long kMsdos = 0x4d44, kExfat = 0x2011BAB0, kFuse = 0x65735546;
+  const long type = static_cast<long>(fs.f_type);
+  return type == kMsdos || type == kExfat || type == kFuse;
 }
 
 }  // namespace tlm

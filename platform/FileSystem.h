@@ -109,4 +109,10 @@ void MakeOwnerWritable(const std::string& path);
 // Longest file name the file system holding the directory accepts, in bytes.
 std::size_t MaxNameLength(const std::string& directory);
 
+// Whether the folder lies on FAT, exFAT or a FUSE mount (whose real file system cannot be told).
+// There a file's size and clusters live in its directory entry, and a write through a
+// descriptor opened under an older name may update a stale entry: reopen after a rename, and
+// keep temporary names short (8.3), so that no second entry is made.
+bool FatLikeFileSystem(const Folder& folder);
+
 }  // namespace tlm

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A tagged run and its undo on a FAT image mounted through FUSE, with long names becoming short
+# ones, short ones long, and changes of letter case only: fsck.vfat finds the file system clean
+# after each, and undo puts back every byte. Skips (77) where FUSE or the FAT tools are missing.
+set -uo pipefail
+tlm=$(realpath "$1")
+for tool in fusefat mkfs.vfat fsck.vfat; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
+done
+unmount=$(command -v fusermount3 || command -v fusermount || true)
+[ -n "$unmount" ] && [ -r /dev/fuse ] && [ -w /dev/fuse ] || { echo "skip: no FUSE"; exit 77; }
+
+work=$(mktemp -d)
+mounted=""
+unmount_card() {
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    "$unmount" -u "$work/card" 2>/dev/null && { mounted=""; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+cleanup() {
+  if [ -n "$mounted" ] && ! unmount_card; then "$unmount" -uz "$work/card" 2>/dev/null || true; fi
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
+mount_card() {
+  fusefat -o rw+,attr_timeout=0,entry_timeout=0,negative_timeout=0 "$work/card.img" \
+    "$work/card" >/dev/null 2>&1 || { echo "skip: mount refused"; exit 77; }
+  mounted=yes
+}
+fail() { echo "FAIL: $*"; exit 1; }
+# fsck.vfat -n reads the image while it is not mounted; it exits 0 for a clean file system.
+check_clean() {
+  sync
+  unmount_card || fail "cannot unmount"
+  fsck.vfat -n "$work/card.img" >"$work/fsck" 2>&1 || fail "fsck.vfat after $1: $(cat "$work/fsck")"
+  mount_card
+}
+
+mkdir "$work/card" "$work/state" "$work/before"
+truncate -s 8M "$work/card.img"
+mkfs.vfat "$work/card.img" >/dev/null
+mount_card
+names=("A much longer file name.mp3" "Another long name here.mp3" track01.mp3 track02.mp3
+  track03.mp3 track04.mp3)
+for name in "${names[@]}"; do
+  head -c 3000 /dev/urandom >"$work/before/$name"
+  cp "$work/before/$name" "$work/card/$name"
+done
+sleep 2  # the FAT's times have a resolution of two seconds
+printf '%s\n' short1 short2 "A long title for track one" TRACK02 Track03 \
+  "track04 with a long name" >"$work/titles.txt"
+export XDG_STATE_HOME="$work/state" TALLOWMERE_SETTINGS="$work/state/tlm.xml"
+
+out=$("$tlm" rename --tags --artist Artist --titles "$work/titles.txt" "$work/card" 2>&1) ||
+  fail "rename: $out"
+for name in short1 short2 "A long title for track one" TRACK02 Track03 "track04 with a long name"; do
+  [ -f "$work/card/$name.mp3" ] || fail "not renamed to $name.mp3: $(ls "$work/card")"
+  [ "$(tail -c 128 "$work/card/$name.mp3" | head -c 3)" = TAG ] || fail "no tag in $name.mp3"
+done
+check_clean "the run"
+
+out=$("$tlm" undo "$work/card" 2>&1) || fail "undo: $out"
+for name in "${names[@]}"; do
+  cmp -s "$work/before/$name" "$work/card/$name" || fail "$name is not back byte for byte"
+done
+check_clean "undo"
+echo "tagged run on FAT: ok"
