@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/MpegBytes.h"
 #include "support/RunCommand.h"
 #include "support/SilentMp3.h"
 #include "support/TempDir.h"
@@ -193,6 +194,8 @@ TEST_F(CommandLineTest, BadInputs) {
 
 // Machine-readable plan and runs: one valid JSON object per entry, then the summary.
 TEST_F(CommandLineTest, JsonPlanAndRename) {
+  for (const char* name : {"A.mp3", "b.mp3", "Track 2.mp3"})
+    music_.Write(name, test::MpegAudio(300));
   music_.Write("titles.txt", std::string(".Hidden\nb\n\xE6\x97\xA5\xE6\x9C\xAC\n"));
   const auto plan = Tlm("plan --json --titles titles.txt .");
   EXPECT_EQ(plan.status, 0);
@@ -257,7 +260,8 @@ TEST_F(CommandLineTest, CycleRenamesAndUndoes) {
 }
 
 TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
-  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, std::string(500, 'x'));
+  const std::string audio = test::MpegAudio(500, 'x');
+  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, audio);
   music_.Write("titles.txt", std::string("One\nTwo\n"));
   const auto before = Names();
   const auto run = Tlm("rename --tags --artist Me --year 2024 --titles titles.txt .");
@@ -269,11 +273,12 @@ TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
   EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(undo.out, "Files processed: 2\nFiles renamed: 2\n");
   EXPECT_EQ(Names(), before);
-  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), std::vector<std::uint8_t>(500, 'x'));
+  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"),
+            std::vector<std::uint8_t>(audio.begin(), audio.end()));
   EXPECT_EQ(Tlm("undo .").status, 1);
 }
 
-// An ID3v2.4 tag holding a title and a composer, without padding, then some audio.
+// An ID3v2.4 tag holding a title and a composer, without padding, then some MPEG audio.
 std::string FileWithID3v2Title(const std::string& title) {
   const auto frame = [](const std::string& id, const std::string& text) {
     const std::string data = '\0' + text;
@@ -281,7 +286,7 @@ std::string FileWithID3v2Title(const std::string& title) {
   };
   const std::string frames = frame("TIT2", title) + frame("TCOM", "Composer");
   return std::string("ID3\x04\0\0\0\0\0", 9) + static_cast<char>(frames.size()) + frames +
-         std::string(600, '\x55');
+         test::MpegAudio(600, '\x55');
 }
 
 // Without --id3v2, a file whose ID3v2 title differs from its new one is warned of, in the dry
@@ -319,7 +324,7 @@ TEST_F(CommandLineTest, ID3v2TitleWarning) {
 TEST_F(CommandLineTest, RenameWithID3v2AndTrackNumbersThenUndo) {
   fs::remove(music_ / "Track 2.mp3");
   fs::remove(music_ / "Track 10.mp3");
-  const std::string tagged = FileWithID3v2Title("Old"), plain(700, '\x66');
+  const std::string tagged = FileWithID3v2Title("Old"), plain = test::MpegAudio(700, '\x66');
   music_.Write("A.mp3", tagged);
   music_.Write("b.mp3", plain);
   music_.Write("titles.txt", std::string("\xE5\xA4\x9C\xE3\x81\xAB\nTwo\n"));
@@ -439,7 +444,8 @@ TEST_F(CommandLineTest, HostileTitlesDryRunEqualsRun) {
 
 // Two runs, then two undos, give the original names and bytes; the history lists both runs.
 TEST_F(CommandLineTest, TwoRunsTwoUndos) {
-  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, std::string(500, 'x'));
+  const std::string audio = test::MpegAudio(500, 'x');
+  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, audio);
   music_.Write("first.txt", std::string("One\nTwo\n"));
   music_.Write("same.txt", std::string("One\n"));
   music_.Write("second.txt", std::string("Uno\nDos\n"));
@@ -455,7 +461,8 @@ TEST_F(CommandLineTest, TwoRunsTwoUndos) {
   EXPECT_EQ(Tlm("undo .").status, 0);
   EXPECT_EQ(Tlm("undo .").status, 0);
   EXPECT_EQ(Names(), before);
-  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), std::vector<std::uint8_t>(500, 'x'));
+  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"),
+            std::vector<std::uint8_t>(audio.begin(), audio.end()));
   EXPECT_EQ(Tlm("undo --list .").out, "");
 }
 

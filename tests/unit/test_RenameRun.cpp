@@ -354,8 +354,12 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   const auto summary = Run(hooks);
   EXPECT_EQ(summary.Renamed, 1);
   EXPECT_EQ(test::TempDir::Read(dir_ / "taken.mp3"), takenBefore);
-  EXPECT_EQ(messages, std::vector<std::string>{"Can not save tag to the file: taken.mp3"});
-  EXPECT_TRUE(summary.Outcomes[1].TagSaveFailed);
+  // The failed rename's tag is told as skipped, with the entry's names, never as a failed save
+  // into the file that bears the new name.
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  EXPECT_FALSE(summary.Outcomes[1].TagSaveFailed);
+  EXPECT_EQ(summary.Outcomes[1].TagSkipped, TagSkip::NotRenamed);
+  EXPECT_EQ(TagMessage(summary.Outcomes[1]), "not tagged: b.mp3 -> taken.mp3 was not renamed");
 
   TID3v1 read;
   ASSERT_TRUE(read.LoadFile(dir_ / ("01 - " + std::string(40, 'T') + ".mp3")));
