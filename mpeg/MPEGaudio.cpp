@@ -77,11 +77,9 @@ std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit) {
 
 namespace {
 
-// Where the audio of a file would start: past the ID3v2 tags at its start, back to back, and
-// the zero bytes after them. Empty when the head cannot be read or is nothing but zeros.
-std::optional<std::uint64_t> AudioStart(const File& file) {
+// Where the data of a file starts: past the ID3v2 tags at its start, back to back.
+std::uint64_t PastID3v2Tags(const File& file) {
   constexpr std::size_t kMaxTags = 8;
-  constexpr std::uint64_t kMaxZeros = 64 * 1024;
   constexpr std::uint8_t kFooterFlag = 0x10;
   std::uint64_t pos = 0;
   for (std::size_t i = 0; i < kMaxTags; ++i) {
@@ -94,19 +92,25 @@ std::optional<std::uint64_t> AudioStart(const File& file) {
         std::uint64_t{h[6]} << 21 | std::uint64_t{h[7]} << 14 | std::uint64_t{h[8]} << 7 | h[9];
     pos += h.size() + body + (h[3] == 4 && (h[5] & kFooterFlag) ? h.size() : 0);
   }
+  return pos;
+}
+
+// The first byte from pos on that is not zero; empty when none is within reach or the bytes
+// cannot be read.
+std::optional<std::uint64_t> PastZeros(const File& file, std::uint64_t pos) {
+  constexpr std::uint64_t kMaxZeros = 64 * 1024;
   std::array<std::uint8_t, 4096> chunk{};
   for (std::uint64_t skipped = 0; skipped < kMaxZeros;) {
     const auto got = file.ReadAt(pos, chunk);
     if (!got || *got == 0) return std::nullopt;
-    const auto first =
-        std::find_if(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got),
-                     [](std::uint8_t b) { return b != 0; });
-    const auto zeros = static_cast<std::uint64_t>(first - chunk.begin());
+    const auto end = chunk.begin() + static_cast<std::ptrdiff_t>(*got);
+    const auto zeros = static_cast<std::uint64_t>(
+        std::find_if(chunk.begin(), end, [](auto b) { return b; }) - chunk.begin());
     pos += zeros;
     if (zeros < *got) return pos;
     skipped += zeros;
   }
-  return pos;
+  return std::nullopt;
 }
 
 // The signatures that start files of other formats; some of them carry MPEG frames inside.
@@ -129,7 +133,13 @@ bool StartsOtherFormat(std::span<const std::uint8_t> b) {
 
 bool HoldsMPEGAudio(const File& file) noexcept {
   try {
-    const auto start = AudioStart(file);
+    // A format's signature is looked for where the tags end; zeros after them, as some taggers
+    // leave, are passed over before the frames are.
+    std::array<std::uint8_t, 12> magic{};
+    const std::uint64_t dataStart = PastID3v2Tags(file);
+    const auto magicBytes = file.ReadAt(dataStart, magic);
+    if (!magicBytes || StartsOtherFormat(std::span(magic).first(*magicBytes))) return false;
+    const auto start = PastZeros(file, dataStart);
     if (!start) return false;
     SearchWindow window{};
     const auto got = file.ReadAt(*start, window);

@@ -10,8 +10,12 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
+#include "mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
+#include "support/ID3v2Bytes.h"
+#include "support/MpegBytes.h"
 #include "support/TempDir.h"
+#include "tags/ID3v2.h"
 
 namespace tlm {
 namespace {
@@ -369,6 +373,92 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   EXPECT_EQ(read.Year(), "2024");
   EXPECT_EQ(read.Comment(), "");
   EXPECT_EQ(read.GenreIndex(), 255);
+}
+
+// An ID3v2 tag of the version holding the frames, without padding.
+std::string ID3v2Tag(char version, const std::vector<std::pair<std::string, std::string>>& frames) {
+  std::string body;
+  for (const auto& [id, data] : frames) {
+    const auto size = static_cast<std::uint32_t>(data.size());
+    body +=
+        id + (version == 4 ? test::Syncsafe(size) : test::Be32(size)) + std::string(2, '\0') + data;
+  }
+  return std::string("ID3") + version + std::string(2, '\0') +
+         test::Syncsafe(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+// Only MPEG audio takes tags, and a tag the ID3v2 write cannot keep whole is not written: those
+// files keep every byte, and the run says why. A year the tag's version cannot hold leaves its
+// year, and the other frames are written.
+TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
+  const std::string audio = test::MpegAudio(400, 'a');
+  const std::string latin = std::string(1, '\0');
+  const struct Row {
+    const char* name;
+    std::string bytes;
+    TagSkip skipped;
+    std::string reason;
+    const char* year;  // the ID3v2 year afterwards; nullptr: the file is left as it was
+  } rows[] = {
+      {"MPEG audio without a tag", audio, TagSkip::None, "", ""},
+      {"version 2.3 with a year", ID3v2Tag(3, {{"TYER", latin + "1990"}}) + audio, TagSkip::None,
+       "", "1990"},
+      {"version 2.4 with a year", ID3v2Tag(4, {{"TDRC", latin + "1990"}}) + audio, TagSkip::None,
+       "", "99"},
+      {"a frame passing the tag's end",
+       ID3v2Tag(3, {{"TCOM", latin + "Composer"}}).replace(10 + 4, 4, test::Be32(500)) + audio,
+       TagSkip::ID3v2Kept, "ID3v2 tag kept: the tag is damaged", nullptr},
+      {"FLAC", "fLaC" + audio, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning), nullptr},
+      {"JPEG", "\xFF\xD8\xFF\xE0" + std::string(16, 'j') + audio, TagSkip::NotMPEGAudio,
+       std::string(kNotMPEGWarning), nullptr},
+      {"WAVE holding MPEG frames", "RIFF" + std::string(4, '\x10') + "WAVEfmt " + audio,
+       TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning), nullptr},
+      {"M4A", std::string("\0\0\0\x18", 4) + "ftypM4A " + audio, TagSkip::NotMPEGAudio,
+       std::string(kNotMPEGWarning), nullptr},
+  };
+  std::vector<std::string> files, titles;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    files.push_back(std::to_string(i) + ".mp3");
+    titles.push_back("Title " + std::to_string(i));
+  }
+  Setup(files, titles);
+  for (std::size_t i = 0; i < std::size(rows); ++i) dir_.Write(files[i], rows[i].bytes);
+  std::vector<std::string> messages;
+  RenameRunHooks hooks;
+  hooks.TagRequested = [] { return true; };
+  hooks.Tags = {"Me", "", "99", "", true, false};
+  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
+  const auto summary = Run(hooks);
+  ASSERT_EQ(summary.Renamed, static_cast<std::int32_t>(std::size(rows)));
+  std::vector<std::string> expectedMessages;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.name);
+    const EntryOutcome& outcome = summary.Outcomes[i];
+    const std::string path = dir_ / (titles[i] + ".mp3");
+    EXPECT_EQ(outcome.TagSkipped, row.skipped);
+    EXPECT_EQ(outcome.TagReason, row.reason);
+    EXPECT_EQ(outcome.TagSaved, row.year != nullptr);
+    // A kept ID3v2 tag is a tag that could not be saved; a file that takes none is not.
+    EXPECT_EQ(outcome.TagSaveFailed, row.skipped == TagSkip::ID3v2Kept);
+    if (row.skipped == TagSkip::ID3v2Kept)
+      expectedMessages.push_back(titles[i] + ".mp3: " + row.reason);
+    if (!row.year) {
+      const auto bytes = test::TempDir::Read(path);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);
+      continue;
+    }
+    TID3v2 v2;
+    ASSERT_TRUE(v2.LoadFile(path));
+    EXPECT_EQ(v2.Title(), titles[i]);
+    EXPECT_EQ(v2.Artist(), "Me");
+    EXPECT_EQ(v2.Year(), row.year);
+    TID3v1 v1;
+    ASSERT_TRUE(v1.LoadFile(path));
+    EXPECT_EQ(v1.Year(), "99");
+  }
+  EXPECT_EQ(messages, expectedMessages);
 }
 
 // A large run writes its tags beside its renames: each file still gets its own title and track,
