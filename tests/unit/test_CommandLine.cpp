@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/ID3v2Bytes.h"
 #include "support/MpegBytes.h"
 #include "support/RunCommand.h"
 #include "support/SilentMp3.h"
@@ -360,6 +361,84 @@ TEST_F(CommandLineTest, RenameWithID3v2AndTrackNumbersThenUndo) {
   };
   EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), bytes(tagged));
   EXPECT_EQ(test::TempDir::Read(music_ / "b.mp3"), bytes(plain));
+}
+
+// A file that takes no tag, a tag that the ID3v2 write keeps, a year kept and a failed rename:
+// the dry run warns, the run's JSON says "skipped" with the reason, stderr tells each, and the
+// files left alone keep every byte until undo puts the names back.
+TEST_F(CommandLineTest, SkippedAndKeptTagsAreTold) {
+  const std::string audio = test::MpegAudio(600, 'a');
+  const std::string latin(1, '\0');
+  const auto v23 = [](const std::string& frame, std::uint32_t size, const std::string& data) {
+    const std::string body = frame + test::Be32(size) + std::string(2, '\0') + data;
+    return std::string("ID3\x03\0\0", 6) + test::Syncsafe(static_cast<std::uint32_t>(body.size())) +
+           body;
+  };
+  fs::create_directory(music_ / "Four.mp3");  // the last rename fails: the name is taken
+  const struct Row {
+    const char* old;
+    std::string bytes;
+    const char* newName;
+    std::string warning;  // of the dry run
+    std::string tag, reason;
+  } rows[] = {
+      {"A.mp3", "fLaC" + audio, "One.mp3", "not MPEG audio: no tag will be written", "skipped",
+       "not MPEG audio: no tag will be written"},
+      {"b.mp3", v23("TCOM", 500, latin + "Composer") + audio, "Two.mp3",
+       "ID3v2 tag kept: the tag is damaged", "skipped", "ID3v2 tag kept: the tag is damaged"},
+      {"Track 2.mp3", v23("TYER", 5, latin + "1990") + audio, "Three.mp3",
+       "year kept: ID3v2.3 holds four digits", "saved", ""},
+      {"Track 10.mp3", audio, "Four.mp3", "", "skipped",
+       "not tagged: Track 10.mp3 -> Four.mp3 was not renamed"},
+  };
+  for (const Row& row : rows) music_.Write(row.old, row.bytes);
+  music_.Write("titles.txt", std::string("One\nTwo\nThree\nFour\n"));
+  const std::string options = "--tags --id3v2 --year 99 --titles titles.txt .";
+
+  const auto dry = Tlm("rename --dry-run " + options);
+  const auto dryJson = Tlm("rename --dry-run --json " + options);
+  const auto run = Tlm("rename --json " + options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.find("Can not save tag"), std::string::npos) << run.err;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.old);
+    const std::string newName = row.newName;
+    if (!row.warning.empty()) {
+      EXPECT_NE(dry.err.find("tlm rename: warning: " + newName + ": " + row.warning + "\n"),
+                std::string::npos)
+          << dry.err;
+      EXPECT_NE(dryJson.out.find("\"new\":\"" + newName +
+                                 "\",\"status\":\"rename\",\"reason\":null,"
+                                 "\"warnings\":[\"" +
+                                 row.warning + "\"]}"),
+                std::string::npos)
+          << dryJson.out;
+    }
+    const std::string reason = row.reason.empty() ? "null" : "\"" + row.reason + "\"";
+    EXPECT_NE(run.out.find("\"new\":\"" + newName + "\",\"status\":\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"tag\":\"" + row.tag + "\",\"tag_reason\":" + reason + "}"),
+              std::string::npos)
+        << run.out;
+    if (row.tag == "skipped") {
+      const std::string told =
+          row.reason.rfind("not tagged", 0) == 0 ? row.reason : newName + ": " + row.reason;
+      EXPECT_NE(run.err.find("tlm rename: " + told + "\n"), std::string::npos) << run.err;
+      const std::string now = row.reason.rfind("not tagged", 0) == 0 ? row.old : newName;
+      const auto bytes = test::TempDir::Read(music_ / now);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);
+    }
+  }
+  TID3v2 three;
+  ASSERT_TRUE(three.LoadFile(music_ / "Three.mp3"));
+  EXPECT_EQ(three.Title(), "Three");
+  EXPECT_EQ(three.Year(), "1990");
+
+  EXPECT_EQ(Tlm("undo .").status, 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.old);
+    const auto bytes = test::TempDir::Read(music_ / row.old);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);
+  }
 }
 
 // Every spelling of one folder gives the same result, whatever directory tlm starts in. The
