@@ -461,6 +461,54 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
   EXPECT_EQ(messages, expectedMessages);
 }
 
+// The tag warnings follow what the file takes: a file that takes no tag, or whose ID3v2 tag is
+// kept, is warned of that alone; a year the tag's version cannot hold is warned of.
+TEST(EntryWarnings, FollowWhatTheFileTakes) {
+  const PlannedRename entry{0, "a.mp3", std::string(35, 'T'), std::string(35, 'T') + ".mp3"};
+  const PlannedRename hidden{0, "a.mp3", ".T", ".T.mp3"};
+  const std::string kept = "ID3v2 tag kept: frame TXXX could not be kept";
+  const std::string cut(kTitleCutWarning), year(kID3v2YearKeptWarning);
+  const struct Row {
+    const char* name;
+    const PlannedRename* entry;
+    bool tags, id3v2;
+    std::string year;
+    TagFileFacts file;
+    std::vector<std::string> warnings;
+  } rows[] = {
+      {"not MPEG audio",
+       &entry,
+       true,
+       false,
+       "",
+       {"Other", true, "", 0},
+       {std::string(kNotMPEGWarning)}},
+      {"not MPEG audio, hidden",
+       &hidden,
+       true,
+       true,
+       "99",
+       {"", true, "", 0},
+       {std::string(kHiddenWarning), std::string(kNotMPEGWarning)}},
+      {"not MPEG audio, no tags", &entry, false, false, "", {"", true, "", 0}, {}},
+      {"ID3v2 tag kept", &entry, true, true, "99", {"", false, kept, 3}, {kept}},
+      {"ID3v2 tag kept, ID3v1 only", &entry, true, false, "", {"", false, kept, 3}, {cut}},
+      {"year 99 in 2.3", &entry, true, true, "99", {"", false, "", 3}, {cut, year}},
+      {"circa in 2.3", &entry, true, true, "circa 1990", {"", false, "", 3}, {cut, year}},
+      {"year 99 in 2.2", &entry, true, true, "99", {"", false, "", 2}, {cut, year}},
+      {"year 99 without a tag", &entry, true, true, "99", {"", false, "", 0}, {cut, year}},
+      {"year 99 in 2.4", &entry, true, true, "99", {"", false, "", 4}, {cut}},
+      {"four digits in 2.3", &entry, true, true, "1999", {"", false, "", 3}, {cut}},
+      {"year 99, ID3v1 only", &entry, true, false, "99", {"", false, "", 3}, {cut}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TagFields fields{"", "", row.year, "", row.id3v2, false};
+    const auto warnings = EntryWarnings(*row.entry, row.tags ? &fields : nullptr, row.file);
+    EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.end()), row.warnings);
+  }
+}
+
 // A large run writes its tags beside its renames: each file still gets its own title and track,
 // and each file that cannot take a tag is reported once, in the plan's order.
 TEST_F(RenameRunTest, LargeRunTagsEveryFileAndReportsEachFailure) {
