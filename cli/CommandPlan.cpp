@@ -41,7 +41,7 @@ const std::vector<OptionSpec>& PlanOptionSpecs() {
 
 std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
                       const std::vector<std::string_view>& warnings,
-                      const std::optional<std::string_view>& tag) {
+                      const std::optional<std::string_view>& tag, std::string_view tagReason) {
   std::string line;
   JsonWriter json(line);
   json.BeginObject().Field("index", entry.Index);
@@ -50,7 +50,10 @@ std::string EntryJson(const PlannedRename& entry, std::string_view status, Outco
   json.Key("warnings").BeginArray();
   for (const auto warning : warnings) json.Value(warning);
   json.EndArray();
-  if (tag) json.Field("tag", tag->empty() ? std::nullopt : tag);
+  if (tag) {
+    json.Field("tag", tag->empty() ? std::nullopt : tag);
+    json.Field("tag_reason", tagReason.empty() ? std::nullopt : std::optional(tagReason));
+  }
   json.EndObject().EndLine();
   return line;
 }
@@ -101,9 +104,16 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
 }
 
 std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
-                                         const TagFields* tags, const std::string* id3v2Title) {
+                                         const TagFields* tags, const FileFacts* facts) {
   if (IsFailure(outcome)) return {};
-  std::vector<std::string_view> warnings = EntryWarnings(request.Plan.Entries[i], tags, id3v2Title);
+  TagFileFacts file;
+  if (facts) {
+    file.ID3v2Title = facts->ID3v2Title;
+    file.NotMPEGAudio = facts->MPEGAudio.has_value() && !*facts->MPEGAudio;
+    file.ID3v2Kept = facts->ID3v2Kept;
+    file.ID3v2Version = facts->ID3v2Version;
+  }
+  std::vector<std::string_view> warnings = EntryWarnings(request.Plan.Entries[i], tags, file);
   if (i < request.DurationWarnings.size() && request.DurationWarnings[i])
     warnings.push_back(*request.DurationWarnings[i]);
   return warnings;

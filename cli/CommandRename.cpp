@@ -9,7 +9,7 @@
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "core/UndoJournal.h"
-#include "tags/ID3v2.h"
+#include "mpeg/MPEGaudio.h"
 
 namespace tlm::cli {
 
@@ -79,27 +79,25 @@ std::optional<TagFields> TagsAsked(const Args& args) {
                    args.Has("--id3v2"),          args.Has("--track-numbers")};
 }
 
-// The ID3v2 title of each entry's file, read only where players would show it instead of the
-// new ID3v1 title: with tags, without the ID3v2 write. Read before the run renames the files.
-std::vector<std::string> ID3v2TitlesOf(const PlanRequest& request,
-                                       const std::optional<TagFields>& tags) {
-  std::vector<std::string> titles(request.Plan.Entries.size());
-  if (!tags || tags->ID3v2) return titles;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    TID3v2 reader;
-    if (reader.LoadFile(request.DirectoryText + "/" + request.Plan.Entries[i].OldName))
-      titles[i] = reader.Title();
-  }
-  return titles;
+// What the tag warnings want to know of each entry's file (whether it takes tags, what the
+// ID3v2 write does to its tag, its ID3v2 title), read only with tags. Read before the run
+// renames the files.
+std::vector<FileFacts> FactsOf(const PlanRequest& request, const std::optional<TagFields>& tags) {
+  std::vector<FileFacts> facts(request.Plan.Entries.size());
+  if (!tags) return facts;
+  TMPEGaudio audio;
+  for (std::size_t i = 0; i < facts.size(); ++i)
+    facts[i] = ReadFileFacts(audio, request.DirectoryText + "/" + request.Plan.Entries[i].OldName);
+  return facts;
 }
 
 int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, bool json) {
   const Prediction prediction = Predict(request);
-  const std::vector<std::string> id3v2Titles = ID3v2TitlesOf(request, tags);
+  const std::vector<FileFacts> facts = FactsOf(request, tags);
   for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
     const PlannedRename& entry = request.Plan.Entries[i];
     const Outcome outcome = prediction.Outcomes[i];
-    const auto warnings = WarningsOf(request, i, outcome, tags ? &*tags : nullptr, &id3v2Titles[i]);
+    const auto warnings = WarningsOf(request, i, outcome, tags ? &*tags : nullptr, &facts[i]);
     if (json) {
       Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
       continue;
@@ -123,8 +121,8 @@ int RunRename(const std::vector<std::string>& words) {
   PlanRequest request;
   BuildPlanRequest(args, request);
   if (args.Has("--dry-run")) return DryRun(request, tags, json);
-  const std::vector<std::string> id3v2Titles =
-      json ? ID3v2TitlesOf(request, tags) : std::vector<std::string>(request.Plan.Entries.size());
+  const std::vector<FileFacts> facts =
+      json ? FactsOf(request, tags) : std::vector<FileFacts>(request.Plan.Entries.size());
 
   RenameRunHooks hooks;
   hooks.TagRequested = [asked = tags.has_value()] { return asked; };
@@ -132,6 +130,7 @@ int RunRename(const std::vector<std::string>& words) {
   hooks.ShowTagMessage = [](const std::string& message) {
     std::cerr << "tlm rename: " << message << "\n";
   };
+  hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
   // Nothing is renamed before the run is recorded for undo, unless undo is declined.
   std::optional<UndoJournal> journal;
   if (!args.Has("--no-undo")) {
@@ -158,16 +157,21 @@ int RunRename(const std::vector<std::string>& words) {
     if (!outcome.Renamed)
       std::cerr << "tlm rename: not renamed: "
                 << ReportLine(outcome.OldName, outcome.NewName, outcome.Result) << "\n";
+    // A tag that could not be saved was told during the run; a skipped one is told here.
+    if (outcome.TagSkipped != TagSkip::None && !outcome.TagSaveFailed)
+      std::cerr << "tlm rename: " << TagMessage(outcome) << "\n";
     tagFailed = tagFailed || outcome.TagSaveFailed;
     if (json) {
       const std::string_view status = !outcome.Renamed                 ? "failed"
                                       : entry.NewName == entry.OldName ? "unchanged"
                                                                        : "renamed";
-      const std::string_view tagState = !tags ? "" : outcome.TagSaved ? "saved" : "failed";
-      Write(EntryJson(
-          entry, status, outcome.Result,
-          WarningsOf(request, i, outcome.Result, tags ? &*tags : nullptr, &id3v2Titles[i]),
-          tagState));
+      const std::string_view tagState = !tags                                 ? ""
+                                        : outcome.TagSaved                    ? "saved"
+                                        : outcome.TagSkipped != TagSkip::None ? "skipped"
+                                                                              : "failed";
+      Write(EntryJson(entry, status, outcome.Result,
+                      WarningsOf(request, i, outcome.Result, tags ? &*tags : nullptr, &facts[i]),
+                      tagState, outcome.TagReason));
     }
   }
   if (json)

@@ -12,6 +12,7 @@
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
+#include "mpeg/FileFacts.h"
 
 namespace tlm::cli {
 
@@ -39,10 +40,13 @@ void PrintSummary(std::int32_t processed, std::int32_t renamed);
 // The options shared by plan and rename.
 const std::vector<OptionSpec>& PlanOptionSpecs();
 
-// One JSON Lines object of an entry: index, old, new, status, reason (null for none), warnings.
+// One JSON Lines object of an entry: index, old, new, status, reason (null for none), warnings,
+// and for a run with tags: tag ("saved", "failed", "skipped" or null) and tag_reason (why a tag
+// was skipped, null otherwise).
 std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
                       const std::vector<std::string_view>& warnings,
-                      const std::optional<std::string_view>& tag = std::nullopt);
+                      const std::optional<std::string_view>& tag = std::nullopt,
+                      std::string_view tagReason = {});
 // {"summary": {"processed": N, "renamed": M}}
 std::string SummaryJson(std::int32_t processed, std::int32_t renamed);
 
@@ -67,10 +71,10 @@ struct Prediction {
 };
 Prediction Predict(const PlanRequest& request);
 // The warnings of plan entry i: none when it fails, else the preview's (with the tag ones when
-// tags are given, and the file's ID3v2 title when known), then the duration's.
+// tags are given, and what is known of the file: its ID3v2 title, whether it takes tags), then
+// the duration's. The views may point into the facts.
 std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
-                                         const TagFields* tags,
-                                         const std::string* id3v2Title = nullptr);
+                                         const TagFields* tags, const FileFacts* facts = nullptr);
 // "rename", "unchanged" or "fail".
 std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome);
 

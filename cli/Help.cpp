@@ -49,18 +49,24 @@ constexpr std::string_view kRenameOptions = R"help(
                        "(will fail: REASON)" when it would fail, then the
                        numbers the run would print (default: off)
       --json           print one JSON object per file and line, then one with
-                       the summary, instead of the text lines (default: off)
+                       the summary, instead of the text lines; a run's objects
+                       give "tag": "saved", "failed", "skipped" (with
+                       "tag_reason") or null (default: off)
       --no-undo        rename even when the run cannot be recorded for undo
                        (default: off: nothing is renamed then)
       --tags           write an ID3v1 tag with the new title into every renamed
-                       file (default: off)
+                       file of MPEG audio; other files are renamed untagged
+                       (default: off)
       --artist=TEXT    the tag's artist (default: empty)
       --album=TEXT     the tag's album (default: empty)
       --year=TEXT      the tag's year (default: empty)
       --comment=TEXT   the tag's comment (default: empty)
       --id3v2          with --tags, write the texts into the ID3v2 tag too, the
                        whole title included: an existing tag keeps its version
-                       and its other frames, a file without one gets ID3v2.3
+                       and its other frames, a file without one gets ID3v2.3.
+                       A blank field keeps the file's frame; a year ID3v2.3
+                       cannot hold (not four digits) keeps the file's year; a
+                       tag that would lose a frame is not written at all
                        (default: off)
       --track-numbers  with --tags, write each file's position, from 1, as its
                        track: the ID3v1.1 track byte, and "n/N" with --id3v2

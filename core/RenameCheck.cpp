@@ -10,10 +10,13 @@
 #include <optional>
 
 #include "core/RenameSequence.h"
+#include "id3v2write/ID3v2Write.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 namespace tlm {
+
+static_assert(kID3v2YearKeptWarning == kYearKeptWarning);
 
 namespace {
 
@@ -166,15 +169,40 @@ bool ID3v2TitleDiffers(const PlannedRename& entry, std::string_view id3v2Title) 
 
 std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
                                             const std::string* id3v2Title) {
+  TagFileFacts file;
+  if (id3v2Title) file.ID3v2Title = *id3v2Title;
+  return EntryWarnings(entry, tags, file);
+}
+
+std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
+                                            const TagFileFacts& file) {
   std::vector<std::string_view> warnings;
   if (HidesFile(entry.NewName)) warnings.push_back(kHiddenWarning);
   if (!tags) return warnings;
+  if (file.NotMPEGAudio) {
+    warnings.push_back(kNotMPEGWarning);
+    return warnings;
+  }
+  if (tags->ID3v2 && !file.ID3v2Kept.empty()) {
+    warnings.push_back(file.ID3v2Kept);
+    return warnings;
+  }
   if (TitleCutInTag(entry.NewBase)) warnings.push_back(kTitleCutWarning);
   if (!TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity) || !TagFieldsFitLatin1(*tags))
     warnings.push_back(kLatin1Warning);
-  if (!tags->ID3v2 && id3v2Title && ID3v2TitleDiffers(entry, *id3v2Title))
+  if (!tags->ID3v2 && ID3v2TitleDiffers(entry, file.ID3v2Title))
     warnings.push_back(kID3v2TitleWarning);
+  if (tags->ID3v2 && ID3v2YearKept(file.ID3v2Version, tags->Year))
+    warnings.push_back(kID3v2YearKeptWarning);
   return warnings;
+}
+
+bool ID3v2YearKept(std::uint8_t version, std::string_view year) {
+  if (year.empty()) return false;
+  // The writer decides, on an empty tag of the version.
+  std::vector<std::uint8_t> head;
+  if (version >= 2 && version <= 4) head = {'I', 'D', '3', version, 0, 0, 0, 0, 0, 0};
+  return RewriteID3v2Tag(head, {{}, {}, {}, std::string(year), {}, {}}).YearKept;
 }
 
 }  // namespace tlm

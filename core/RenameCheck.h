@@ -69,8 +69,30 @@ inline constexpr std::string_view kLatin1Warning =
 // With tags but without the ID3v2 write, a file whose ID3v2 title (id3v2Title, when known)
 // differs from its new title is warned of: players read that tag first.
 inline constexpr std::string_view kID3v2TitleWarning = "players will show the ID3v2 title";
+// With tags, a file that holds no MPEG audio is renamed but gets no tag.
+inline constexpr std::string_view kNotMPEGWarning = "not MPEG audio: no tag will be written";
+// With the ID3v2 write, a year that the file's tag version cannot hold leaves its year as it is.
+inline constexpr std::string_view kID3v2YearKeptWarning = "year kept: ID3v2.3 holds four digits";
 std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
                                             const std::string* id3v2Title = nullptr);
+
+// What is known of an entry's file for its tag warnings (the views stay the caller's).
+struct TagFileFacts {
+  std::string_view ID3v2Title;  // "" without an ID3v2 title, or unknown
+  bool NotMPEGAudio = false;    // the file was read and takes no tag
+  // With the ID3v2 write: why the write keeps the file's tag untouched ("ID3v2 tag kept: ..."),
+  // and the tag's version (0 without a tag).
+  std::string_view ID3v2Kept;
+  std::uint8_t ID3v2Version = 0;
+};
+// The warnings of an entry with what is known of its file. A file that takes no tag, or whose
+// ID3v2 tag is kept, gets no tag at all: that is its only tag warning then.
+std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
+                                            const TagFileFacts& file);
+
+// Whether an ID3v2 write keeps the year of a tag of this version (0: a file without a tag)
+// rather than write the year typed.
+bool ID3v2YearKept(std::uint8_t version, std::string_view year);
 
 // Whether a file's ID3v2 title differs from the title the entry gives it, in full and as the
 // ID3v1 tag holds it. An empty ID3v2 title differs from nothing.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/DirectoryListing.h"
+#include "core/RenameCheck.h"
 #include "core/RenameSequence.h"
 #include "id3v2write/ID3v2Write.h"
 #include "platform/FileSystem.h"
@@ -31,12 +32,31 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
   return std::to_string(std::llrint(quotient)) + "%";  // default rounding: half to even
 }
 
-bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
-             std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen) {
+std::string TagMessage(const EntryOutcome& outcome) {
+  switch (outcome.TagSkipped) {
+    case TagSkip::None:
+      break;
+    case TagSkip::NotRenamed:
+      return outcome.TagReason;
+    case TagSkip::NotMPEGAudio:
+    case TagSkip::ID3v2Kept:
+      return outcome.NewName + ": " + outcome.TagReason;
+  }
+  return outcome.TagSaveFailed ? "Can not save tag to the file: " + outcome.NewName : "";
+}
+
+TagFill FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+                std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen,
+                const std::function<bool(const File&)>& holdsMPEGAudio) {
+  if (holdsMPEGAudio && !holdsMPEGAudio(file))
+    return {false, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning)};
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
     if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
-    if (!WriteID3v2Tag(file, texts).Saved) return false;
+    const ID3v2WriteResult written = WriteID3v2Tag(file, texts);
+    if (written.Rewrite.Kept != ID3v2Kept::None)
+      return {false, TagSkip::ID3v2Kept, ID3v2KeptText(written.Rewrite)};
+    if (!written.Saved) return {};
   }
   tag.SetTitle(entry.NewBase);
   tag.SetArtist(fields.Artist);
@@ -48,7 +68,9 @@ bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagField
                    ? static_cast<std::uint8_t>(position)
                    : std::uint8_t{0});
   // An ID3v2 write that moved the audio changed the size, so the end is read again then.
-  return tag.SaveFile(file, seen);
+  TagFill fill;
+  fill.Saved = tag.SaveFile(file, seen);
+  return fill;
 }
 
 namespace {
@@ -96,11 +118,11 @@ class TagWriter {
   };
   struct Result {
     std::size_t EntryIndex;
-    bool Saved;
+    TagFill Fill;
   };
 
-  TagWriter(const RenamePlan& plan, const TagFields& fields, const TID3v1& tag, bool threaded)
-      : plan_(plan), fields_(fields), tag_(tag) {
+  TagWriter(const RenamePlan& plan, const RenameRunHooks& hooks, const TID3v1& tag, bool threaded)
+      : plan_(plan), fields_(hooks.Tags), holdsMPEGAudio_(hooks.HoldsMPEGAudio), tag_(tag) {
     if (threaded) worker_ = std::thread([this] { Work(); });
   }
   ~TagWriter() { Finish(); }
@@ -155,19 +177,21 @@ class TagWriter {
   Result Write(Job& job) {
     const PlannedRename& entry = plan_.Entries[job.EntryIndex];
     const auto count = static_cast<std::int32_t>(plan_.Entries.size());
-    bool saved = false;
+    TagFill fill;
     try {
-      saved = FillTag(tag_, entry, job.Opened, fields_,
-                      static_cast<std::int32_t>(job.EntryIndex) + 1, count, job.Seen);
+      fill =
+          FillTag(tag_, entry, job.Opened, fields_, static_cast<std::int32_t>(job.EntryIndex) + 1,
+                  count, job.Seen, holdsMPEGAudio_);
     } catch (const std::exception&) {
-      saved = false;  // reported as a tag that could not be saved
+      fill = {};  // reported as a tag that could not be saved
     }
     job.Opened.Close();
-    return {job.EntryIndex, saved};
+    return {job.EntryIndex, std::move(fill)};
   }
 
   const RenamePlan& plan_;
   const TagFields& fields_;
+  const std::function<bool(const File&)>& holdsMPEGAudio_;
   TID3v1 tag_;
   std::vector<Result> results_;  // the worker's until it is joined
   std::mutex mutex_;
@@ -191,22 +215,32 @@ class RunFolder : public RenameSpace {
         summary_(summary),
         folder_(Folder::Open(directoryText)),
         tagRequested_(plan.Entries.size(), kNotAsked),
-        tagWriter_(plan, hooks.Tags, tag, plan.Entries.size() >= kTagsForASecondThread) {}
+        tagWriter_(plan, hooks, tag, plan.Entries.size() >= kTagsForASecondThread) {}
 
   // Once every rename is done: waits for the tags, then reports each that could not be saved.
+  // A skipped tag is told in the summary only, unless the file was to take it.
   void FinishTags() {
     for (const TagWriter::Result& result : tagWriter_.Finish()) {
-      summary_.Outcomes[result.EntryIndex].TagSaved = result.Saved;
+      EntryOutcome& outcome = summary_.Outcomes[result.EntryIndex];
+      outcome.TagSaved = result.Fill.Saved;
+      outcome.TagSkipped = result.Fill.Skipped;
+      outcome.TagReason = result.Fill.Reason;
       if (hooks_.Observer)
-        hooks_.Observer->AfterTagSave(plan_.Entries[result.EntryIndex], result.Saved);
+        hooks_.Observer->AfterTagSave(plan_.Entries[result.EntryIndex], result.Fill.Saved);
     }
     tag_ = tagWriter_.Tag();
     for (std::size_t i = 0; i < summary_.Outcomes.size(); ++i) {
       EntryOutcome& outcome = summary_.Outcomes[i];
       if (tagRequested_[i] != 1 || outcome.TagSaved) continue;
+      if (!outcome.Renamed) {
+        outcome.TagSkipped = TagSkip::NotRenamed;
+        outcome.TagReason =
+            "not tagged: " + outcome.OldName + " -> " + outcome.NewName + " was not renamed";
+        continue;
+      }
+      if (outcome.TagSkipped == TagSkip::NotMPEGAudio) continue;
       outcome.TagSaveFailed = true;
-      if (hooks_.ShowTagMessage)
-        hooks_.ShowTagMessage("Can not save tag to the file: " + outcome.NewName);
+      if (hooks_.ShowTagMessage) hooks_.ShowTagMessage(TagMessage(outcome));
     }
   }
 
@@ -340,8 +374,12 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
   RenameSummary summary;
   summary.Processed = total;
   summary.Outcomes.reserve(plan.Entries.size());
-  for (const PlannedRename& entry : plan.Entries)
-    summary.Outcomes.push_back({entry.Index, entry.OldName, entry.NewName});
+  for (const PlannedRename& entry : plan.Entries) {
+    EntryOutcome& outcome = summary.Outcomes.emplace_back();
+    outcome.Index = entry.Index;
+    outcome.OldName = entry.OldName;
+    outcome.NewName = entry.NewName;
+  }
 
   RunFolder folder(plan, directoryText, tag, progress, hooks, summary);
   std::vector<RenameStep> steps;

@@ -47,16 +47,32 @@ class SilentProgress : public RenameProgress {
   void PumpEvents() override {}
 };
 
+// Why a tag asked for was not written at all; the file keeps its bytes.
+enum class TagSkip : std::uint8_t {
+  None,
+  NotRenamed,    // the entry's rename failed
+  NotMPEGAudio,  // the file holds no MPEG audio, and takes no tag
+  ID3v2Kept,     // the ID3v2 write would lose a frame, or the tag is damaged
+};
+
 struct EntryOutcome {
   std::int32_t Index = 0;
   std::string OldName;
   std::string NewName;
   bool Renamed = false;
   Outcome Result = Outcome::Renamed;
-  int Errno = 0;               // the system's reason for a failed rename, 0 otherwise
-  bool TagSaveFailed = false;  // the tag was asked for and could not be saved
+  int Errno = 0;  // the system's reason for a failed rename, 0 otherwise
+  // The tag was asked for and could not be saved: a write that failed, or a kept ID3v2 tag.
+  bool TagSaveFailed = false;
   bool TagSaved = false;
+  TagSkip TagSkipped = TagSkip::None;
+  std::string TagReason;  // with TagSkipped: why, as the messages say it
 };
+
+// What is said of an entry's tag that was not saved: "not tagged: OLD -> NEW was not renamed",
+// "NEW: " and the reason of a skipped tag, or "Can not save tag to the file: NEW"; empty for a
+// tag saved or not asked for.
+std::string TagMessage(const EntryOutcome& outcome);
 
 struct RenameSummary {
   std::int32_t Processed = 0;
@@ -100,8 +116,12 @@ struct RenameRunHooks {
   // Asked anew for each entry: is "Also fill ID3 Tags" on?
   std::function<bool()> TagRequested;
   TagFields Tags;
-  // Shows "Can not save tag to the file: " + new name and waits until it is closed.
+  // Shows the TagMessage of a tag that could not be saved ("Can not save tag to the file: " +
+  // new name, or why the ID3v2 tag was kept) and waits until it is closed.
   std::function<void(const std::string& message)> ShowTagMessage;
+  // Whether a file opened for its tag holds MPEG audio: the others get no tag. Unset: every file
+  // takes tags. Called on the tag writer's thread.
+  std::function<bool(const File& file)> HoldsMPEGAudio;
   // End sequence. Hooks never throw. RefreshListing returns false when the listing could not
   // be read again (the caller has reported why); the rest of the end sequence is then skipped.
   std::function<bool()> RefreshListing;
@@ -112,15 +132,23 @@ struct RenameRunHooks {
   RenameObserver* Observer = nullptr;
 };
 
+// What a tag fill did to a file.
+struct TagFill {
+  bool Saved = false;
+  TagSkip Skipped = TagSkip::None;  // NotMPEGAudio or ID3v2Kept: the file was left as it was
+  std::string Reason;               // with Skipped: why
+};
+
 // Writes the tags for one entry into its file, opened before the rename (only called for entries
 // whose rename succeeded): the ID3v1 tag, and the ID3v2 tag first when the fields ask for it.
-// The entry is number `position` (from 1) of `count`, its track when track numbers are asked
-// for; the ID3v1 tag holds tracks up to 255. `seen` is what the undo record saw of the file's
-// end. Returns false when a tag could not be saved; a failed ID3v2 write leaves the ID3v1 tag
-// unwritten too.
-bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
-             std::int32_t position, std::int32_t count,
-             const std::optional<ID3v1End>& seen = std::nullopt);
+// A file that holdsMPEGAudio (when given) refuses gets no tag. The entry is number `position`
+// (from 1) of `count`, its track when track numbers are asked for; the ID3v1 tag holds tracks
+// up to 255. `seen` is what the undo record saw of the file's end. A failed or refused ID3v2
+// write leaves the ID3v1 tag unwritten too.
+TagFill FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+                std::int32_t position, std::int32_t count,
+                const std::optional<ID3v1End>& seen = std::nullopt,
+                const std::function<bool(const File&)>& holdsMPEGAudio = {});
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
 // directoryText + "/" + new name, never replacing a file; an entry whose new name another entry

@@ -1,13 +1,44 @@
 // Reading the facts of a listed file.
 #include "mpeg/FileFacts.h"
 
+#include <exception>
+
+#include "id3v2write/ID3v2Write.h"
+#include "platform/File.h"
 #include "tags/ID3v2.h"
 
 namespace tlm {
 
+namespace {
+
+// The writer's decision for a write of a title alone: the frames a fill sets are rendered anew,
+// so what keeps a tag untouched is the tag itself.
+void ReadID3v2Decision(const File& file, FileFacts& facts) {
+  try {
+    const auto head = ReadID3v2Head(file);
+    ID3v2Rewrite rewrite;
+    if (!head) {
+      rewrite.Kept = ID3v2Kept::Damaged;
+    } else {
+      if (!head->empty()) facts.ID3v2Version = (*head)[3];
+      rewrite = RewriteID3v2Tag(*head, {"Title", {}, {}, {}, {}, {}});
+    }
+    facts.ID3v2Kept = ID3v2KeptText(rewrite);
+  } catch (const std::exception&) {
+    // No memory for a huge tag: nothing is known of it.
+  }
+}
+
+}  // namespace
+
 FileFacts ReadFileFacts(TMPEGaudio& audio, const std::string& path) {
   FileFacts facts;
-  const bool loaded = audio.LoadFile(path);
+  auto file = File::Open(path, File::Mode::Read);
+  if (file) {
+    facts.MPEGAudio = HoldsMPEGAudio(*file);
+    ReadID3v2Decision(*file, facts);
+  }
+  const bool loaded = file ? audio.LoadFile(std::move(*file)) : audio.LoadFile(path);
   if (loaded && audio.IsValid()) facts.Duration = audio.Duration();
   if (audio.ID3v2Tag().Present()) {
     facts.ID3v2Title = audio.ID3v2Tag().Title();

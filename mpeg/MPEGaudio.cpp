@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/File.h"
@@ -72,6 +73,84 @@ std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit) {
     if (BytesAre(window, s, "GOGO")) return "GOGO";
   }
   return {};
+}
+
+namespace {
+
+// Where the data of a file starts: past the ID3v2 tags at its start, back to back.
+std::uint64_t PastID3v2Tags(const File& file) {
+  constexpr std::size_t kMaxTags = 8;
+  constexpr std::uint8_t kFooterFlag = 0x10;
+  std::uint64_t pos = 0;
+  for (std::size_t i = 0; i < kMaxTags; ++i) {
+    std::array<std::uint8_t, 10> h{};
+    if (!file.ReadExactAt(pos, h)) break;
+    const bool syncsafe = std::none_of(h.begin() + 6, h.end(), [](auto b) { return b & 0x80; });
+    if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF || !syncsafe)
+      break;
+    const std::uint64_t body =
+        std::uint64_t{h[6]} << 21 | std::uint64_t{h[7]} << 14 | std::uint64_t{h[8]} << 7 | h[9];
+    pos += h.size() + body + (h[3] == 4 && (h[5] & kFooterFlag) ? h.size() : 0);
+  }
+  return pos;
+}
+
+// The first byte from pos on that is not zero; empty when none is within reach or the bytes
+// cannot be read.
+std::optional<std::uint64_t> PastZeros(const File& file, std::uint64_t pos) {
+  constexpr std::uint64_t kMaxZeros = 64 * 1024;
+  std::array<std::uint8_t, 4096> chunk{};
+  for (std::uint64_t skipped = 0; skipped < kMaxZeros;) {
+    const auto got = file.ReadAt(pos, chunk);
+    if (!got || *got == 0) return std::nullopt;
+    const auto end = chunk.begin() + static_cast<std::ptrdiff_t>(*got);
+    const auto zeros = static_cast<std::uint64_t>(
+        std::find_if(chunk.begin(), end, [](auto b) { return b; }) - chunk.begin());
+    pos += zeros;
+    if (zeros < *got) return pos;
+    skipped += zeros;
+  }
+  return std::nullopt;
+}
+
+// The signatures that start files of other formats; some of them carry MPEG frames inside.
+bool StartsOtherFormat(std::span<const std::uint8_t> b) {
+  const auto at = [b](std::size_t pos, std::string_view magic) {
+    return b.size() >= pos + magic.size() &&
+           std::equal(magic.begin(), magic.end(), b.begin() + static_cast<std::ptrdiff_t>(pos),
+                      [](char m, std::uint8_t x) { return static_cast<std::uint8_t>(m) == x; });
+  };
+  using namespace std::string_view_literals;
+  for (const std::string_view magic :
+       {"RIFF"sv, "RF64"sv, "FORM"sv, "fLaC"sv, "OggS"sv, "MAC "sv, "wvpk"sv, "TTA1"sv, "caff"sv,
+        "\x30\x26\xB2\x75"sv, "\x1A\x45\xDF\xA3"sv, "\xFF\xD8\xFF"sv, "\x89PNG"sv, "GIF8"sv,
+        "%PDF"sv, "PK\x03\x04"sv})
+    if (at(0, magic)) return true;
+  return at(4, "ftyp") || at(4, "moov") || at(4, "mdat");
+}
+
+}  // namespace
+
+bool HoldsMPEGAudio(const File& file) noexcept {
+  try {
+    // A format's signature is looked for where the tags end; zeros after them, as some taggers
+    // leave, are passed over before the frames are.
+    std::array<std::uint8_t, 12> magic{};
+    const std::uint64_t dataStart = PastID3v2Tags(file);
+    const auto magicBytes = file.ReadAt(dataStart, magic);
+    if (!magicBytes || StartsOtherFormat(std::span(magic).first(*magicBytes))) return false;
+    const auto start = PastZeros(file, dataStart);
+    if (!start) return false;
+    SearchWindow window{};
+    const auto got = file.ReadAt(*start, window);
+    if (!got || StartsOtherFormat(std::span(window).first(*got))) return false;
+    VBRData vbr;
+    FrameInfo frame;
+    FindFirstFrame(window, vbr, frame);
+    return frame.Found;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 EncoderGuess GuessFromVBRHeader(const VBRData& vbr) {

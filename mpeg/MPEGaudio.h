@@ -46,6 +46,12 @@ struct EncoderGuess {
 EncoderGuess GuessFromVBRHeader(const VBRData& vbr);
 EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignature);
 
+// Whether a file holds MPEG audio, judged from its head alone: past the ID3v2 tags at its start
+// (and the zero bytes after them), the bytes start no other format's signature (RIFF, AIFF,
+// FLAC, Ogg, MP4, JPEG ...) and the first search window holds a frame whose next frame follows.
+// Only such files take ID3 tags. False when the head cannot be read.
+bool HoldsMPEGAudio(const File& file) noexcept;
+
 // Analyses one file at a time; each LoadFile replaces what the previous one found.
 class TMPEGaudio {
  public:

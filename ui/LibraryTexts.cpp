@@ -31,6 +31,10 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("tlm", "characters an ID3v1 tag cannot hold will be written as ?"),
     QT_TRANSLATE_NOOP("tlm", "players will show the ID3v2 title"),
     QT_TRANSLATE_NOOP("tlm", "duration differs: %1 in the list, %2 in the file"),
+    QT_TRANSLATE_NOOP("tlm", "not MPEG audio: no tag will be written"),
+    QT_TRANSLATE_NOOP("tlm", "ID3v2 tag kept: the tag is damaged"),
+    QT_TRANSLATE_NOOP("tlm", "ID3v2 tag kept: frame %1 could not be kept"),
+    QT_TRANSLATE_NOOP("tlm", "year kept: ID3v2.3 holds four digits"),
     // Why a rename or an undo failed, at the end of a details line.
     QT_TRANSLATE_NOOP("tlm", "target exists"),
     QT_TRANSLATE_NOOP("tlm", "name taken by an earlier entry"),
@@ -49,6 +53,11 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("tlm", "Files renamed: %1"),
     QT_TRANSLATE_NOOP("tlm", "Done"),
     QT_TRANSLATE_NOOP("tlm", "Can not save tag to the file: %1"),
+    // Why a tag was not written, after the file's name.
+    QT_TRANSLATE_NOOP("tlm", "%1: not MPEG audio: no tag will be written"),
+    QT_TRANSLATE_NOOP("tlm", "%1: ID3v2 tag kept: the tag is damaged"),
+    QT_TRANSLATE_NOOP("tlm", "%1: ID3v2 tag kept: frame %2 could not be kept"),
+    QT_TRANSLATE_NOOP("tlm", "not tagged: %1 -> %2 was not renamed"),
     // The MPEG information panel.
     QT_TRANSLATE_NOOP("tlm", "Yes"),
     QT_TRANSLATE_NOOP("tlm", "No"),

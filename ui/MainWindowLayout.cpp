@@ -38,7 +38,7 @@ constexpr int kSplitterWidth = 10;
 constexpr int kButtonPadding = 14;
 // The MPEG panel and the tag controls below the titles share one height, so that their tops
 // line up.
-constexpr int kBottomPanelHeight = 162;
+constexpr int kBottomPanelHeight = 192;
 
 QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
   auto* strip = new QLabel(caption, parent);
@@ -423,6 +423,13 @@ QWidget* TfrmMain::CreateTitlesPane() {
   tags->setColumnStretch(3, 1);
   tagsPanel_->setEnabled(false);
   bottomLayout->addWidget(tagsPanel_, 1);
+  // What a blank field does; the ID3v1 tag is written whole from the fields.
+  blankFieldsHint_ =
+      Named(new QLabel(tr("Blank fields keep what the file's ID3v2 tag says."), bottom),
+            "blankFieldsHint");
+  blankFieldsHint_->setWordWrap(true);
+  blankFieldsHint_->setEnabled(false);
+  bottomLayout->addWidget(blankFieldsHint_);
   layout->addWidget(bottom);
   return titlesPane_;
 }

@@ -176,12 +176,14 @@ QString DetailsLine(const std::string& from, const std::string& to, Outcome outc
   return line + TranslatedLibraryText(reason);
 }
 
-// The run's summary details: each entry that failed, with the reason.
+// The run's summary details: each entry that failed, with the reason, and each tag that was
+// not written, with why.
 QString RunDetails(const RenameSummary& summary, const std::string& journalError) {
   QStringList lines;
   for (const EntryOutcome& outcome : summary.Outcomes) {
-    if (!outcome.Renamed)
-      lines << DetailsLine(outcome.OldName, outcome.NewName, outcome.Result);
+    if (!outcome.Renamed) lines << DetailsLine(outcome.OldName, outcome.NewName, outcome.Result);
+    if (outcome.TagSkipped != TagSkip::None)
+      lines << TranslatedLibraryText(TagMessage(outcome));
     else if (outcome.TagSaveFailed)
       lines << TfrmMain::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
   }
@@ -573,6 +575,7 @@ void TfrmMain::ShowRebuiltPreview(const DirectoryState& state) {
   previewListingStale_ = false;
   MarkDirectoryBox(state.TextMatchesListing);
   tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
+  UpdateYearKept();
   if (previewBuilt_)
     previewModel_->Reset();
   else
@@ -612,7 +615,7 @@ void TfrmMain::UpdateCounts() {
 
 void TfrmMain::UpdateFileFactMarks() {
   const bool durationMarksChanged = trackListCheck_->Recheck(previewPlan_);
-  if (durationMarksChanged || WarnsOfID3v2Titles()) previewModel_->NotesChanged();
+  if (durationMarksChanged || TagRequested()) previewModel_->NotesChanged();
   if (durationMarksChanged) UpdateCounts();
 }
 
@@ -623,9 +626,20 @@ void TfrmMain::onCleanTitlesClicked() {
 
 void TfrmMain::onTagFieldChanged() {
   const bool fit = tlm::TagFieldsFitLatin1(Tags());
-  if (fit == tagFieldsFitLatin1_) return;
+  const bool yearKeptChanged = UpdateYearKept();
+  if (fit == tagFieldsFitLatin1_ && !yearKeptChanged) return;
   tagFieldsFitLatin1_ = fit;
   previewModel_->NotesChanged();
+}
+
+bool TfrmMain::UpdateYearKept() {
+  const std::string year = ToUtf8(yearEdit_->text());
+  std::array<bool, 5> kept{};
+  for (std::uint8_t version = 0; version < kept.size(); ++version)
+    kept[version] = ID3v2YearKept(version, year);
+  const bool changed = kept != yearKept_;
+  yearKept_ = kept;
+  return changed;
 }
 
 std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcome status) const {
@@ -637,18 +651,27 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
   }
   if (IsFailure(status)) return std::nullopt;
   QStringList warnings;
-  if (TagRequested() && !(tagFieldsFitLatin1_ &&
-                          TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity)))
-    warnings << TranslatedLibraryText(kLatin1Warning);
-  if (WarnsOfID3v2Titles()) {
-    const std::string oldName(preview_.OldName(row));
-    const std::optional<FileFacts> facts =
-        factsReader_->Find(JoinPath(listing_.Directory(), oldName));
-    if (facts && !facts->ID3v2Title.empty() &&
+  const std::string oldName(preview_.OldName(row));
+  const std::optional<FileFacts> facts =
+      TagRequested() ? factsReader_->Find(JoinPath(listing_.Directory(), oldName)) : std::nullopt;
+  const bool id3v2 = id3v2Check_->isChecked();
+  // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
+  // alone, as in the dry run.
+  if (facts && facts->MPEGAudio == std::optional(false)) {
+    warnings << TranslatedLibraryText(kNotMPEGWarning);
+  } else if (facts && id3v2 && !facts->ID3v2Kept.empty()) {
+    warnings << TranslatedLibraryText(facts->ID3v2Kept);
+  } else {
+    if (TagRequested() && !(tagFieldsFitLatin1_ &&
+                            TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity)))
+      warnings << TranslatedLibraryText(kLatin1Warning);
+    if (facts && WarnsOfID3v2Titles() && !facts->ID3v2Title.empty() &&
         ID3v2TitleDiffers({static_cast<std::int32_t>(row), oldName,
                            std::string(preview_.NewBase(row)), std::string(preview_.NewName(row))},
                           facts->ID3v2Title))
       warnings << TranslatedLibraryText(kID3v2TitleWarning);
+    if (facts && id3v2 && facts->ID3v2Version < yearKept_.size() && yearKept_[facts->ID3v2Version])
+      warnings << TranslatedLibraryText(kID3v2YearKeptWarning);
   }
   if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
     warnings << TranslatedLibraryText(*duration);
@@ -659,7 +682,7 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
 bool TfrmMain::WarnsOfID3v2Titles() const { return TagRequested() && !id3v2Check_->isChecked(); }
 
 void TfrmMain::ReadFileFactsWhenNeeded() {
-  if (WarnsOfID3v2Titles() || trackListCheck_->WantsFacts())
+  if (TagRequested() || trackListCheck_->WantsFacts())
     factsReader_->ReadListing(listing_);
   else
     factsReader_->Stop();
@@ -851,14 +874,20 @@ void TfrmMain::onTagsClicked() {
   tagsPanel_->setEnabled(on);
   id3v2Check_->setEnabled(on);
   trackNumbersCheck_->setEnabled(on);
+  UpdateBlankFieldsHint();
   if (on) artistEdit_->setFocus();
   ReadFileFactsWhenNeeded();
   UpdatePreview();
 }
 
 void TfrmMain::onTagOptionToggled() {
+  UpdateBlankFieldsHint();
   ReadFileFactsWhenNeeded();
   previewModel_->NotesChanged();
+}
+
+void TfrmMain::UpdateBlankFieldsHint() {
+  blankFieldsHint_->setEnabled(TagRequested() && id3v2Check_->isChecked());
 }
 
 void TfrmMain::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QUrl>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -202,13 +203,21 @@ class TfrmMain : public QMainWindow {
   RenamePlan previewPlan_;            // the plan, for the duration check while it is on
   TrackListCheck* trackListCheck_ = nullptr;
   bool tagFieldsFitLatin1_ = true;
+  // By ID3v2 version (0: no tag): whether the ID3v2 write keeps the file's year, not the typed.
+  std::array<bool, 5> yearKept_{};
+  // Takes the year typed; true when that changes what the ID3v2 write does with years.
+  bool UpdateYearKept();
 
-  // The listed files' durations and ID3v2 titles, read in the background, off the typing path.
+  // The listed files' durations, ID3v2 titles and tag facts, read in the background, off the
+  // typing path.
   FileFactsReader* factsReader_ = nullptr;
   // Tags without ID3v2: players will show a file's ID3v2 title instead of the new ID3v1 title.
   bool WarnsOfID3v2Titles() const;
-  // Reads the listing's files while the duration check or the ID3v2 title warning needs them.
+  // Reads the listing's files while the tags, the duration check or the ID3v2 title warning
+  // need them.
   void ReadFileFactsWhenNeeded();
+  // The hint on blank fields, readable while the ID3v2 write is on.
+  void UpdateBlankFieldsHint();
 
   // Controls.
   QAction* renameAction_ = nullptr;
@@ -255,6 +264,7 @@ class TfrmMain : public QMainWindow {
   QCheckBox* id3v2Check_ = nullptr;
   QCheckBox* trackNumbersCheck_ = nullptr;
   QFrame* tagsPanel_ = nullptr;
+  QLabel* blankFieldsHint_ = nullptr;
   QLineEdit* artistEdit_ = nullptr;
   QLineEdit* albumEdit_ = nullptr;
   QLineEdit* yearEdit_ = nullptr;

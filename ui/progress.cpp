@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/UndoJournal.h"
+#include "mpeg/MPEGaudio.h"
 #include "ui/Messages.h"
 #include "ui/Translation.h"
 
@@ -111,6 +112,7 @@ void TfrmProgress::Run() {
   hooks.ShowTagMessage = [this](const std::string& message) {
     AtCallbackEdge([this, &message] { callbacks_.ShowTagMessage(message); });
   };
+  hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
   hooks.RefreshListing = [this] {
     AtCallbackEdge([this] { callbacks_.RefreshListing(); });
     return !callbackError_;

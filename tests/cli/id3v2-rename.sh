@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tlm rename --tags --id3v2 --track-numbers on MP3 files made by ffmpeg and lame: mutagen reads
 # the Unicode texts, the track "n/N" and the frames that were there before, eyeD3 reads the
-# ID3v1 track; then tlm undo puts back every file byte for byte. Exits 77 (skipped) without
+# ID3v1 track; then tlm undo puts back every file byte for byte. FLAC, Ogg, M4A and JPEG files
+# beside an MP3 are renamed but never tagged, and still decode. Exits 77 (skipped) without
 # ffmpeg or lame; the mutagen and eyeD3 checks are skipped where those modules are missing.
 # usage: id3v2-rename.sh TLM
 set -uo pipefail
@@ -108,6 +109,53 @@ fi
 for f in "$scratch"/before/*.mp3; do
   name=$(basename "$f")
   cmp -s "$f" "$music/$name" || fail "$name is not back byte for byte"
+done
+
+# Files that are not MPEG audio, listed by the mask beside an MP3: renamed, never tagged, still
+# decoding, and the dry run and the JSON say why; undo puts them back.
+mixed=$scratch/mixed
+mkdir -p "$mixed" "$scratch/mixed-before"
+sine 300 -c:a libmp3lame -b:a 64k "$mixed/1.mp3"
+sine 400 -c:a flac "$mixed/2.flac"
+sine 500 -c:a libvorbis "$mixed/3.ogg" 2>/dev/null || sine 500 -c:a flac "$mixed/3.ogg"
+sine 600 -c:a aac "$mixed/4.m4a"
+printf '\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00' >"$mixed/5.jpg"
+head -c 400 /dev/zero >>"$mixed/5.jpg"
+cp -p "$mixed"/* "$scratch/mixed-before/"
+printf '%s\n' One Two Three Four Five >"$scratch/mixed.txt"
+others=("Two.flac" "Three.ogg" "Four.m4a" "Five.jpg")
+skip="not MPEG audio: no tag will be written"
+mixedRun() {
+  "$tlm" rename --mask '*' --tags --id3v2 --artist Someone --titles "$scratch/mixed.txt" "$@" "$mixed"
+}
+mixedRun --dry-run >"$scratch/out" 2>"$scratch/dry.err" ||
+  fail "dry run of the mixed folder: $(cat "$scratch/dry.err")"
+mixedRun --dry-run --json >"$scratch/dry.json" 2>&1 || fail "dry run --json of the mixed folder"
+mixedRun --json >"$scratch/run.json" 2>"$scratch/err" || fail "run of the mixed folder: $(cat "$scratch/err")"
+grep -q '"new":"One.mp3".*"warnings":\[\]' "$scratch/dry.json" || fail "the MP3 is warned of: $(cat "$scratch/dry.json")"
+grep -q '"new":"One.mp3".*"tag":"saved"' "$scratch/run.json" || fail "the MP3 was not tagged: $(cat "$scratch/run.json")"
+for name in "${others[@]}"; do
+  grep -qF "tlm rename: warning: $name: $skip" "$scratch/dry.err" ||
+    fail "the dry run does not warn of $name"
+  grep -qF "\"new\":\"$name\",\"status\":\"rename\",\"reason\":null,\"warnings\":[\"$skip\"]" \
+    "$scratch/dry.json" || fail "the dry run's JSON does not warn of $name"
+  grep -qF "\"new\":\"$name\",\"status\":\"renamed\"" "$scratch/run.json" || fail "$name was not renamed"
+  grep -F "\"new\":\"$name\"" "$scratch/run.json" |
+    grep -qF "\"tag\":\"skipped\",\"tag_reason\":\"$skip\"}" ||
+    fail "the run's JSON does not say why $name was not tagged"
+done
+for pair in "2.flac Two.flac" "3.ogg Three.ogg" "4.m4a Four.m4a" "5.jpg Five.jpg"; do
+  set -- $pair
+  ! cmp -s -n 3 <(printf ID3) "$mixed/$2" || fail "$2 starts with an ID3v2 tag"
+  cmp -s "$scratch/mixed-before/$1" "$mixed/$2" || fail "$2 is not byte for byte as $1 was"
+  if [ "$1" != 5.jpg ]; then
+    decoded=$(ffmpeg -v error -i "$mixed/$2" -f null - 2>&1) && [ -z "$decoded" ] ||
+      fail "$2 does not decode: $decoded"
+  fi
+done
+"$tlm" undo "$mixed" >"$scratch/out" 2>&1 || fail "tlm undo of the mixed folder: $(cat "$scratch/out")"
+for f in "$scratch"/mixed-before/*; do
+  cmp -s "$f" "$mixed/$(basename "$f")" || fail "$(basename "$f") is not back byte for byte"
 done
 
 [ $failures -eq 0 ] && echo "id3v2 rename and undo: all checks passed"

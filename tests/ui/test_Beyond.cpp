@@ -30,6 +30,7 @@
 #include "app/JournalFolder.h"
 #include "core/RenameCheck.h"
 #include "core/UndoJournal.h"
+#include "support/ID3v2Bytes.h"
 #include "support/TempDir.h"
 #include "tags/ID3v1.h"
 #include "tags/ID3v2.h"
@@ -327,11 +328,68 @@ TEST_F(BeyondTest, ADifferingID3v2TitleWarnsWhileOnlyID3v1IsWritten) {
   EXPECT_TRUE(tooltip(0).contains(warning));
 }
 
+// A file that takes no tag, a tag the ID3v2 write keeps and a year kept are warned of in the
+// preview once the files are read; the run leaves the first two as they were and says why, in
+// a box for the kept tag and in the summary's details for both.
+TEST_F(BeyondTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
+  const auto withTag = [](const std::string& frame, std::uint32_t size, const std::string& data) {
+    const std::string body = frame + test::Be32(size) + std::string(2, '\0') + data;
+    const std::string tag = std::string("ID3\x03\0\0", 6) +
+                            test::Syncsafe(static_cast<std::uint32_t>(body.size())) + body;
+    Bytes bytes(tag.begin(), tag.end());
+    test::Append(bytes, Mp3Bytes());
+    return bytes;
+  };
+  const Bytes dated = withTag("TYER", 5, std::string(1, '\0') + "1990");
+  Bytes flac{'f', 'L', 'a', 'C'};
+  test::Append(flac, Mp3Bytes());
+  const Bytes damaged = withTag("TCOM", 500, std::string(1, '\0') + "Composer");
+  dir_.Write("Music/a.mp3", dated);
+  dir_.Write("Music/b.mp3", flac);
+  dir_.Write("Music/c.mp3", damaged);
+  Open();
+  SetTitles("One\nTwo\nThree\n");
+  auto* hint = Child<QLabel>("blankFieldsHint");
+  EXPECT_FALSE(hint->isEnabled());
+  Child<QCheckBox>("tagsCheck")->click();
+  Child<QCheckBox>("id3v2Check")->setChecked(true);
+  EXPECT_TRUE(hint->isEnabled());
+  Child<QLineEdit>("yearEdit")->setText("99");
+  const auto tooltip = [this](int row) {
+    return Preview()->index(row, 0).data(Qt::ToolTipRole).toString();
+  };
+  const QStringList warnings = {"year kept: ID3v2.3 holds four digits",
+                                "not MPEG audio: no tag will be written",
+                                "ID3v2 tag kept: the tag is damaged"};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip(row).contains(warnings[row]); }, 5000))
+        << tooltip(row).toStdString();
+  }
+  // A year of four digits fits the tag: its warning goes as it is typed.
+  Child<QLineEdit>("yearEdit")->setText("1999");
+  EXPECT_FALSE(tooltip(0).contains(warnings[0]));
+  Child<QLineEdit>("yearEdit")->setText("99");
+
+  const std::vector<Box> boxes = Run();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].Text, "Three.mp3: ID3v2 tag kept: the tag is damaged");
+  EXPECT_EQ(boxes[1].Details,
+            "Two.mp3: not MPEG audio: no tag will be written\n"
+            "Three.mp3: ID3v2 tag kept: the tag is damaged");
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), flac);
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/Three.mp3"), damaged);
+  TID3v2 one;
+  ASSERT_TRUE(one.LoadFile(folder_ + "/One.mp3"));
+  EXPECT_EQ(one.Title(), "One");
+  EXPECT_EQ(one.Year(), "1990");
+}
+
 // The titles are kept per file by size and time: a file whose tag changed on disk is read again
-// when the folder is read again. A file with a tag and no audio has its title read as well.
+// when the folder is read again.
 TEST_F(BeyondTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
   dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "One"));
-  dir_.Write("Music/b.mp3", WithID3v2Title(Bytes(), "Before"));
+  dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Before"));
   Open();
   SetTitles("One\nTwo\n");
   const QString warning = "players will show the ID3v2 title";
@@ -343,7 +401,7 @@ TEST_F(BeyondTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
   EXPECT_FALSE(warns(0));
 
   dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "Changed"));
-  dir_.Write("Music/b.mp3", WithID3v2Title(Bytes(), "Two"));
+  dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Two"));
   window_->RefreshListing();
   EXPECT_TRUE(QTest::qWaitFor([&] { return warns(0) && !warns(1); }, 5000)) << warns(0) << warns(1);
 }

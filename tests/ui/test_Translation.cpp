@@ -19,6 +19,7 @@
 
 #include "UiHelpers.h"
 #include "core/Outcome.h"
+#include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "mpeg/InfoPanel.h"
 #include "platform/FileSystem.h"
@@ -178,7 +179,27 @@ std::vector<LibraryCase> LibraryCases() {
   RenameSummary summary;
   summary.Processed = 3;
   summary.Renamed = 2;
+  const auto skipped = [](TagSkip why, std::string reason) {
+    EntryOutcome outcome;
+    outcome.OldName = "04.mp3";
+    outcome.NewName = "Dup.mp3";
+    outcome.TagSkipped = why;
+    outcome.TagReason = std::move(reason);
+    return TagMessage(outcome);
+  };
   return {
+      {skipped(TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning)),
+       QStringLiteral("Dup.mp3: kein MPEG-Audio: Es wird kein Tag geschrieben")},
+      {skipped(TagSkip::ID3v2Kept, "ID3v2 tag kept: frame TXXX could not be kept"),
+       QStringLiteral("Dup.mp3: ID3v2-Tag unverändert: Der Frame TXXX ließe sich nicht erhalten")},
+      {skipped(TagSkip::ID3v2Kept, "ID3v2 tag kept: the tag is damaged"),
+       QStringLiteral("Dup.mp3: ID3v2-Tag unverändert: Das Tag ist beschädigt")},
+      {skipped(TagSkip::NotRenamed, "not tagged: 04.mp3 -> Dup.mp3 was not renamed"),
+       QStringLiteral("kein Tag: 04.mp3 -> Dup.mp3 wurde nicht umbenannt")},
+      {"ID3v2 tag kept: frame APIC could not be kept",
+       QStringLiteral("ID3v2-Tag unverändert: Der Frame APIC ließe sich nicht erhalten")},
+      {std::string(kID3v2YearKeptWarning),
+       QStringLiteral("Jahr unverändert: ID3v2.3 fasst vier Ziffern")},
       {SummaryText(summary), QStringLiteral("Bearbeitete Dateien: 3\nUmbenannte Dateien: 2")},
       {std::string(OutcomeHint(Outcome::TargetExists)),
        QStringLiteral("Wird scheitern: Eine Datei dieses Namens gibt es schon")},

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "support/ID3v2Bytes.h"
+#include "support/MpegBytes.h"
 #include "support/RunCommand.h"
 #include "support/SilentMp3.h"
 #include "support/TempDir.h"
@@ -193,6 +195,8 @@ TEST_F(CommandLineTest, BadInputs) {
 
 // Machine-readable plan and runs: one valid JSON object per entry, then the summary.
 TEST_F(CommandLineTest, JsonPlanAndRename) {
+  for (const char* name : {"A.mp3", "b.mp3", "Track 2.mp3"})
+    music_.Write(name, test::MpegAudio(300));
   music_.Write("titles.txt", std::string(".Hidden\nb\n\xE6\x97\xA5\xE6\x9C\xAC\n"));
   const auto plan = Tlm("plan --json --titles titles.txt .");
   EXPECT_EQ(plan.status, 0);
@@ -257,7 +261,8 @@ TEST_F(CommandLineTest, CycleRenamesAndUndoes) {
 }
 
 TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
-  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, std::string(500, 'x'));
+  const std::string audio = test::MpegAudio(500, 'x');
+  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, audio);
   music_.Write("titles.txt", std::string("One\nTwo\n"));
   const auto before = Names();
   const auto run = Tlm("rename --tags --artist Me --year 2024 --titles titles.txt .");
@@ -269,11 +274,12 @@ TEST_F(CommandLineTest, RenameWithTagsThenUndo) {
   EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(undo.out, "Files processed: 2\nFiles renamed: 2\n");
   EXPECT_EQ(Names(), before);
-  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), std::vector<std::uint8_t>(500, 'x'));
+  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"),
+            std::vector<std::uint8_t>(audio.begin(), audio.end()));
   EXPECT_EQ(Tlm("undo .").status, 1);
 }
 
-// An ID3v2.4 tag holding a title and a composer, without padding, then some audio.
+// An ID3v2.4 tag holding a title and a composer, without padding, then some MPEG audio.
 std::string FileWithID3v2Title(const std::string& title) {
   const auto frame = [](const std::string& id, const std::string& text) {
     const std::string data = '\0' + text;
@@ -281,7 +287,7 @@ std::string FileWithID3v2Title(const std::string& title) {
   };
   const std::string frames = frame("TIT2", title) + frame("TCOM", "Composer");
   return std::string("ID3\x04\0\0\0\0\0", 9) + static_cast<char>(frames.size()) + frames +
-         std::string(600, '\x55');
+         test::MpegAudio(600, '\x55');
 }
 
 // Without --id3v2, a file whose ID3v2 title differs from its new one is warned of, in the dry
@@ -319,7 +325,7 @@ TEST_F(CommandLineTest, ID3v2TitleWarning) {
 TEST_F(CommandLineTest, RenameWithID3v2AndTrackNumbersThenUndo) {
   fs::remove(music_ / "Track 2.mp3");
   fs::remove(music_ / "Track 10.mp3");
-  const std::string tagged = FileWithID3v2Title("Old"), plain(700, '\x66');
+  const std::string tagged = FileWithID3v2Title("Old"), plain = test::MpegAudio(700, '\x66');
   music_.Write("A.mp3", tagged);
   music_.Write("b.mp3", plain);
   music_.Write("titles.txt", std::string("\xE5\xA4\x9C\xE3\x81\xAB\nTwo\n"));
@@ -355,6 +361,84 @@ TEST_F(CommandLineTest, RenameWithID3v2AndTrackNumbersThenUndo) {
   };
   EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), bytes(tagged));
   EXPECT_EQ(test::TempDir::Read(music_ / "b.mp3"), bytes(plain));
+}
+
+// A file that takes no tag, a tag that the ID3v2 write keeps, a year kept and a failed rename:
+// the dry run warns, the run's JSON says "skipped" with the reason, stderr tells each, and the
+// files left alone keep every byte until undo puts the names back.
+TEST_F(CommandLineTest, SkippedAndKeptTagsAreTold) {
+  const std::string audio = test::MpegAudio(600, 'a');
+  const std::string latin(1, '\0');
+  const auto v23 = [](const std::string& frame, std::uint32_t size, const std::string& data) {
+    const std::string body = frame + test::Be32(size) + std::string(2, '\0') + data;
+    return std::string("ID3\x03\0\0", 6) + test::Syncsafe(static_cast<std::uint32_t>(body.size())) +
+           body;
+  };
+  fs::create_directory(music_ / "Four.mp3");  // the last rename fails: the name is taken
+  const struct Row {
+    const char* old;
+    std::string bytes;
+    const char* newName;
+    std::string warning;  // of the dry run
+    std::string tag, reason;
+  } rows[] = {
+      {"A.mp3", "fLaC" + audio, "One.mp3", "not MPEG audio: no tag will be written", "skipped",
+       "not MPEG audio: no tag will be written"},
+      {"b.mp3", v23("TCOM", 500, latin + "Composer") + audio, "Two.mp3",
+       "ID3v2 tag kept: the tag is damaged", "skipped", "ID3v2 tag kept: the tag is damaged"},
+      {"Track 2.mp3", v23("TYER", 5, latin + "1990") + audio, "Three.mp3",
+       "year kept: ID3v2.3 holds four digits", "saved", ""},
+      {"Track 10.mp3", audio, "Four.mp3", "", "skipped",
+       "not tagged: Track 10.mp3 -> Four.mp3 was not renamed"},
+  };
+  for (const Row& row : rows) music_.Write(row.old, row.bytes);
+  music_.Write("titles.txt", std::string("One\nTwo\nThree\nFour\n"));
+  const std::string options = "--tags --id3v2 --year 99 --titles titles.txt .";
+
+  const auto dry = Tlm("rename --dry-run " + options);
+  const auto dryJson = Tlm("rename --dry-run --json " + options);
+  const auto run = Tlm("rename --json " + options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.find("Can not save tag"), std::string::npos) << run.err;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.old);
+    const std::string newName = row.newName;
+    if (!row.warning.empty()) {
+      EXPECT_NE(dry.err.find("tlm rename: warning: " + newName + ": " + row.warning + "\n"),
+                std::string::npos)
+          << dry.err;
+      EXPECT_NE(dryJson.out.find("\"new\":\"" + newName +
+                                 "\",\"status\":\"rename\",\"reason\":null,"
+                                 "\"warnings\":[\"" +
+                                 row.warning + "\"]}"),
+                std::string::npos)
+          << dryJson.out;
+    }
+    const std::string reason = row.reason.empty() ? "null" : "\"" + row.reason + "\"";
+    EXPECT_NE(run.out.find("\"new\":\"" + newName + "\",\"status\":\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"tag\":\"" + row.tag + "\",\"tag_reason\":" + reason + "}"),
+              std::string::npos)
+        << run.out;
+    if (row.tag == "skipped") {
+      const std::string told =
+          row.reason.rfind("not tagged", 0) == 0 ? row.reason : newName + ": " + row.reason;
+      EXPECT_NE(run.err.find("tlm rename: " + told + "\n"), std::string::npos) << run.err;
+      const std::string now = row.reason.rfind("not tagged", 0) == 0 ? row.old : newName;
+      const auto bytes = test::TempDir::Read(music_ / now);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);
+    }
+  }
+  TID3v2 three;
+  ASSERT_TRUE(three.LoadFile(music_ / "Three.mp3"));
+  EXPECT_EQ(three.Title(), "Three");
+  EXPECT_EQ(three.Year(), "1990");
+
+  EXPECT_EQ(Tlm("undo .").status, 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.old);
+    const auto bytes = test::TempDir::Read(music_ / row.old);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);
+  }
 }
 
 // Every spelling of one folder gives the same result, whatever directory tlm starts in. The
@@ -439,7 +523,8 @@ TEST_F(CommandLineTest, HostileTitlesDryRunEqualsRun) {
 
 // Two runs, then two undos, give the original names and bytes; the history lists both runs.
 TEST_F(CommandLineTest, TwoRunsTwoUndos) {
-  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, std::string(500, 'x'));
+  const std::string audio = test::MpegAudio(500, 'x');
+  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, audio);
   music_.Write("first.txt", std::string("One\nTwo\n"));
   music_.Write("same.txt", std::string("One\n"));
   music_.Write("second.txt", std::string("Uno\nDos\n"));
@@ -455,7 +540,8 @@ TEST_F(CommandLineTest, TwoRunsTwoUndos) {
   EXPECT_EQ(Tlm("undo .").status, 0);
   EXPECT_EQ(Tlm("undo .").status, 0);
   EXPECT_EQ(Names(), before);
-  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"), std::vector<std::uint8_t>(500, 'x'));
+  EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"),
+            std::vector<std::uint8_t>(audio.begin(), audio.end()));
   EXPECT_EQ(Tlm("undo --list .").out, "");
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/MpegBytes.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 
@@ -41,7 +42,7 @@ class KillRecoveryTest : public ::testing::Test {
     for (int i = 0; i < kFiles; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "t%05d.mp3", i);
-      std::string bytes(200 + i % 7, static_cast<char>('a' + i % 26));
+      std::string bytes = test::MpegAudio(200 + i % 7, static_cast<char>('a' + i % 26));
       if (i % 3 == 0) bytes += "TAG" + std::string(125, static_cast<char>('0' + i % 10));
       dir_.Write("music/" + std::string(name), bytes);
       titles += "Song " + std::to_string(i) + "\n";

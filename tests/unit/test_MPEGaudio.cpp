@@ -503,6 +503,52 @@ TEST_F(MPEGaudioTest, PanelTexts) {
   EXPECT_EQ(f.FileSize + f.MPEGType + f.BitRate + f.SampleRate + f.Encoder, "");
 }
 
+// Only the head decides whether a file takes ID3 tags: frames right after the tags (and the
+// zeros some taggers leave), never a file that starts as another format does.
+TEST_F(MPEGaudioTest, HoldsMPEGAudioFromTheHead) {
+  const Bytes frames = Cbr(1000);
+  Bytes footerTag = test::ID3v2Block(30);
+  footerTag[3] = 4;
+  footerTag[5] = 0x10;  // a footer follows the 20 bytes the header counts
+  test::Append(footerTag, test::Replace(Bytes(10, 0), 0, "3DI"));
+  using namespace std::string_view_literals;
+  const auto text = [](std::string_view t) { return Bytes(t.begin(), t.end()); };
+  const struct Row {
+    const char* name;
+    Bytes bytes;
+    bool mpeg;
+  } rows[] = {
+      {"frames", frames, true},
+      {"an ID3v2 tag, then frames", Concat({test::ID3v2Block(3000), frames}), true},
+      {"two tags back to back", Concat({test::ID3v2Block(50), test::ID3v2Block(2000), frames}),
+       true},
+      {"a version 2.4 tag with a footer", Concat({footerTag, frames}), true},
+      {"zeros after the tag", Concat({test::ID3v2Block(100), Bytes(20000, 0), frames}), true},
+      {"one header, no next frame", Cbr(1000, {}, 417, 1), false},
+      {"text", Bytes(5000, 't'), false},
+      {"nothing but zeros", Bytes(5000, 0), false},
+      {"empty", {}, false},
+      {"a tag larger than the file",
+       Concat({test::Replace(test::ID3v2Block(10), 6, "\x7F"), frames}), false},
+      {"FLAC", Concat({text("fLaC"), frames}), false},
+      {"Ogg after a tag", Concat({test::ID3v2Block(100), text("OggS"), frames}), false},
+      {"WAVE", Concat({text("RIFF\x01\x02\0\0WAVEfmt "sv), frames}), false},
+      {"MP4",
+       Concat({Bytes(3, 0),
+               text("\x20"
+                    "ftypisom"sv),
+               frames}),
+       false},
+      {"JPEG", Concat({text("\xFF\xD8\xFF\xE0"), frames}), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto file = File::Open(Write(row.bytes), File::Mode::Read);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(HoldsMPEGAudio(*file), row.mpeg);
+  }
+}
+
 TEST_F(MPEGaudioTest, InspectFileMessages) {
   TMPEGaudio a;
   EXPECT_EQ(InspectFile(a, "").Outcome, InfoReport::Status::NoFile);

@@ -10,8 +10,12 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
+#include "mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
+#include "support/ID3v2Bytes.h"
+#include "support/MpegBytes.h"
 #include "support/TempDir.h"
+#include "tags/ID3v2.h"
 
 namespace tlm {
 namespace {
@@ -354,8 +358,12 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   const auto summary = Run(hooks);
   EXPECT_EQ(summary.Renamed, 1);
   EXPECT_EQ(test::TempDir::Read(dir_ / "taken.mp3"), takenBefore);
-  EXPECT_EQ(messages, std::vector<std::string>{"Can not save tag to the file: taken.mp3"});
-  EXPECT_TRUE(summary.Outcomes[1].TagSaveFailed);
+  // The failed rename's tag is told as skipped, with the entry's names, never as a failed save
+  // into the file that bears the new name.
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  EXPECT_FALSE(summary.Outcomes[1].TagSaveFailed);
+  EXPECT_EQ(summary.Outcomes[1].TagSkipped, TagSkip::NotRenamed);
+  EXPECT_EQ(TagMessage(summary.Outcomes[1]), "not tagged: b.mp3 -> taken.mp3 was not renamed");
 
   TID3v1 read;
   ASSERT_TRUE(read.LoadFile(dir_ / ("01 - " + std::string(40, 'T') + ".mp3")));
@@ -365,6 +373,140 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   EXPECT_EQ(read.Year(), "2024");
   EXPECT_EQ(read.Comment(), "");
   EXPECT_EQ(read.GenreIndex(), 255);
+}
+
+// An ID3v2 tag of the version holding the frames, without padding.
+std::string ID3v2Tag(char version, const std::vector<std::pair<std::string, std::string>>& frames) {
+  std::string body;
+  for (const auto& [id, data] : frames) {
+    const auto size = static_cast<std::uint32_t>(data.size());
+    body +=
+        id + (version == 4 ? test::Syncsafe(size) : test::Be32(size)) + std::string(2, '\0') + data;
+  }
+  return std::string("ID3") + version + std::string(2, '\0') +
+         test::Syncsafe(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+// Only MPEG audio takes tags, and a tag the ID3v2 write cannot keep whole is not written: those
+// files keep every byte, and the run says why. A year the tag's version cannot hold leaves its
+// year, and the other frames are written.
+TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
+  const std::string audio = test::MpegAudio(400, 'a');
+  const std::string latin = std::string(1, '\0');
+  const struct Row {
+    const char* name;
+    std::string bytes;
+    TagSkip skipped;
+    std::string reason;
+    const char* year;  // the ID3v2 year afterwards; nullptr: the file is left as it was
+  } rows[] = {
+      {"MPEG audio without a tag", audio, TagSkip::None, "", ""},
+      {"version 2.3 with a year", ID3v2Tag(3, {{"TYER", latin + "1990"}}) + audio, TagSkip::None,
+       "", "1990"},
+      {"version 2.4 with a year", ID3v2Tag(4, {{"TDRC", latin + "1990"}}) + audio, TagSkip::None,
+       "", "99"},
+      {"a frame passing the tag's end",
+       ID3v2Tag(3, {{"TCOM", latin + "Composer"}}).replace(10 + 4, 4, test::Be32(500)) + audio,
+       TagSkip::ID3v2Kept, "ID3v2 tag kept: the tag is damaged", nullptr},
+      {"FLAC", "fLaC" + audio, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning), nullptr},
+      {"JPEG", "\xFF\xD8\xFF\xE0" + std::string(16, 'j') + audio, TagSkip::NotMPEGAudio,
+       std::string(kNotMPEGWarning), nullptr},
+      {"WAVE holding MPEG frames", "RIFF" + std::string(4, '\x10') + "WAVEfmt " + audio,
+       TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning), nullptr},
+      {"M4A", std::string("\0\0\0\x18", 4) + "ftypM4A " + audio, TagSkip::NotMPEGAudio,
+       std::string(kNotMPEGWarning), nullptr},
+  };
+  std::vector<std::string> files, titles;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    files.push_back(std::to_string(i) + ".mp3");
+    titles.push_back("Title " + std::to_string(i));
+  }
+  Setup(files, titles);
+  for (std::size_t i = 0; i < std::size(rows); ++i) dir_.Write(files[i], rows[i].bytes);
+  std::vector<std::string> messages;
+  RenameRunHooks hooks;
+  hooks.TagRequested = [] { return true; };
+  hooks.Tags = {"Me", "", "99", "", true, false};
+  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
+  const auto summary = Run(hooks);
+  ASSERT_EQ(summary.Renamed, static_cast<std::int32_t>(std::size(rows)));
+  std::vector<std::string> expectedMessages;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.name);
+    const EntryOutcome& outcome = summary.Outcomes[i];
+    const std::string path = dir_ / (titles[i] + ".mp3");
+    EXPECT_EQ(outcome.TagSkipped, row.skipped);
+    EXPECT_EQ(outcome.TagReason, row.reason);
+    EXPECT_EQ(outcome.TagSaved, row.year != nullptr);
+    // A kept ID3v2 tag is a tag that could not be saved; a file that takes none is not.
+    EXPECT_EQ(outcome.TagSaveFailed, row.skipped == TagSkip::ID3v2Kept);
+    if (row.skipped == TagSkip::ID3v2Kept)
+      expectedMessages.push_back(titles[i] + ".mp3: " + row.reason);
+    if (!row.year) {
+      const auto bytes = test::TempDir::Read(path);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);
+      continue;
+    }
+    TID3v2 v2;
+    ASSERT_TRUE(v2.LoadFile(path));
+    EXPECT_EQ(v2.Title(), titles[i]);
+    EXPECT_EQ(v2.Artist(), "Me");
+    EXPECT_EQ(v2.Year(), row.year);
+    TID3v1 v1;
+    ASSERT_TRUE(v1.LoadFile(path));
+    EXPECT_EQ(v1.Year(), "99");
+  }
+  EXPECT_EQ(messages, expectedMessages);
+}
+
+// The tag warnings follow what the file takes: a file that takes no tag, or whose ID3v2 tag is
+// kept, is warned of that alone; a year the tag's version cannot hold is warned of.
+TEST(EntryWarnings, FollowWhatTheFileTakes) {
+  const PlannedRename entry{0, "a.mp3", std::string(35, 'T'), std::string(35, 'T') + ".mp3"};
+  const PlannedRename hidden{0, "a.mp3", ".T", ".T.mp3"};
+  const std::string kept = "ID3v2 tag kept: frame TXXX could not be kept";
+  const std::string cut(kTitleCutWarning), year(kID3v2YearKeptWarning);
+  const struct Row {
+    const char* name;
+    const PlannedRename* entry;
+    bool tags, id3v2;
+    std::string year;
+    TagFileFacts file;
+    std::vector<std::string> warnings;
+  } rows[] = {
+      {"not MPEG audio",
+       &entry,
+       true,
+       false,
+       "",
+       {"Other", true, "", 0},
+       {std::string(kNotMPEGWarning)}},
+      {"not MPEG audio, hidden",
+       &hidden,
+       true,
+       true,
+       "99",
+       {"", true, "", 0},
+       {std::string(kHiddenWarning), std::string(kNotMPEGWarning)}},
+      {"not MPEG audio, no tags", &entry, false, false, "", {"", true, "", 0}, {}},
+      {"ID3v2 tag kept", &entry, true, true, "99", {"", false, kept, 3}, {kept}},
+      {"ID3v2 tag kept, ID3v1 only", &entry, true, false, "", {"", false, kept, 3}, {cut}},
+      {"year 99 in 2.3", &entry, true, true, "99", {"", false, "", 3}, {cut, year}},
+      {"circa in 2.3", &entry, true, true, "circa 1990", {"", false, "", 3}, {cut, year}},
+      {"year 99 in 2.2", &entry, true, true, "99", {"", false, "", 2}, {cut, year}},
+      {"year 99 without a tag", &entry, true, true, "99", {"", false, "", 0}, {cut, year}},
+      {"year 99 in 2.4", &entry, true, true, "99", {"", false, "", 4}, {cut}},
+      {"four digits in 2.3", &entry, true, true, "1999", {"", false, "", 3}, {cut}},
+      {"year 99, ID3v1 only", &entry, true, false, "99", {"", false, "", 3}, {cut}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TagFields fields{"", "", row.year, "", row.id3v2, false};
+    const auto warnings = EntryWarnings(*row.entry, row.tags ? &fields : nullptr, row.file);
+    EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.end()), row.warnings);
+  }
 }
 
 // A large run writes its tags beside its renames: each file still gets its own title and track,

@@ -259,6 +259,38 @@
         <source>duration differs: %1 in the list, %2 in the file</source>
         <translation>Dauer weicht ab: %1 in der Liste, %2 in der Datei</translation>
     </message>
+    <message>
+        <source>not MPEG audio: no tag will be written</source>
+        <translation>kein MPEG-Audio: Es wird kein Tag geschrieben</translation>
+    </message>
+    <message>
+        <source>ID3v2 tag kept: the tag is damaged</source>
+        <translation>ID3v2-Tag unverändert: Das Tag ist beschädigt</translation>
+    </message>
+    <message>
+        <source>ID3v2 tag kept: frame %1 could not be kept</source>
+        <translation>ID3v2-Tag unverändert: Der Frame %1 ließe sich nicht erhalten</translation>
+    </message>
+    <message>
+        <source>year kept: ID3v2.3 holds four digits</source>
+        <translation>Jahr unverändert: ID3v2.3 fasst vier Ziffern</translation>
+    </message>
+    <message>
+        <source>%1: not MPEG audio: no tag will be written</source>
+        <translation>%1: kein MPEG-Audio: Es wird kein Tag geschrieben</translation>
+    </message>
+    <message>
+        <source>%1: ID3v2 tag kept: the tag is damaged</source>
+        <translation>%1: ID3v2-Tag unverändert: Das Tag ist beschädigt</translation>
+    </message>
+    <message>
+        <source>%1: ID3v2 tag kept: frame %2 could not be kept</source>
+        <translation>%1: ID3v2-Tag unverändert: Der Frame %2 ließe sich nicht erhalten</translation>
+    </message>
+    <message>
+        <source>not tagged: %1 -&gt; %2 was not renamed</source>
+        <translation>kein Tag: %1 -&gt; %2 wurde nicht umbenannt</translation>
+    </message>
 </context>
 <context>
     <name>tlm::TfrmAbout</name>
@@ -624,6 +656,10 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     <message>
         <source>%1 durations differ</source>
         <translation>%1 Dauern weichen ab</translation>
+    </message>
+    <message>
+        <source>Blank fields keep what the file&apos;s ID3v2 tag says.</source>
+        <translation>Leere Felder behalten den Wert aus dem ID3v2-Tag.</translation>
     </message>
 </context>
 <context>
