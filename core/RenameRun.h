@@ -1,6 +1,7 @@
 // The rename run: renames the planned files in order, fills tags, reports progress.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -110,6 +111,9 @@ struct RenameRunHooks {
   // Shows the summary and waits until it is closed.
   std::function<void(const RenameSummary& summary)> ShowSummary;
   RenameObserver* Observer = nullptr;
+  // Checked before each entry's rename: once true, the run finishes the entry in hand and
+  // every entry not yet renamed ends as Stopped; the end sequence runs as usual.
+  const std::atomic<bool>* StopRequested = nullptr;
 };
 
 // Writes the tags for one entry into its file, opened before the rename (only called for entries
