@@ -39,10 +39,9 @@ class RenameSpace {
 // to move waits for it; a cycle of such steps is opened by moving one file to a temporary name.
 // A target that differs from the name only in letter case and is reported taken (a file system
 // that ignores case) is reached through a temporary name; when the name is still taken then,
-// the file goes back and the step fails as TargetExists. A stop ends the sequence between two
-// steps, never inside a cycle. A step naming the same file as an
+// the file goes back and the step fails as TargetExists. A step naming the same file as an
 // earlier one finds it gone (FileVanished); a target given or claimed by an earlier step is
-// NameTaken.
+// NameTaken. A stop ends the sequence between two steps, never inside a cycle.
 void RunRenameSequence(std::span<const RenameStep> steps, RenameSpace& space);
 
 // The first of ".tallowmere-" + role + "PID-INDEX-N.tmp" (N from 0 to 99) that `taken` does not
