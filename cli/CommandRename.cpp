@@ -1,6 +1,9 @@
 // tlm rename: the rename run, or its prediction with --dry-run.
+#include <signal.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <iostream>
 
 #include "app/JournalFolder.h"
@@ -50,6 +53,51 @@ class TerminalProgress : public RenameProgress {
   std::int32_t max_ = 0, position_ = 0;
   std::string percent_, file_;
 };
+
+// Set by SIGINT and SIGTERM while a run goes on: the run stops before its next entry.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void RequestStop(int) { stopRequested.store(true); }
+
+// Catches SIGINT and SIGTERM while it lives; a signal that was ignored stays ignored.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopRequested.store(false);
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // the file in hand is finished undisturbed
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      struct sigaction old {};
+      if (::sigaction(kSignals[i], nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+      if (::sigaction(kSignals[i], &action, &old_[i]) == 0) installed_[i] = true;
+    }
+  }
+  ~StopSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
+  std::array<struct sigaction, 2> old_{};
+  std::array<bool, 2> installed_{};
+};
+
+// The directory as a shell word: quoted when it holds anything but plain path characters.
+std::string ShellWord(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789/._-+,:@%=") == std::string::npos;
+  if (plain) return text;
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
 
 std::vector<OptionSpec> RenameOptionSpecs() {
   auto specs = PlanOptionSpecs();
@@ -144,17 +192,21 @@ int RunRename(const std::vector<std::string>& words) {
       return 1;
     }
   }
+  hooks.StopRequested = &stopRequested;
   TID3v1 tag;
   RenameSummary summary;
   {
+    const StopSignals signals;
     TerminalProgress progress;
     summary = RunRenamePlan(request.Plan, request.DirectoryText, tag, progress, hooks);
   }
   bool tagFailed = false;
+  bool stopped = false;
   for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
     const EntryOutcome& outcome = summary.Outcomes[i];
     const PlannedRename& entry = request.Plan.Entries[i];
-    if (!outcome.Renamed)
+    stopped = stopped || outcome.Result == Outcome::Stopped;
+    if (!outcome.Renamed && outcome.Result != Outcome::Stopped)
       std::cerr << "tlm rename: not renamed: "
                 << ReportLine(outcome.OldName, outcome.NewName, outcome.Result) << "\n";
     // A tag that could not be saved was told during the run; a skipped one is told here.
@@ -178,6 +230,13 @@ int RunRename(const std::vector<std::string>& words) {
     Write(SummaryJson(summary.Processed, summary.Renamed));
   else
     PrintSummary(summary.Processed, summary.Renamed);
+  if (stopped) {
+    std::cerr << "tlm rename: interrupted: " << summary.Renamed << " of " << summary.Processed
+              << " files renamed";
+    if (journal)
+      std::cerr << "; tlm undo " << ShellWord(request.DirectoryText) << " takes the run back";
+    std::cerr << "\n";
+  }
   return summary.Renamed < summary.Processed || tagFailed ? 1 : 0;
 }
 

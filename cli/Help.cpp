@@ -97,7 +97,9 @@ Exit status: 0 on success, 1 when DIR or FILE cannot be read, 2 on a usage error
      R"(
 Rename the files of DIR as 'tlm plan' shows them, then print the number of files
 processed and renamed. No file is ever replaced: a rename whose name is taken
-fails and is reported on standard error. The run is recorded for 'tlm undo'.)",
+fails and is reported on standard error. The run is recorded for 'tlm undo'.
+On SIGINT (Ctrl+C) or SIGTERM the run finishes the file in hand, renames no
+other file and says on standard error how far it got.)",
      {kTitlesOption, kMaskOption, kTrimAndNumberingOptions, kRenameOptions},
      R"(
 Exit status: 0 when every file was renamed, 1 when a file was not renamed, a tag

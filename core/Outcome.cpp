@@ -47,6 +47,8 @@ std::string_view OutcomeText(Outcome outcome) {
       return "tag not restored";
     case Outcome::OtherError:
       return "rename failed";
+    case Outcome::Stopped:
+      return "the run was interrupted";
     default:
       return "";
   }
@@ -83,6 +85,8 @@ std::string_view OutcomeHint(Outcome outcome) {
       return "The ID3v1 title keeps only the first 30 characters of this title";
     case Outcome::NoTitle:
       return "No title: the file keeps its name";
+    case Outcome::Stopped:  // never predicted
+      break;
   }
   return "";
 }

@@ -26,6 +26,7 @@ enum class Outcome : std::uint8_t {
   TagNotRestored,  // undo: the old tag bytes could not be written back
   NotRecorded,     // the undo record of the rename could not be written
   OtherError,
+  Stopped,  // the run was interrupted before this entry
 };
 
 bool IsFailure(Outcome outcome);

@@ -246,6 +246,7 @@ class RunFolder : public RenameSpace {
 
   // Entries whose name stays are no step: a rename onto itself only shows the file is there.
   void RenameInPlace(std::size_t entryIndex) {
+    if (StopRequested()) return Finish(entryIndex, Outcome::Stopped, 0);
     const PlannedRename& entry = plan_.Entries[entryIndex];
     const int err = Move(entryIndex, entry.OldName, entry.NewName);
     Finish(entryIndex, err == 0 ? Outcome::Renamed : OutcomeForRenameErrno(err), err);
@@ -274,6 +275,8 @@ class RunFolder : public RenameSpace {
   void Finished(std::size_t step, Outcome outcome, int err) override {
     Finish(entryOfStep_[step], outcome, err);
   }
+
+  bool StopRequested() override { return hooks_.StopRequested && hooks_.StopRequested->load(); }
 
  private:
   static constexpr std::int8_t kNotAsked = -1;

@@ -1,6 +1,7 @@
 // The rename run: renames the planned files in order, fills tags, reports progress.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -130,6 +131,9 @@ struct RenameRunHooks {
   // Shows the summary and waits until it is closed.
   std::function<void(const RenameSummary& summary)> ShowSummary;
   RenameObserver* Observer = nullptr;
+  // Checked before each entry's rename: once true, the run finishes the entry in hand and
+  // every entry not yet renamed ends as Stopped; the end sequence runs as usual.
+  const std::atomic<bool>* StopRequested = nullptr;
 };
 
 // What a tag fill did to a file.

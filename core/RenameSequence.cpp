@@ -66,11 +66,17 @@ class Sequence {
       }
       owners_.Set(steps_[i].From, hash, i);
     }
-    for (std::uint32_t i = 0; i < steps_.size(); ++i)
-      if (state_[i] == State::Pending) Attempt(i);
+    for (std::uint32_t i = 0; i < steps_.size(); ++i) {
+      if (state_[i] != State::Pending) continue;
+      if (Stopping()) return StopRest();
+      Attempt(i, true);
+    }
     // What still waits are cycles: each is opened by moving its first step aside.
-    for (std::uint32_t i = 0; i < steps_.size(); ++i)
-      if (state_[i] == State::Waiting && !temporary_.count(i)) OpenCycle(i);
+    for (std::uint32_t i = 0; i < steps_.size(); ++i) {
+      if (state_[i] != State::Waiting || temporary_.count(i)) continue;
+      if (Stopping()) return StopRest();
+      OpenCycle(i);
+    }
   }
 
  private:
@@ -90,12 +96,29 @@ class Sequence {
     return Location(j) == name ? j : kNone;
   }
 
-  // Tries the step, then every step its move lets go on.
-  void Attempt(std::uint32_t first) {
+  bool Stopping() {
+    stopped_ = stopped_ || space_.StopRequested();
+    return stopped_;
+  }
+
+  // Every step not done yet finishes as Stopped, back at its own name.
+  void StopRest() {
+    for (std::uint32_t i = 0; i < steps_.size(); ++i) {
+      if (state_[i] != State::Pending && state_[i] != State::Waiting) continue;
+      MoveBack(i);
+      state_[i] = State::Failed;
+      space_.Finished(i, Outcome::Stopped, 0);
+    }
+  }
+
+  // Tries the step, then every step its move lets go on; a stop may end that chain unless a
+  // cycle is open.
+  void Attempt(std::uint32_t first, bool mayStop) {
     std::vector<std::uint32_t> work{first};
     while (!work.empty()) {
       const std::uint32_t i = work.back();
       work.pop_back();
+      if (mayStop && i != first && Stopping()) return;  // the step stays waiting
       if (const std::uint32_t next = Try(i); next != kNone) work.push_back(next);
     }
   }
@@ -156,16 +179,21 @@ class Sequence {
 
   void OpenCycle(std::uint32_t i) {
     if (!MoveAside(i)) return;
-    if (waiter_[i] != kNone) Attempt(waiter_[i]);
+    if (waiter_[i] != kNone) Attempt(waiter_[i], false);
+  }
+
+  // A step moved aside goes back to its own name; should that be taken, the recorded temporary
+  // name keeps it.
+  void MoveBack(std::uint32_t i) {
+    if (const auto it = temporary_.find(i); it != temporary_.end()) {
+      if (space_.Rename(i, it->second, steps_[i].From) == 0) temporary_.erase(it);
+    }
   }
 
   // Fails the step, and every step waiting for its name, which now stays taken.
   void Fail(std::uint32_t i, Outcome outcome, int err) {
     while (i != kNone && state_[i] != State::Failed && state_[i] != State::Done) {
-      if (const auto it = temporary_.find(i); it != temporary_.end()) {
-        // Back to its own name; should that be taken, the recorded temporary name keeps it.
-        if (space_.Rename(i, it->second, steps_[i].From) == 0) temporary_.erase(it);
-      }
+      MoveBack(i);
       state_[i] = State::Failed;
       space_.Finished(i, outcome, err);
       i = waiter_[i];
@@ -181,6 +209,7 @@ class Sequence {
   NameIndex owners_;                   // first step of each old name
   NameTable given_;                    // names the sequence has given
   std::unordered_map<std::uint32_t, std::string_view> temporary_;  // steps moved aside
+  bool stopped_ = false;
 };
 
 }  // namespace

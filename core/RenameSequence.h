@@ -30,6 +30,9 @@ class RenameSpace {
   virtual std::optional<std::string_view> TemporaryName(std::size_t step) = 0;
   // The step's final result, once per step (err is the errno of a failed rename, else 0).
   virtual void Finished(std::size_t step, Outcome outcome, int err) = 0;
+  // Asked before each step that no open cycle waits for; once true, every step not yet done
+  // finishes as Stopped where it is.
+  virtual bool StopRequested() { return false; }
 };
 
 // Runs the steps in order. A step whose target is the current name of another step that has yet
@@ -38,7 +41,7 @@ class RenameSpace {
 // that ignores case) is reached through a temporary name; when the name is still taken then,
 // the file goes back and the step fails as TargetExists. A step naming the same file as an
 // earlier one finds it gone (FileVanished); a target given or claimed by an earlier step is
-// NameTaken.
+// NameTaken. A stop ends the sequence between two steps, never inside a cycle.
 void RunRenameSequence(std::span<const RenameStep> steps, RenameSpace& space);
 
 // The first of ".tallowmere-" + role + "PID-INDEX-N.tmp" (N from 0 to 99) that `taken` does not

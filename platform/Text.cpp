@@ -86,6 +86,34 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+std::string ValidUtf8(std::string_view s) {
+  if (IsValidUtf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t len = 1;
+    if (DecodeAt(s, i, len) == 0xFFFFFFFF)
+      AppendUtf8(out, 0xFFFD);
+    else
+      out.append(s.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+std::string_view WithoutCutUtf8Tail(std::string_view s) {
+  for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+    const auto b = static_cast<unsigned char>(s[s.size() - back]);
+    if (IsContinuation(b)) continue;
+    const std::size_t need = b >= 0xF0 && b <= 0xF4   ? 4
+                             : b >= 0xE0 && b <= 0xEF ? 3
+                             : b >= 0xC2 && b <= 0xDF ? 2
+                                                      : 1;
+    return need > back ? s.substr(0, s.size() - back) : s;
+  }
+  return s;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -25,6 +25,13 @@ std::string_view LeftChars(std::string_view s, std::size_t n);
 
 bool IsValidUtf8(std::string_view s);
 
+// The text with each byte that starts no valid UTF-8 sequence replaced by U+FFFD.
+std::string ValidUtf8(std::string_view s);
+
+// Without a last character cut short: a lead byte near the end followed by fewer continuation
+// bytes than it announces goes, with them.
+std::string_view WithoutCutUtf8Tail(std::string_view s);
+
 // One code point per byte.
 std::string Latin1ToUtf8(std::span<const std::uint8_t> bytes);
 std::string Latin1ToUtf8(std::string_view bytes);

@@ -9,6 +9,7 @@ packages=(
   lame twolame ffmpeg xvfb xauth python3-mutagen eyed3 time
   desktop-file-utils appstream groff-base dpkg-dev file
   fusefat dosfstools fuse3
+  strace
 )
 [ "${1:-}" = "--with-peers" ] && packages+=(mediainfo hyperfine mp3info)
 

@@ -139,15 +139,15 @@ std::uint64_t TagSizeFromHeader(const TagInfo& info) {
   return size > static_cast<std::uint64_t>(info.FileSize) ? 0 : size;
 }
 
-// Texts are kept in 8-bit (0) or 16-bit (1) encoding. A user URL frame is kept whatever its
-// encoding byte (0 to 3), since its URL is always ISO-8859-1.
+// Text encodings: ISO-8859-1, UTF-16 (byte order by its mark), UTF-16 big-endian, UTF-8.
+enum Encoding : std::uint8_t { kLatin1 = 0, kUtf16 = 1, kUtf16BigEndian = 2, kUtf8 = 3 };
+
+// Frames in any of the four encodings are kept.
 void StoreFrame(std::string_view id, const std::string& raw, TagInfo& info) {
-  if (raw.empty()) return;
-  const auto encoding = static_cast<std::uint8_t>(raw[0]);
+  if (raw.empty() || ByteAt(raw, 0) > kUtf8) return;
   for (std::size_t slot = 0; slot < FrameIds.size(); ++slot) {
     const std::string_view want = info.Version > 2 ? FrameIds[slot].V34 : FrameIds[slot].V2;
-    const std::uint8_t maxEncoding = slot == kUserUrl ? 3 : 1;
-    if (want == id && encoding <= maxEncoding) info.Frames[slot] = raw;
+    if (want == id) info.Frames[slot] = raw;
   }
 }
 
@@ -183,15 +183,22 @@ void ReadFrames(const TagBytes& file, std::uint64_t tagSize, TagInfo& info) {
   }
 }
 
-// 16-bit text after the encoding byte. The mark FE FF selects big-endian, anything else
-// little-endian; a unit 0 ends the text and byte-order marks are dropped.
+// 16-bit text after the encoding byte. A mark FE FF or FF FE sets the byte order; without
+// one, UTF-16 is little-endian and UTF-16BE big-endian. A unit 0 ends the text and byte-order
+// marks are dropped. Text that runs to the end of the kept bytes may be cut there: a pair's
+// first half at the end goes.
 std::string Decode16(std::string_view raw) {
-  const std::size_t units = (raw.size() - 1) / 2;
-  const bool bigEndian = units > 0 && ByteAt(raw, 1) == 0xFE && ByteAt(raw, 2) == 0xFF;
   std::string_view bytes = raw.substr(1);
+  bool bigEndian = ByteAt(raw, 0) == kUtf16BigEndian;
+  if (bytes.size() >= 2 && ByteAt(bytes, 0) == 0xFE && ByteAt(bytes, 1) == 0xFF)
+    bigEndian = true;
+  else if (bytes.size() >= 2 && ByteAt(bytes, 0) == 0xFF && ByteAt(bytes, 1) == 0xFE)
+    bigEndian = false;
+  bool ended = false;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     if (bytes[i] == 0 && bytes[i + 1] == 0) {
-      bytes = bytes.substr(0, i);  // a unit 0 ends the text
+      bytes = bytes.substr(0, i);
+      ended = true;
       break;
     }
   }
@@ -200,12 +207,27 @@ std::string Decode16(std::string_view raw) {
     if (unit == 0xFEFF) continue;
     text += unit;
   }
+  if (!ended && !text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
   return std::string(TrimBlanks(Utf16ToUtf8(text)));
 }
 
+// UTF-8 text after the encoding byte, trimmed like 8-bit text. A character cut at the end of
+// the kept bytes goes; any other byte that is not UTF-8 becomes U+FFFD.
+std::string DecodeUtf8(std::string_view raw) {
+  return ValidUtf8(TrimBlanks(WithoutCutUtf8Tail(raw.substr(1))));
+}
+
 std::string DecodeFrameText(std::string_view raw) {
-  if (!raw.empty() && raw[0] == 0x01) return Decode16(raw);
-  return Latin1ToUtf8(TrimBlanks(raw));
+  if (raw.empty()) return {};
+  switch (ByteAt(raw, 0)) {
+    case kUtf16:
+    case kUtf16BigEndian:
+      return Decode16(raw);
+    case kUtf8:
+      return DecodeUtf8(raw);
+    default:
+      return Latin1ToUtf8(TrimBlanks(raw));
+  }
 }
 
 std::string FirstNonEmpty(std::string_view a, std::string_view b) {
@@ -298,7 +320,7 @@ std::string ParseGenre(std::string_view raw) {
 std::string ParseDescribedText(std::string_view raw, bool withLanguage) {
   if (raw.empty()) return {};
   const char encoding = raw[0];
-  const bool wide = encoding == 0x01 || encoding == 0x02;
+  const bool wide = encoding == kUtf16 || encoding == kUtf16BigEndian;
   std::string_view rest = raw.substr(std::min<std::size_t>(raw.size(), withLanguage ? 4 : 1));
   if (wide) {
     std::size_t skip = 1;

@@ -94,9 +94,10 @@ TEST(ID3v2Fields, Texts) {
       // Which frames are kept.
       {"last frame of a kind wins",
        Tag(3, Frame("TIT2", Latin("one")) + Frame("TIT2", Latin("two"))), &TID3v2::Title, "two"},
-      {"encoding 3 ignored, fallback used",
-       Tag(3, Frame("TIT2", "\x03utf8") + Frame("TIT1", Latin("group"))), &TID3v2::Title, "group"},
-      {"encoding 2 ignored", Tag(3, Frame("TIT2", "\x02x")), &TID3v2::Title, ""},
+      {"UTF-8 title comes before the fallback",
+       Tag(4, Frame("TIT2", "\x03utf8") + Frame("TIT1", Latin("group"))), &TID3v2::Title, "utf8"},
+      {"unknown encoding ignored, fallback used",
+       Tag(4, Frame("TIT2", "\x04x") + Frame("TIT1", Latin("group"))), &TID3v2::Title, "group"},
       {"empty title falls back", Tag(3, Frame("TIT1", Latin("g")) + Frame("TIT2", Latin("  "))),
        &TID3v2::Title, "g"},
       {"identifiers are case-sensitive", Tag(3, Frame("TIt2", Latin("x"))), &TID3v2::Title, ""},
@@ -195,7 +196,7 @@ TEST(ID3v2Fields, Texts) {
        &TID3v2::UserUrl, "u://8"},
       {"user URL with an unknown encoding", Tag(4, Frame("WXXX", "\x04\0u://x"s)), &TID3v2::UserUrl,
        ""},
-      {"text frames keep only encodings 0 and 1", Tag(4, Frame("TIT2", "\x03x"s)), &TID3v2::Title,
+      {"text frames keep only encodings 0 to 3", Tag(4, Frame("TIT2", "\x05x"s)), &TID3v2::Title,
        ""},
       {"frame after 20 KB of a tag",
        Tag(3, Frame("PRIV", std::string(20000, 'p')) + Frame("TIT2", Latin("late"))),
@@ -225,6 +226,150 @@ TEST(ID3v2Fields, Texts) {
     TID3v2 tag;
     ASSERT_TRUE(tag.LoadFile(dir.Write("f.mp3", row.file)));
     EXPECT_TRUE(tag.Present());
+    EXPECT_EQ((tag.*row.field)(), row.expected);
+  }
+}
+
+// 16-bit text units in the given byte order, after an optional mark, with an optional unit 0.
+std::string Units16(const std::u16string& text, bool bigEndian, bool mark = true,
+                    bool terminate = true) {
+  std::u16string units = mark ? u"\uFEFF" + text : text;
+  if (terminate) units += u'\0';
+  std::string out;
+  for (const char16_t u : units) {
+    const auto high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+  return out;
+}
+
+TEST(ID3v2Fields, Encodings) {
+  struct Row {
+    const char* name;
+    std::string file;
+    Field field;
+    std::string expected;
+  };
+  const std::string cjk = "夜に駆ける", emoji = "\U0001F600 ok", combining = "Cafe\u0301";
+  const std::u16string cjk16 = u"夜に駆ける", emoji16 = u"\U0001F600 ok",
+                       combining16 = u"Cafe\u0301";
+  const auto title = [](const std::string& data) { return Tag(4, Frame("TIT2", data)); };
+  const auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    return "\x01" + Units16(text, bigEndian);
+  };
+  const auto utf16be = [](const std::u16string& text) {
+    return "\x02" + Units16(text, true, false);
+  };
+  const auto utf8 = [](const std::string& text) { return "\x03" + text; };
+  const std::string a(496, 'a');
+  const auto comment = [](const std::string& data) { return Tag(4, Frame("COMM", data)); };
+  const Row rows[] = {
+      // Titles in each encoding.
+      {"ISO-8859-1", title(Latin("Caf\xE9")), &TID3v2::Title, "Caf\u00E9"},
+      {"UTF-16 little-endian, CJK", title(utf16(cjk16, false)), &TID3v2::Title, cjk},
+      {"UTF-16 big-endian mark, CJK", title(utf16(cjk16, true)), &TID3v2::Title, cjk},
+      {"UTF-16 big-endian mark, emoji", title(utf16(emoji16, true)), &TID3v2::Title, emoji},
+      {"UTF-16 little-endian, combining", title(utf16(combining16, false)), &TID3v2::Title,
+       combining},
+      {"UTF-16BE, CJK", title(utf16be(cjk16)), &TID3v2::Title, cjk},
+      {"UTF-16BE, emoji", title(utf16be(emoji16)), &TID3v2::Title, emoji},
+      {"UTF-16BE, combining", title(utf16be(combining16)), &TID3v2::Title, combining},
+      {"UTF-16BE with a mark", title("\x02" + Units16(u"ab", true)), &TID3v2::Title, "ab"},
+      {"UTF-16BE, unit 0 ends the text", title("\x02" + Units16(u"ab\0cd"s, true, false)),
+       &TID3v2::Title, "ab"},
+      {"UTF-16BE, blanks trimmed", title(utf16be(u" \tx  ")), &TID3v2::Title, "x"},
+      {"UTF-16BE, lone surrogate", title(utf16be(u"a\xDC00z")), &TID3v2::Title, "a\uFFFDz"},
+      {"UTF-8, CJK", title(utf8(cjk)), &TID3v2::Title, cjk},
+      {"UTF-8, emoji", title(utf8(emoji + '\0')), &TID3v2::Title, emoji},
+      {"UTF-8, combining", title(utf8(combining)), &TID3v2::Title, combining},
+      {"UTF-8, blanks trimmed", title(utf8(" \x01x y \0"s)), &TID3v2::Title, "x y"},
+      {"UTF-8, inner NUL stays", title(utf8("A\0B"s)), &TID3v2::Title, "A\0B"s},
+      {"UTF-8, stray byte",
+       title(utf8("a\xFF"
+                  "b")),
+       &TID3v2::Title, "a\uFFFDb"},
+      {"UTF-8, overlong form", title(utf8("\xC0\xAF")), &TID3v2::Title, "\uFFFD\uFFFD"},
+      {"UTF-8, sequence cut inside the frame", title(utf8("a\xE6\x97")), &TID3v2::Title,
+       "a\uFFFD\uFFFD"},
+      // A character cut at the 500th byte goes whole.
+      {"UTF-8 filling 500 bytes", title(utf8(a + "日")), &TID3v2::Title, a + "日"},
+      {"UTF-8 cut at 500 bytes", title(utf8(a + "aa日")), &TID3v2::Title, a + "aa"},
+      {"UTF-8 four bytes cut at 500 bytes", title(utf8(a + "a\U0001F600")), &TID3v2::Title,
+       a + "a"},
+      {"UTF-16 pair cut at 500 bytes",
+       title("\x01" + Units16(std::u16string(247, u'a') + u"\U0001F600", false)), &TID3v2::Title,
+       std::string(247, 'a')},
+      {"UTF-16BE pair cut at 500 bytes", title(utf16be(std::u16string(248, u'a') + u"\U0001F600")),
+       &TID3v2::Title, std::string(248, 'a')},
+      {"UTF-16BE pair filling 500 bytes", title(utf16be(std::u16string(247, u'a') + u"\U0001F600")),
+       &TID3v2::Title, std::string(247, 'a') + "\U0001F600"},
+      // Every other text.
+      {"UTF-8 artist", Tag(4, Frame("TPE1", utf8(cjk))), &TID3v2::Artist, cjk},
+      {"UTF-16BE album", Tag(4, Frame("TALB", utf16be(cjk16))), &TID3v2::Album, cjk},
+      {"UTF-8 track", Tag(4, Frame("TRCK", utf8("3/10"))), &TID3v2::TrackText, "3/10"},
+      {"UTF-16BE year", Tag(3, Frame("TYER", utf16be(u"1999"))), &TID3v2::Year, "1999"},
+      {"UTF-8 recording time", Tag(4, Frame("TDRC", utf8("2004-05-06"))), &TID3v2::Year, "2004"},
+      {"UTF-8 genre (17)", Tag(4, Frame("TCON", utf8("(17)"))), &TID3v2::Genre, "Rock"},
+      {"UTF-16BE genre", Tag(4, Frame("TCON", utf16be(u"J-Pop"))), &TID3v2::Genre, "J-Pop"},
+      {"UTF-8 composer", Tag(4, Frame("TCOM", utf8(combining))), &TID3v2::Composer, combining},
+      {"UTF-16BE encoder", Tag(4, Frame("TENC", utf16be(u"enc"))), &TID3v2::Encoder, "enc"},
+      {"UTF-8 rights", Tag(4, Frame("TCOP", utf8("\u00A9 2024"))), &TID3v2::Rights, "\u00A9 2024"},
+      {"UTF-16BE language", Tag(4, Frame("TLAN", utf16be(u"jpn"))), &TID3v2::Language, "jpn"},
+      {"UTF-8 original artist falls in", Tag(4, Frame("TOPE", utf8(cjk))), &TID3v2::Artist, cjk},
+      {"v2 UTF-8 title", Tag(2, FrameV2("TT2", utf8(cjk))), &TID3v2::Title, cjk},
+      // Comments in each encoding, with a description.
+      {"comment ISO-8859-1", comment("\0eng"s + "d\xE9\0"s + "Caf\xE9"), &TID3v2::Comment,
+       "Caf\u00E9"},
+      {"comment UTF-16 little-endian",
+       comment("\x01"
+               "eng" +
+               Units16(u"説明", false) + Units16(cjk16, false)),
+       &TID3v2::Comment, cjk},
+      {"comment UTF-16 big-endian marks",
+       comment("\x01"
+               "eng" +
+               Units16(u"説明", true) + Units16(emoji16, true)),
+       &TID3v2::Comment, emoji},
+      {"comment UTF-16BE",
+       comment("\x02"
+               "eng" +
+               Units16(u"説明", true, false) + Units16(cjk16, true, false)),
+       &TID3v2::Comment, cjk},
+      {"comment UTF-16BE, description ending in 00",
+       comment("\x02"
+               "eng" +
+               Units16(u"\u0100", true, false) + Units16(u"ok", true, false)),
+       &TID3v2::Comment, "ok"},
+      {"comment UTF-16BE, empty description",
+       comment("\x02"
+               "eng" +
+               Units16(u"", true, false) + Units16(combining16, true, false)),
+       &TID3v2::Comment, combining},
+      {"comment UTF-8",
+       comment("\x03"
+               "eng" +
+               "説明\0"s + cjk),
+       &TID3v2::Comment, cjk},
+      {"comment UTF-8, empty description",
+       comment("\x03"
+               "eng\0"s +
+               emoji),
+       &TID3v2::Comment, emoji},
+      {"comment UTF-8 cut at 500 bytes",
+       comment("\x03"
+               "eng\0"s +
+               a.substr(4) + "a日"),
+       &TID3v2::Comment, a.substr(4) + "a"},
+      {"user URL after a UTF-16BE description",
+       Tag(4, Frame("WXXX", "\x02" + Units16(u"説明", true, false) + "http://x.example/")),
+       &TID3v2::UserUrl, "http://x.example/"},
+  };
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TID3v2 tag;
+    ASSERT_TRUE(tag.LoadFile(dir.Write("f.mp3", row.file)));
     EXPECT_EQ((tag.*row.field)(), row.expected);
   }
 }

@@ -67,7 +67,7 @@ TEST(ID3v2Write, WritesTheTextsAndPutsBackEveryByte) {
       {"no tag", "", kTexts, 3, false, "\0"},
       {"no tag, CJK title", "", cjk, 3, false, "\x01"},
       {"2.4 tag with room", Tag(4, Frame("TIT2", "\0Old"s) + otherFrames, 2000), cjk, 4, true,
-       "\x01"},
+       "\x03"},
       {"2.3 tag with room", Tag(3, Frame("TIT2", "\0Old"s) + otherFrames, 2000), kTexts, 3, true,
        "\0"},
       {"2.3 tag that must grow", Tag(3, Frame("TIT2", "\0Old"s) + otherFrames, 0), kTexts, 3, false,

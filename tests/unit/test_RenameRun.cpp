@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 
@@ -26,7 +28,10 @@ namespace fs = std::filesystem;
 class RecordingProgress : public RenameProgress {
  public:
   void SetRange(std::int32_t max) override { Log("range " + std::to_string(max)); }
-  void SetPosition(std::int32_t n) override { Log("pos " + std::to_string(n)); }
+  void SetPosition(std::int32_t n) override {
+    Log("pos " + std::to_string(n));
+    if (OnPosition) OnPosition(n);
+  }
   void SetPercentText(const std::string& text) override { Log(text); }
   void ShowCurrentFile(const std::string& name) override {
     Log("file " + name);
@@ -37,6 +42,7 @@ class RecordingProgress : public RenameProgress {
 
   std::vector<std::string> Calls;
   std::function<void(const std::string&)> OnShow;
+  std::function<void(std::int32_t)> OnPosition;
 };
 
 // Name -> content of every file in a directory.
@@ -297,6 +303,75 @@ TEST_F(RenameRunTest, ChainsSwapsAndCyclesSucceed) {
                                     content.size() - std::string("content of ").size() - 200);
     EXPECT_EQ(origin, row.origin);
   }
+}
+
+// A stop asked for while the run goes on: the entry in hand and any cycle already opened are
+// finished, every other entry stays where it is as Stopped, and the end sequence still runs.
+TEST_F(RenameRunTest, StopEndsTheRunBeforeTheNextEntry) {
+  const struct Row {
+    const char* name;
+    std::vector<std::string> files, titles;
+    int stopAfter;  // renamed files when the stop is asked for; 0 before the run
+    std::vector<Outcome> outcomes;
+    std::map<std::string, std::string> origin;  // name after -> name before
+  } rows[] = {
+      {"after the second file",
+       {"a.mp3", "b.mp3", "c.mp3", "d.mp3"},
+       {"A", "B", "C", "D"},
+       2,
+       {Outcome::Renamed, Outcome::Renamed, Outcome::Stopped, Outcome::Stopped},
+       {{"A.mp3", "a.mp3"}, {"B.mp3", "b.mp3"}, {"c.mp3", "c.mp3"}, {"d.mp3", "d.mp3"}}},
+      {"before the run, a name kept as it is too",
+       {"a.mp3", "b.mp3"},
+       {"a", "B"},
+       0,
+       {Outcome::Stopped, Outcome::Stopped},
+       {{"a.mp3", "a.mp3"}, {"b.mp3", "b.mp3"}}},
+      {"inside a chain",
+       {"a.mp3", "b.mp3", "c.mp3"},
+       {"b", "c", "d"},
+       1,
+       {Outcome::Stopped, Outcome::Stopped, Outcome::Renamed},
+       {{"a.mp3", "a.mp3"}, {"b.mp3", "b.mp3"}, {"d.mp3", "c.mp3"}}},
+      {"a cycle not yet opened",
+       {"a.mp3", "b.mp3", "c.mp3"},
+       {"b", "a", "C"},
+       1,
+       {Outcome::Stopped, Outcome::Stopped, Outcome::Renamed},
+       {{"a.mp3", "a.mp3"}, {"b.mp3", "b.mp3"}, {"C.mp3", "c.mp3"}}},
+      {"inside an opened cycle",
+       {"a.mp3", "b.mp3", "c.mp3"},
+       {"b", "c", "a"},
+       1,
+       {Outcome::Renamed, Outcome::Renamed, Outcome::Renamed},
+       {{"a.mp3", "c.mp3"}, {"b.mp3", "a.mp3"}, {"c.mp3", "b.mp3"}}},
+  };
+  checkPrediction_ = false;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) fs::remove_all(entry.path());
+    Setup(row.files, row.titles);
+    std::atomic<bool> stop = row.stopAfter == 0;
+    progress_.OnPosition = [&](std::int32_t renamed) {
+      if (renamed == row.stopAfter) stop = true;
+    };
+    RenameRunHooks hooks;
+    hooks.StopRequested = &stop;
+    int summaries = 0;
+    hooks.ShowSummary = [&](const RenameSummary&) { ++summaries; };
+    const auto summary = Run(hooks);
+    std::vector<Outcome> outcomes;
+    for (const auto& outcome : summary.Outcomes) outcomes.push_back(outcome.Result);
+    EXPECT_EQ(outcomes, row.outcomes);
+    EXPECT_EQ(summary.Renamed, std::count(outcomes.begin(), outcomes.end(), Outcome::Renamed));
+    EXPECT_EQ(summaries, 1);
+    std::map<std::string, std::string> origin;
+    for (const auto& [name, content] : Contents(dir_.Path()))
+      origin[name] = content.substr(std::string("content of ").size(),
+                                    content.size() - std::string("content of ").size() - 200);
+    EXPECT_EQ(origin, row.origin);
+  }
+  progress_.OnPosition = nullptr;
 }
 
 TEST_F(RenameRunTest, Outcomes) {

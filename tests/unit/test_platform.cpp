@@ -63,6 +63,35 @@ TEST(Text, Conversions) {
   EXPECT_TRUE(IsValidUtf8("é日"));
 }
 
+// Stray bytes become U+FFFD one each; only a character cut short at the very end is dropped.
+TEST(Text, RepairedUtf8) {
+  const std::pair<std::string, std::string> valid[] = {
+      {"é日\U0001F600", "é日\U0001F600"},
+      {"a\xFF"
+       "b",
+       "a\uFFFD"
+       "b"},
+      {"\xC0\xAF", "\uFFFD\uFFFD"},
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+      {"\xE6\x97"
+       "a",
+       "\uFFFD\uFFFD"
+       "a"},
+  };
+  for (const auto& [in, out] : valid) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(ValidUtf8(in), out);
+  }
+  const std::pair<std::string_view, std::string_view> tails[] = {
+      {"a日", "a日"},     {"a\xE6\x97", "a"},         {"a\xE6", "a"}, {"\xF0\x9F\x98", ""},
+      {"a\x97", "a\x97"}, {"a\xC3\xA9", "a\xC3\xA9"}, {"", ""},       {"\xFF", "\xFF"},
+  };
+  for (const auto& [in, out] : tails) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(WithoutCutUtf8Tail(in), out);
+  }
+}
+
 // Trimming takes every byte up to the space at each end, whether the run of them is long
 // (a zero-padded field) or short, and stops at the first other byte.
 TEST(Text, TrimBlanks) {

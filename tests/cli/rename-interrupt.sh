@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# tlm rename stopped by SIGINT or SIGTERM: the signal comes at the entry of the run's Nth rename
+# (strace injects it there), the run finishes that file, renames no other, prints the summary,
+# says how far it got and exits 1; tlm undo then puts back every name and byte. Exits 77
+# (skipped) where strace is missing or may not trace.
+# usage: rename-interrupt.sh TLM
+set -uo pipefail
+tlm=$1
+command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
+  { echo "SKIP: strace is missing or may not trace"; exit 77; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
+export TALLOWMERE_SETTINGS=$scratch/tlm.xml
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+count=200
+mkdir -p "$scratch/before"
+for i in $(seq -w 1 $count); do
+  head -c $((300 + 10#$i)) /dev/urandom >"$scratch/before/$i.mp3"
+  echo "Title $i"
+done >"$scratch/titles.txt"
+
+# One run, stopped by SIGNAL at the entry of rename number AT; the options come last.
+check() {
+  local signal=$1 at=$2
+  shift 2
+  local music=$scratch/music-$signal
+  rm -rf "$music"
+  cp -a "$scratch/before" "$music"
+  strace -f -o /dev/null -e trace=renameat2 -e inject=renameat2:signal="$signal":when="$at" \
+    "$tlm" rename "$@" --titles "$scratch/titles.txt" "$music" >"$scratch/out" 2>"$scratch/err"
+  local status=$?
+  [ $status -eq 1 ] || fail "$signal: exit status $status, expected 1"
+  local renamed
+  renamed=$(find "$music" -name 'Title *.mp3' | wc -l)
+  [ "$renamed" -ge 1 ] && [ "$renamed" -lt $count ] ||
+    fail "$signal: $renamed of $count files renamed, expected a part"
+  local message="tlm rename: interrupted: $renamed of $count files renamed"
+  message+="; tlm undo $music takes the run back"
+  [ "$(cat "$scratch/err")" = "$message" ] ||
+    fail "$signal: stderr is \"$(cat "$scratch/err")\", expected \"$message\""
+  if [ "${1:-}" = --json ]; then
+    local stopped
+    stopped=$(grep -c '"reason":"the run was interrupted"' "$scratch/out")
+    [ "$stopped" -eq $((count - renamed)) ] ||
+      fail "$signal: $stopped entries say the run was interrupted, expected $((count - renamed))"
+    grep -q "{\"summary\":{\"processed\":$count,\"renamed\":$renamed}}" "$scratch/out" ||
+      fail "$signal: no JSON summary of $renamed renamed"
+  else
+    local summary
+    summary=$(printf 'Files processed: %s\nFiles renamed: %s' $count "$renamed")
+    [ "$(cat "$scratch/out")" = "$summary" ] ||
+      fail "$signal: summary is \"$(cat "$scratch/out")\""
+  fi
+  "$tlm" undo "$music" >"$scratch/out" 2>&1 || fail "$signal: tlm undo: $(cat "$scratch/out")"
+  diff -r "$scratch/before" "$music" >/dev/null ||
+    fail "$signal: tlm undo did not put back every file"
+}
+
+check INT 37
+check TERM 5 --json
+
+[ $failures -eq 0 ] && echo "rename interrupt: all checks passed"
+exit $((failures > 0))
