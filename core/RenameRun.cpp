@@ -31,12 +31,15 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
   return std::to_string(std::llrint(quotient)) + "%";  // default rounding: half to even
 }
 
+std::unique_ptr<HeadMoveLog> RenameObserver::MoveLogFor(const PlannedRename&) { return nullptr; }
+
 bool FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
-             std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen) {
+             std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen,
+             HeadMoveLog* log) {
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
     if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
-    if (!WriteID3v2Tag(file, texts).Saved) return false;
+    if (!WriteID3v2Tag(file, texts, log).Saved) return false;
   }
   tag.SetTitle(entry.NewBase);
   tag.SetArtist(fields.Artist);
@@ -93,6 +96,7 @@ class TagWriter {
     std::size_t EntryIndex;
     File Opened;
     std::optional<ID3v1End> Seen;
+    std::unique_ptr<HeadMoveLog> Log;
   };
   struct Result {
     std::size_t EntryIndex;
@@ -157,8 +161,9 @@ class TagWriter {
     const auto count = static_cast<std::int32_t>(plan_.Entries.size());
     bool saved = false;
     try {
-      saved = FillTag(tag_, entry, job.Opened, fields_,
-                      static_cast<std::int32_t>(job.EntryIndex) + 1, count, job.Seen);
+      saved =
+          FillTag(tag_, entry, job.Opened, fields_, static_cast<std::int32_t>(job.EntryIndex) + 1,
+                  count, job.Seen, job.Log.get());
     } catch (const std::exception&) {
       saved = false;  // reported as a tag that could not be saved
     }
@@ -280,7 +285,9 @@ class RunFolder : public RenameSpace {
     if (hooks_.Observer) hooks_.Observer->AfterRename(entry, err == 0);
     // The tag goes only into the file this entry renamed, never into a file that merely bears
     // the new name already.
-    if (err == 0 && tagged && tagFile) tagWriter_.Add({entryIndex, std::move(*tagFile), seen});
+    if (err == 0 && tagged && tagFile)
+      tagWriter_.Add({entryIndex, std::move(*tagFile), seen,
+                      hooks_.Observer ? hooks_.Observer->MoveLogFor(entry) : nullptr});
     return err;
   }
 

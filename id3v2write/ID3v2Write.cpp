@@ -89,8 +89,8 @@ std::optional<ParsedTag> ParseTag(std::span<const std::uint8_t> head) {
   if (tag.Version > 2 && (flags & kExtendedHeaderFlag)) {
     if (stored.size() < 4) return std::nullopt;
     // Version 3 counts the bytes after the size field, version 4 the whole extended header.
-    const std::size_t size = tag.Version == 3 ? std::size_t{Be32(stored)} + 4
-                                              : std::size_t{Syncsafe32(stored)};
+    const std::size_t size =
+        tag.Version == 3 ? std::size_t{Be32(stored)} + 4 : std::size_t{Syncsafe32(stored)};
     if (size < 4 || size > stored.size()) return std::nullopt;
     pos = size;
   }
@@ -222,8 +222,8 @@ bool PlainComment(const Frame& frame) {
   if (d.size() < 4 || (frame.Flags[1] & 0xFD) != 0) return false;
   std::size_t pos = 4;
   if (d[0] == kUtf16 || d[0] == 2) {
-    if (d.size() >= pos + 2 && ((d[pos] == 0xFF && d[pos + 1] == 0xFE) ||
-                                (d[pos] == 0xFE && d[pos + 1] == 0xFF)))
+    if (d.size() >= pos + 2 &&
+        ((d[pos] == 0xFF && d[pos + 1] == 0xFE) || (d[pos] == 0xFE && d[pos + 1] == 0xFF)))
       pos += 2;
     return d.size() >= pos + 2 && d[pos] == 0 && d[pos + 1] == 0;
   }
@@ -231,9 +231,8 @@ bool PlainComment(const Frame& frame) {
 }
 
 bool FourDigits(std::string_view year) {
-  return year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) {
-           return c >= '0' && c <= '9';
-         });
+  return year.size() == 4 &&
+         std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The frame ids a fill sets, in the tag's version.
@@ -395,7 +394,7 @@ std::string ID3v2KeptText(const ID3v2Rewrite& rewrite) {
   return {};
 }
 
-ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts) {
+ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts, HeadMoveLog* log) {
   ID3v2WriteResult result;
   const auto head = ReadID3v2Head(file);
   if (!head) {
@@ -404,7 +403,7 @@ ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts) {
   }
   result.Rewrite = RewriteID3v2Tag(*head, texts);
   if (result.Rewrite.Kept != ID3v2Kept::None) return result;
-  result.Saved = ReplaceHead(file, head->size(), result.Rewrite.Tag);
+  result.Saved = ReplaceHead(file, head->size(), result.Rewrite.Tag, log);
   result.Rewrite.Tag = {};
   return result;
 }
