@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
   lame twolame ffmpeg xvfb xauth python3-mutagen eyed3
   desktop-file-utils appstream groff-base dpkg-dev file
-  fusefat dosfstools fuse3
+  fusefat dosfstools fuse3 strace
 )
 [ "${1:-}" = "--with-peers" ] && packages+=(mediainfo hyperfine mp3info)
 
