@@ -35,6 +35,7 @@ constexpr const char* kIntentEnd = "intent end";
 constexpr const char* kRunEnd = "end";
 constexpr std::size_t kMarksPerWrite = 512;
 constexpr std::uint64_t kMaxJournalBytes = 256u << 20;
+constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;  // beyond any file's length
 
 // Names are bytes: anything that is not a visible ASCII character, and "%", becomes %XX.
 void AppendEscaped(std::string& out, std::string_view bytes) {
@@ -336,8 +337,9 @@ std::optional<Journal> ParseJournal(const std::string& text) {
       JournalEntry::Growth growth;
       std::uint64_t oldLength = 0;
       if (!(in >> oldLength >> growth.NewLength >> growth.Size >> growth.From) || !Ended(in) ||
-          !entry.OldHead || entry.Grown || oldLength != entry.OldHead->size() ||
-          growth.NewLength <= oldLength || growth.From < oldLength || growth.From > growth.Size)
+          growth.NewLength > kMaxOffset || growth.Size > kMaxOffset || !entry.OldHead ||
+          entry.Grown || oldLength != entry.OldHead->size() || growth.NewLength <= oldLength ||
+          growth.From < oldLength || growth.From > growth.Size)
         return std::nullopt;
       entry.Grown = growth;
     } else if (kind == 'H') {
@@ -346,8 +348,8 @@ std::optional<Journal> ParseJournal(const std::string& text) {
     } else if (kind == 'U') {
       JournalEntry::Shrink shrink;
       if (!(in >> shrink.Growth >> shrink.Size >> shrink.Done) || !Ended(in) || !entry.OldHead ||
-          shrink.Growth == 0 || shrink.Size < entry.OldHead->size() ||
-          shrink.Done > shrink.Size + shrink.Growth)
+          shrink.Growth > kMaxOffset || shrink.Size > kMaxOffset || shrink.Growth == 0 ||
+          shrink.Size < entry.OldHead->size() || shrink.Done > shrink.Size + shrink.Growth)
         return std::nullopt;
       entry.Restore = shrink;
     } else {
