@@ -89,8 +89,8 @@ std::optional<ParsedTag> ParseTag(std::span<const std::uint8_t> head) {
   if (tag.Version > 2 && (flags & kExtendedHeaderFlag)) {
     if (stored.size() < 4) return std::nullopt;
     // Version 3 counts the bytes after the size field, version 4 the whole extended header.
-    const std::size_t size =
-        tag.Version == 3 ? std::size_t{Be32(stored)} + 4 : std::size_t{Syncsafe32(stored)};
+    const std::size_t size = tag.Version == 3 ? std::size_t{Be32(stored)} + 4
+                                              : std::size_t{Syncsafe32(stored)};
     if (size < 4 || size > stored.size()) return std::nullopt;
     pos = size;
   }
@@ -222,8 +222,8 @@ bool PlainComment(const Frame& frame) {
   if (d.size() < 4 || (frame.Flags[1] & 0xFD) != 0) return false;
   std::size_t pos = 4;
   if (d[0] == kUtf16 || d[0] == 2) {
-    if (d.size() >= pos + 2 &&
-        ((d[pos] == 0xFF && d[pos + 1] == 0xFE) || (d[pos] == 0xFE && d[pos + 1] == 0xFF)))
+    if (d.size() >= pos + 2 && ((d[pos] == 0xFF && d[pos + 1] == 0xFE) ||
+                                (d[pos] == 0xFE && d[pos + 1] == 0xFF)))
       pos += 2;
     return d.size() >= pos + 2 && d[pos] == 0 && d[pos + 1] == 0;
   }
@@ -231,8 +231,9 @@ bool PlainComment(const Frame& frame) {
 }
 
 bool FourDigits(std::string_view year) {
-  return year.size() == 4 &&
-         std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) {
+           return c >= '0' && c <= '9';
+         });
 }
 
 // The frame ids a fill sets, in the tag's version.
