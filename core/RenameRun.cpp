@@ -32,6 +32,8 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
   return std::to_string(std::llrint(quotient)) + "%";  // default rounding: half to even
 }
 
+std::unique_ptr<HeadMoveLog> RenameObserver::MoveLogFor(const PlannedRename&) { return nullptr; }
+
 std::string TagMessage(const EntryOutcome& outcome) {
   switch (outcome.TagSkipped) {
     case TagSkip::None:
@@ -47,13 +49,13 @@ std::string TagMessage(const EntryOutcome& outcome) {
 
 TagFill FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
                 std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen,
-                const std::function<bool(const File&)>& holdsMPEGAudio) {
+                const std::function<bool(const File&)>& holdsMPEGAudio, HeadMoveLog* log) {
   if (holdsMPEGAudio && !holdsMPEGAudio(file))
     return {false, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning)};
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
     if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
-    const ID3v2WriteResult written = WriteID3v2Tag(file, texts);
+    const ID3v2WriteResult written = WriteID3v2Tag(file, texts, log);
     if (written.Rewrite.Kept != ID3v2Kept::None)
       return {false, TagSkip::ID3v2Kept, ID3v2KeptText(written.Rewrite)};
     if (!written.Saved) return {};
@@ -115,6 +117,7 @@ class TagWriter {
     std::size_t EntryIndex;
     File Opened;
     std::optional<ID3v1End> Seen;
+    std::unique_ptr<HeadMoveLog> Log;
   };
   struct Result {
     std::size_t EntryIndex;
@@ -181,7 +184,7 @@ class TagWriter {
     try {
       fill =
           FillTag(tag_, entry, job.Opened, fields_, static_cast<std::int32_t>(job.EntryIndex) + 1,
-                  count, job.Seen, holdsMPEGAudio_);
+                  count, job.Seen, holdsMPEGAudio_, job.Log.get());
     } catch (const std::exception&) {
       fill = {};  // reported as a tag that could not be saved
     }
@@ -318,7 +321,9 @@ class RunFolder : public RenameSpace {
     // The tag goes only into the file this entry renamed, never into a file that merely bears
     // the new name already.
     if (err == 0 && tagged && tagFile && fatLike_) tagFile = ReopenRenamed(*tagFile, to);
-    if (err == 0 && tagged && tagFile) tagWriter_.Add({entryIndex, std::move(*tagFile), seen});
+    if (err == 0 && tagged && tagFile)
+      tagWriter_.Add({entryIndex, std::move(*tagFile), seen,
+                      hooks_.Observer ? hooks_.Observer->MoveLogFor(entry) : nullptr});
     return err;
   }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "tags/ID3v1.h"
 
 namespace tlm {
+
+class HeadMoveLog;
 
 // The four texts typed for the tags (UTF-8), and which tags they go into.
 struct TagFields {
@@ -105,6 +108,9 @@ class RenameObserver {
   // The entry's file, when the observer opened it for writing before the run; the run opens it
   // itself otherwise.
   virtual std::optional<FileOpenedForTag> FileForTag(const PlannedRename&) { return std::nullopt; }
+  // Where the entry's ID3v2 write tells each step of moving the audio, when it must (none by
+  // default); told on the thread that writes the tag.
+  virtual std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry);
   // After the entry's rename to its new name.
   virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
   virtual void AfterTagSave(const PlannedRename& entry, bool saved) = 0;
@@ -148,11 +154,13 @@ struct TagFill {
 // A file that holdsMPEGAudio (when given) refuses gets no tag. The entry is number `position`
 // (from 1) of `count`, its track when track numbers are asked for; the ID3v1 tag holds tracks
 // up to 255. `seen` is what the undo record saw of the file's end. A failed or refused ID3v2
-// write leaves the ID3v1 tag unwritten too.
+// write leaves the ID3v1 tag unwritten too. A growing ID3v2 tag tells the log each step of moving
+// the audio.
 TagFill FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
                 std::int32_t position, std::int32_t count,
                 const std::optional<ID3v1End>& seen = std::nullopt,
-                const std::function<bool(const File&)>& holdsMPEGAudio = {});
+                const std::function<bool(const File&)>& holdsMPEGAudio = {},
+                HeadMoveLog* log = nullptr);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
 // directoryText + "/" + new name, never replacing a file; an entry whose new name another entry

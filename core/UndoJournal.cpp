@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -33,6 +35,7 @@ constexpr const char* kIntentEnd = "intent end";
 constexpr const char* kRunEnd = "end";
 constexpr std::size_t kMarksPerWrite = 512;
 constexpr std::uint64_t kMaxJournalBytes = 256u << 20;
+constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;  // beyond any file's length
 
 // Names are bytes: anything that is not a visible ASCII character, and "%", becomes %XX.
 void AppendEscaped(std::string& out, std::string_view bytes) {
@@ -208,6 +211,19 @@ struct JournalEntry {
   std::optional<std::vector<std::uint8_t>> OldHead;
   bool Done = false, TagSaved = false;
   std::vector<std::string> TemporaryNames;  // where the file may have passed through
+  // The ID3v2 write grew the file: its head of OldHead->size() bytes gave way to NewLength
+  // bytes in a file of Size bytes; the bytes below From had not moved (see HeadMoveLog).
+  struct Growth {
+    std::uint64_t NewLength = 0, Size = 0, From = 0;
+    bool HeadNext = false;  // every byte had moved; the new head was being written
+  };
+  std::optional<Growth> Grown;
+  // The growth was being taken back (by an undo, or by the run after a failed step): back to
+  // Size bytes by Growth, the bytes below Done in place.
+  struct Shrink {
+    std::uint64_t Growth = 0, Size = 0, Done = 0;
+  };
+  std::optional<Shrink> Restore;
 };
 
 struct Journal {
@@ -228,6 +244,12 @@ std::optional<Identity> ParseIdentity(std::istringstream& in) {
   if (!(in >> id.Device >> id.Inode >> id.Size >> id.Seconds >> id.Nanoseconds))
     return std::nullopt;
   return id;
+}
+
+// Nothing but blanks left on the line.
+bool Ended(std::istringstream& in) {
+  in >> std::ws;
+  return in.eof();
 }
 
 // The intent is strict: any line of it that does not fit makes the journal damaged. The marks
@@ -311,6 +333,25 @@ std::optional<Journal> ParseJournal(const std::string& text) {
       const auto name = Unescape(nameText);
       if (!name || !PlainName(*name)) return std::nullopt;
       entry.TemporaryNames.push_back(*name);
+    } else if (kind == 'G') {
+      JournalEntry::Growth growth;
+      std::uint64_t oldLength = 0;
+      if (!(in >> oldLength >> growth.NewLength >> growth.Size >> growth.From) || !Ended(in) ||
+          growth.NewLength > kMaxOffset || growth.Size > kMaxOffset || !entry.OldHead ||
+          entry.Grown || oldLength != entry.OldHead->size() || growth.NewLength <= oldLength ||
+          growth.From < oldLength || growth.From > growth.Size)
+        return std::nullopt;
+      entry.Grown = growth;
+    } else if (kind == 'H') {
+      if (!Ended(in) || !entry.Grown) return std::nullopt;
+      entry.Grown->HeadNext = true;
+    } else if (kind == 'U') {
+      JournalEntry::Shrink shrink;
+      if (!(in >> shrink.Growth >> shrink.Size >> shrink.Done) || !Ended(in) || !entry.OldHead ||
+          shrink.Growth > kMaxOffset || shrink.Size > kMaxOffset || shrink.Growth == 0 ||
+          shrink.Size < entry.OldHead->size() || shrink.Done > shrink.Size + shrink.Growth)
+        return std::nullopt;
+      entry.Restore = shrink;
     } else {
       return std::nullopt;
     }
@@ -342,6 +383,13 @@ RunRecord RecordOf(const Journal& journal) {
   return record;
 }
 
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
 // A progress mark: "KIND INDEX" and, for a temporary name, " NAME".
 void AppendMark(std::string& out, char kind, std::int32_t index, std::string_view argument) {
   out += kind;
@@ -353,6 +401,107 @@ void AppendMark(std::string& out, char kind, std::int32_t index, std::string_vie
   }
   out += '\n';
 }
+
+// Writes every byte at pos, or appended at the end for none; false on failure.
+bool WriteFully(int fd, std::string_view bytes, std::optional<off_t> pos) {
+  while (!bytes.empty()) {
+    const ssize_t n = pos ? ::pwrite(fd, bytes.data(), bytes.size(), *pos)
+                          : ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (pos) *pos += n;
+  }
+  return true;
+}
+
+// The progress of one entry's head move in its journal. A move starts with a line ("G INDEX
+// OLD NEW SIZE FROM" for a growth, "U INDEX GROWTH SIZE DONE" for taking one back) whose last
+// number is a field of fixed width, overwritten in place by each further step, so that the
+// journal grows by a line per move and not per piece. Each line and each field is one write,
+// done before the step it tells; the field never crosses a page, so a kill cannot tear it.
+class JournalMoveLog : public HeadMoveLog {
+ public:
+  // `lock` guards the journal's writes when another thread adds marks; `watch` is called
+  // before and after each record (tests stop there).
+  JournalMoveLog(int journal, std::mutex* lock, std::int32_t index,
+                 std::function<void()> watch = {})
+      : journal_(journal), lock_(lock), index_(index), watch_(std::move(watch)) {}
+
+  bool Growing(std::uint64_t oldLength, std::uint64_t newLength, std::uint64_t size) override {
+    return Start('G', {oldLength, newLength, size}, size);
+  }
+  bool Moving(std::uint64_t from) override { return Update(from); }
+  bool HeadNext() override {
+    std::string line;
+    AppendMark(line, 'H', index_, {});
+    return Record([&] { return WriteFully(journal_, line, std::nullopt); });
+  }
+  bool ShrinkStarted(std::uint64_t growth, std::uint64_t size, std::uint64_t done) override {
+    return Start('U', {growth, size}, done);
+  }
+  bool Shrunk(std::uint64_t done) override { return Update(done); }
+
+ private:
+  static constexpr std::size_t kFieldWidth = 20;
+  static constexpr std::uint64_t kPage = 4096;
+
+  template <class Write>
+  bool Record(const Write& write) {
+    if (watch_) watch_();
+    bool written = false;
+    {
+      std::unique_lock<std::mutex> held;
+      if (lock_) held = std::unique_lock(*lock_);
+      written = write();
+    }
+    if (watch_) watch_();
+    return written;
+  }
+
+  static std::string Field(std::uint64_t value) {
+    char digits[kFieldWidth + 1];
+    std::snprintf(digits, sizeof digits, "%020llu", static_cast<unsigned long long>(value));
+    return digits;
+  }
+
+  bool Start(char kind, std::initializer_list<std::uint64_t> numbers, std::uint64_t value) {
+    return Record([&] {
+      const off_t end = ::lseek(journal_, 0, SEEK_END);
+      if (end < 0) return false;
+      std::string line(1, kind);
+      line += ' ';
+      AppendNumber(line, index_);
+      for (const std::uint64_t number : numbers) {
+        line += ' ';
+        AppendNumber(line, number);
+      }
+      line += ' ';
+      auto at = static_cast<std::uint64_t>(end) + line.size();
+      if (at / kPage != (at + kFieldWidth - 1) / kPage) {
+        const std::uint64_t blanks = kPage - at % kPage;
+        line.append(static_cast<std::size_t>(blanks), ' ');
+        at += blanks;
+      }
+      line += Field(value);
+      line += '\n';
+      if (!WriteFully(journal_, line, std::nullopt)) return false;
+      field_ = static_cast<off_t>(at);
+      return true;
+    });
+  }
+
+  bool Update(std::uint64_t value) {
+    if (!field_) return false;
+    return Record([&] { return WriteFully(journal_, Field(value), *field_); });
+  }
+
+  const int journal_;
+  std::mutex* const lock_;
+  const std::int32_t index_;
+  const std::function<void()> watch_;
+  std::optional<off_t> field_;  // where the current move's field is
+};
 
 }  // namespace
 
@@ -366,13 +515,6 @@ std::size_t HeldFileBudget() {
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
   return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur / 2, 1u << 20));
-}
-
-template <class Number>
-void AppendNumber(std::string& out, Number value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
 }
 
 void AppendIdentity(std::string& out, const Identity& id) {
@@ -572,17 +714,18 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
     ::unlink(path.c_str());
     throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(why));
   }
-  return UndoJournal(std::move(*file), std::move(lock), path, absolute, records.TakeRecorded(),
-                     records.TakeHeldFiles());
+  return UndoJournal(std::move(*file), std::move(lock), path, absolute, id3v2,
+                     records.TakeRecorded(), records.TakeHeldFiles());
 }
 
-UndoJournal::UndoJournal(File file, File lock, std::string path, std::string directory,
+UndoJournal::UndoJournal(File file, File lock, std::string path, std::string directory, bool id3v2,
                          std::vector<bool> recorded,
                          std::vector<std::optional<FileOpenedForTag>> heldFiles)
     : file_(std::move(file)),
       lock_(std::move(lock)),
       path_(std::move(path)),
       directory_(std::move(directory)),
+      id3v2_(id3v2),
       recorded_(std::move(recorded)),
       heldFiles_(std::move(heldFiles)) {}
 
@@ -592,6 +735,12 @@ std::optional<FileOpenedForTag> UndoJournal::FileForTag(const PlannedRename& ent
   std::optional<FileOpenedForTag> file = std::move(heldFiles_[index]);
   heldFiles_[index].reset();
   return file;
+}
+
+std::unique_ptr<HeadMoveLog> UndoJournal::MoveLogFor(const PlannedRename& entry) {
+  const auto index = static_cast<std::size_t>(entry.Index);
+  if (!id3v2_ || index >= recorded_.size() || !recorded_[index]) return nullptr;
+  return std::make_unique<JournalMoveLog>(file_.Descriptor(), writing_.get(), entry.Index);
 }
 
 bool UndoJournal::BeforeRename(const PlannedRename& entry) {
@@ -608,13 +757,15 @@ void UndoJournal::Mark(char kind, std::int32_t index, std::string_view argument)
 
 void UndoJournal::FlushMarks() {
   // Marks only tell progress; undo reads the disk, so a failed write loses nothing.
+  const std::lock_guard held(*writing_);
   (void)file_.WriteAll(marks_);
   marks_.clear();
 }
 
 bool UndoJournal::BeforeTemporaryName(const PlannedRename& entry, const std::string& name) {
   // Synced before the move, so that undo finds the file there whenever the run stops.
-  Mark('M', entry.Index, Escape(name));
+  AppendMark(marks_, 'M', entry.Index, Escape(name));
+  const std::lock_guard held(*writing_);
   const int err = file_.WriteAll(marks_);
   marks_.clear();
   return err == 0 && file_.Sync();
@@ -642,6 +793,7 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
   }
   marks_ += std::string(kRunEnd) + "\n";
   FlushMarks();
+  const std::lock_guard held(*writing_);
   (void)file_.Sync();
   unlock();
 }
@@ -651,10 +803,10 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
 namespace {
 
 // Readies an entry whose file bears `at` (the new name, or a temporary one) for its way back:
-// checks it is the recorded file and puts back the tag bytes the run replaced. Renamed when the
-// file may go back.
+// checks it is the recorded file and puts back the tag bytes the run replaced, telling the log
+// each step of moving the audio back. Renamed when the file may go back.
 Outcome PrepareUndo(const std::string& directory, const JournalEntry& entry, const std::string& at,
-                    const Identity& found) {
+                    const Identity& found, HeadMoveLog& log) {
   if (!entry.TagAsked || at != entry.NewName)
     return Unchanged(found, entry.Entry) ? Outcome::Renamed : Outcome::FileChanged;
   // The tag went into the file behind the name: put back what it replaced.
@@ -664,20 +816,57 @@ Outcome PrepareUndo(const std::string& directory, const JournalEntry& entry, con
   const Identity now = IdentityOf(st);
   const Identity& was = *entry.Content;
   if (now.Device != was.Device || now.Inode != was.Inode) return Outcome::FileChanged;
-  // An ID3v2 write changes the file's length by the difference of the tags at its start.
+  const auto restored = [](bool done) { return done ? Outcome::Renamed : Outcome::TagNotRestored; };
+  const auto nowSize = static_cast<std::uint64_t>(now.Size);
+  const auto wasSize = static_cast<std::uint64_t>(was.Size);
+  const auto& grown = entry.Grown;
+  if (entry.OldHead) {
+    const std::vector<std::uint8_t>& head = *entry.OldHead;
+    if (const auto& back = entry.Restore) {
+      // A growth was being taken back: that goes on from its last step. Its ID3v1 tag was put
+      // back before it started.
+      const std::uint64_t end = back->Size, growth = back->Growth;
+      const bool fits = nowSize == end + growth || nowSize == end ||
+                        (back->Done >= end && nowSize > end && nowSize < end + growth);
+      if (end != wasSize || !fits) return Outcome::FileChanged;
+      return restored(ShrinkBack(*file, head, growth, end, back->Done, &log));
+    }
+    if (grown && !grown->HeadNext) {
+      // The growth stopped before the new head: only the audio moved, and no ID3v1 tag was
+      // written. The bytes from where it stood on go back down.
+      const std::uint64_t growth = grown->NewLength - head.size();
+      const bool moved = grown->From < grown->Size;
+      const bool fits = moved ? nowSize == grown->Size + growth
+                              : nowSize >= grown->Size && nowSize <= grown->Size + growth;
+      if (grown->Size != wasSize || !fits) return Outcome::FileChanged;
+      return restored(ShrinkBack(*file, head, growth, grown->Size, grown->From + growth, &log));
+    }
+  }
+  // An ID3v2 write changes the file's length by the difference of the tags at its start. After
+  // a growth that reached its head that is known whatever the head's bytes now say.
   std::int64_t size = now.Size;
   if (entry.OldHead) {
-    const auto headLength = ID3v2HeadLength(*file);
-    if (!headLength) return Outcome::FileChanged;
+    std::uint64_t headLength = 0;
+    if (grown) {
+      if (grown->Size != wasSize) return Outcome::FileChanged;
+      headLength = grown->NewLength;
+    } else if (const auto length = ID3v2HeadLength(*file)) {
+      headLength = *length;
+    } else {
+      return Outcome::FileChanged;
+    }
     size -=
-        static_cast<std::int64_t>(*headLength) - static_cast<std::int64_t>(entry.OldHead->size());
+        static_cast<std::int64_t>(headLength) - static_cast<std::int64_t>(entry.OldHead->size());
   }
   const bool appended = !entry.OldTag && size == was.Size + std::int64_t{kID3v1BlockSize};
   if (size != was.Size && !appended) return Outcome::FileChanged;
   if ((appended || entry.OldTag) && !RestoreID3v1Block(*file, entry.OldTag))
     return Outcome::TagNotRestored;
-  if (entry.OldHead && !RestoreID3v2Head(*file, *entry.OldHead)) return Outcome::TagNotRestored;
-  return Outcome::Renamed;
+  if (!entry.OldHead) return Outcome::Renamed;
+  if (grown)
+    return restored(ShrinkBack(*file, *entry.OldHead, grown->NewLength - entry.OldHead->size(),
+                               wasSize, entry.OldHead->size(), &log));
+  return restored(RestoreID3v2Head(*file, *entry.OldHead, &log));
 }
 
 // The run's folder, where files go back; temporary names are recorded in the journal first.
@@ -711,9 +900,10 @@ class UndoFolder : public RenameSpace {
 
   std::optional<std::string_view> TemporaryName(std::size_t step) override {
     const JournalEntry& entry = *entries_[step];
-    auto name = FreeTemporaryName("undo-", entry.Index, [this](const std::string& n) {
-      return EntryIdentity(JoinPath(directory_, n)).has_value();
-    });
+    auto name = FreeTemporaryName(
+        "undo-", entry.Index,
+        [this](const std::string& n) { return EntryIdentity(JoinPath(directory_, n)).has_value(); },
+        folder_ && FatLikeFileSystem(*folder_));
     if (!name) return std::nullopt;
     std::string mark;
     AppendMark(mark, 'M', entry.Index, Escape(*name));
@@ -748,7 +938,8 @@ class UndoFolder : public RenameSpace {
 
 }  // namespace
 
-UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory) {
+UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory,
+                       const std::function<void()>& atMoveStep) {
   const std::string absolute = AbsoluteDirectory(directory);
   if (absolute.empty() || !DirectoryExists(journalFolder))
     throw UndoError("There is no rename to undo in " + directory);
@@ -757,10 +948,12 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   auto journals = FolderJournals(journalFolder, absolute);
   std::optional<Journal> journal;
   std::string path;
+  std::uint64_t whole = 0;  // the journal's length without a torn last line
   while (!journals.empty() && !journal) {
     path = journals.back().second;
     journals.pop_back();
     const auto text = ReadJournalText(path);
+    if (text) whole = text->rfind('\n') + 1;  // 0 without any line
     if (!text) throw UndoError("Can not read the undo journal " + path);
     journal = ParseJournal(*text);
     if (!journal || journal->Directory != absolute)
@@ -801,8 +994,11 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   if (!journal->Entries.empty() && !anyPresent)
     throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone");
 
+  // What undo records goes after the last whole line: a torn one is cut first, lest it join
+  // the next.
   auto journalFile = File::Open(path, File::Mode::ReadWrite);
-  if (!journalFile || ::lseek(journalFile->Descriptor(), 0, SEEK_END) < 0)
+  if (!journalFile || (journalFile->Size() != whole && !journalFile->Truncate(whole)) ||
+      ::lseek(journalFile->Descriptor(), 0, SEEK_END) < 0)
     throw UndoError("Can not write the undo journal " + path);
   UndoResult result;
   UndoFolder folder(absolute, *journalFile, result);
@@ -819,7 +1015,8 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     }
     if (sameName && !entry.TagAsked) continue;  // the run never changed it
     const std::size_t line = folder.Add(entry);
-    const Outcome ready = PrepareUndo(absolute, entry, at, *found[i]->Seen);
+    JournalMoveLog log(journalFile->Descriptor(), nullptr, entry.Index, atMoveStep);
+    const Outcome ready = PrepareUndo(absolute, entry, at, *found[i]->Seen, log);
     if (ready != Outcome::Renamed || sameName)
       folder.Settle(line, ready);
     else

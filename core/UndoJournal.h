@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,7 +30,9 @@ inline constexpr std::size_t kKeptRuns = 20;
 // tag write will replace (the 128 of the ID3v1 tag; with ID3v2 the whole ID3v2 tag at the
 // file's start, which undo puts back even when the new tag grew and the audio moved), in one
 // write synced once; nothing is renamed until that is on
-// disk. During the run only cheap progress marks are added; the end is synced once. Undo
+// disk. During the run only cheap progress marks are added; the end is synced once. An ID3v2
+// tag that grows records where the move of the audio stands before each step of it, so that
+// undo can take back a growth cut short at any point, and its own taking back too. Undo
 // decides from the disk which renames really happened, so a run killed at any point can be
 // undone. Each run is a file of its own in the journal folder; a folder keeps the newest
 // kKeptRuns of them, and a run that changed nothing leaves none.
@@ -46,6 +51,7 @@ class UndoJournal : public RenameObserver {
   bool BeforeRename(const PlannedRename& entry) override;
   bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override;
   std::optional<FileOpenedForTag> FileForTag(const PlannedRename& entry) override;
+  std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
   void AfterTagSave(const PlannedRename& entry, bool saved) override;
   void RunFinished(const RenameSummary& summary) override;
@@ -53,7 +59,7 @@ class UndoJournal : public RenameObserver {
   const std::string& Path() const { return path_; }
 
  private:
-  UndoJournal(File file, File lock, std::string path, std::string directory,
+  UndoJournal(File file, File lock, std::string path, std::string directory, bool id3v2,
               std::vector<bool> recorded, std::vector<std::optional<FileOpenedForTag>> heldFiles);
   void Mark(char kind, std::int32_t index, std::string_view argument = {});
   void FlushMarks();
@@ -61,7 +67,10 @@ class UndoJournal : public RenameObserver {
   File file_;
   File lock_;  // held for the run: no second run or undo of the folder meanwhile
   std::string path_;
-  std::string directory_;       // absolute
+  std::string directory_;  // absolute
+  bool id3v2_;
+  // Held for each write to the journal: the tag thread records the moves of growing tags.
+  std::unique_ptr<std::mutex> writing_ = std::make_unique<std::mutex>();
   std::vector<bool> recorded_;  // by entry index
   // Files opened while the run was recorded, handed to the run for their tags (by entry index).
   std::vector<std::optional<FileOpenedForTag>> heldFiles_;
@@ -86,8 +95,12 @@ struct UndoResult {
 // the tags' old bytes, renames back without ever replacing a file, and skips what changed
 // since. Its journal is removed once applied, so the next undo steps further back. Throws
 // UndoError, and applies nothing, when there is no run, its journal is damaged, or its files
-// are all gone. A path outside the directory is never touched, whatever the journal says.
-UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory);
+// are all gone. A path outside the directory is never touched, whatever the journal says. A
+// grown ID3v2 tag is taken back, or its taking back finished, from the last step recorded, by
+// a run or by an undo that stopped. `atMoveStep` is called before and after each step such a
+// restore records (tests stop the undo there).
+UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory,
+                       const std::function<void()>& atMoveStep = {});
 
 // A recorded run, for the history and the window's Undo command.
 struct RunRecord {

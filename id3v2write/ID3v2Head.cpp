@@ -31,39 +31,86 @@ std::optional<std::uint64_t> ID3v2TagLength(std::span<const std::uint8_t, 10> he
   return kHeaderSize + size + (footer ? kHeaderSize : 0);
 }
 
-bool ReplaceHead(File& file, std::uint64_t oldLength, std::span<const std::uint8_t> head) {
+namespace {
+
+// Moves count bytes from one place of the file to another.
+bool MoveBytes(File& file, std::vector<std::uint8_t>& buffer, std::uint64_t from, std::uint64_t to,
+               std::uint64_t count) {
+  buffer.resize(static_cast<std::size_t>(count));
+  return file.ReadExactAt(from, buffer) && file.WriteAt(to, buffer);
+}
+
+// The pieces a move of `distance` bytes goes in: never longer than the distance, so that a
+// piece moved again after a stop reads bytes no earlier piece has overwritten.
+std::uint64_t PieceFor(std::uint64_t distance) {
+  return std::min<std::uint64_t>(kMoveChunk, distance);
+}
+
+}  // namespace
+
+bool ReplaceHead(File& file, std::uint64_t oldLength, std::span<const std::uint8_t> head,
+                 HeadMoveLog* log) {
   const auto size = file.Size();
   if (!size || *size < oldLength) return false;
   const std::uint64_t newLength = head.size();
-  std::vector<std::uint8_t> buffer;
-  const auto move = [&](std::uint64_t from, std::uint64_t to, std::uint64_t count) {
-    buffer.resize(static_cast<std::size_t>(count));
-    return file.ReadExactAt(from, buffer) && file.WriteAt(to, buffer);
-  };
-  if (newLength > oldLength) {
-    const std::uint64_t growth = newLength - oldLength;
-    // The room is taken first, so that a full disk fails before anything moved.
-    if (::posix_fallocate(file.Descriptor(), static_cast<off_t>(*size),
-                          static_cast<off_t>(growth)) != 0) {
-      file.Truncate(*size);
-      return false;
-    }
-    for (std::uint64_t end = *size; end > oldLength;) {
-      const std::uint64_t count = std::min<std::uint64_t>(kMoveChunk, end - oldLength);
-      end -= count;
-      if (!move(end, end + growth, count)) return false;
-    }
-  } else if (newLength < oldLength) {
-    const std::uint64_t shrink = oldLength - newLength;
-    for (std::uint64_t from = oldLength; from < *size;) {
-      const std::uint64_t count = std::min<std::uint64_t>(kMoveChunk, *size - from);
-      if (!move(from, from - shrink, count)) return false;
-      from += count;
-    }
-    if (!file.WriteAt(0, head)) return false;
-    return file.Truncate(*size - shrink);
+  if (newLength < oldLength)
+    return ShrinkBack(file, head, oldLength - newLength, *size - (oldLength - newLength), newLength,
+                      log);
+  if (newLength == oldLength) return file.WriteAt(0, head);
+
+  const std::uint64_t growth = newLength - oldLength;
+  // Kept to take the growth back should a step fail.
+  std::vector<std::uint8_t> oldHead(static_cast<std::size_t>(oldLength));
+  if (!file.ReadExactAt(0, oldHead)) return false;
+  if (log && !log->Growing(oldLength, newLength, *size)) return false;
+  // The room is taken first, so that a full disk fails before anything moved.
+  if (::posix_fallocate(file.Descriptor(), static_cast<off_t>(*size), static_cast<off_t>(growth)) !=
+      0) {
+    file.Truncate(*size);
+    return false;
   }
-  return file.WriteAt(0, head);
+  const std::uint64_t piece = PieceFor(growth);
+  std::vector<std::uint8_t> buffer;
+  std::uint64_t from = *size;  // the lowest byte that may have moved
+  bool moved = true;
+  for (std::uint64_t end = *size; end > oldLength; end = from) {
+    const std::uint64_t next = end - std::min(piece, end - oldLength);
+    if (log && !log->Moving(next)) return false;
+    from = next;
+    if (!MoveBytes(file, buffer, from, from + growth, end - from)) {
+      moved = false;
+      break;
+    }
+  }
+  std::uint64_t back = from + growth;  // where taking the growth back starts
+  if (moved) {
+    if (log && !log->HeadNext()) return false;
+    if (file.WriteAt(0, head)) return true;
+    back = oldLength;  // the new head may be partly written: everything after the old one goes
+  }
+  ShrinkBack(file, oldHead, growth, *size, back, log);
+  return false;
+}
+
+bool ShrinkBack(File& file, std::span<const std::uint8_t> head, std::uint64_t growth,
+                std::uint64_t size, std::uint64_t done, HeadMoveLog* log) {
+  const auto now = file.Size();
+  if (!now || growth == 0) return false;
+  if (*now < size + growth && done < size) {
+    // Cut already, which comes after the last piece: only the last steps are left.
+    if (*now != size) return false;
+    done = size;
+  }
+  if (log && !log->ShrinkStarted(growth, size, done)) return false;
+  const std::uint64_t piece = PieceFor(growth);
+  std::vector<std::uint8_t> buffer;
+  while (done < size) {
+    const std::uint64_t count = std::min(piece, size - done);
+    if (!MoveBytes(file, buffer, done + growth, done, count)) return false;
+    done += count;
+    if (done < size && log && !log->Shrunk(done)) return false;
+  }
+  return file.WriteAt(0, head) && file.Truncate(size);
 }
 
 std::optional<std::uint64_t> ID3v2HeadLength(const File& file) {
@@ -85,9 +132,9 @@ std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file) {
   return head;
 }
 
-bool RestoreID3v2Head(File& file, std::span<const std::uint8_t> head) {
+bool RestoreID3v2Head(File& file, std::span<const std::uint8_t> head, HeadMoveLog* log) {
   const auto length = ID3v2HeadLength(file);
-  return length && ReplaceHead(file, *length, head);
+  return length && ReplaceHead(file, *length, head, log);
 }
 
 }  // namespace tlm

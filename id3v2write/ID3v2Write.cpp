@@ -394,7 +394,7 @@ std::string ID3v2KeptText(const ID3v2Rewrite& rewrite) {
   return {};
 }
 
-ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts) {
+ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts, HeadMoveLog* log) {
   ID3v2WriteResult result;
   const auto head = ReadID3v2Head(file);
   if (!head) {
@@ -403,7 +403,7 @@ ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts) {
   }
   result.Rewrite = RewriteID3v2Tag(*head, texts);
   if (result.Rewrite.Kept != ID3v2Kept::None) return result;
-  result.Saved = ReplaceHead(file, head->size(), result.Rewrite.Tag);
+  result.Saved = ReplaceHead(file, head->size(), result.Rewrite.Tag, log);
   result.Rewrite.Tag = {};
   return result;
 }

@@ -63,7 +63,7 @@ struct ID3v2WriteResult {
 
 // Writes the texts into the file's ID3v2 tag. The audio moves only when the tag outgrows its
 // room. Not saved, with the file unchanged, when the tag is kept (see Rewrite.Kept), cannot be
-// read, or the file cannot grow.
-ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts);
+// read, or the file cannot grow. A growth tells the log each step (see HeadMoveLog).
+ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts, HeadMoveLog* log = nullptr);
 
 }  // namespace tlm

@@ -44,8 +44,10 @@ mkfs.vfat "$work/card.img" >/dev/null
 mount_card
 names=("A much longer file name.mp3" "Another long name here.mp3" track01.mp3 track02.mp3
   track03.mp3 track04.mp3)
+# Eight MPEG 1 Layer III frames (128 kbit/s, 44.1 kHz, 417 bytes), then bytes of its own.
 for name in "${names[@]}"; do
-  head -c 3000 /dev/urandom >"$work/before/$name"
+  { for _ in 1 2 3 4 5 6 7 8; do printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; done
+    head -c 100 /dev/urandom; } >"$work/before/$name"
   cp "$work/before/$name" "$work/card/$name"
 done
 sleep 2  # the FAT's times have a resolution of two seconds

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "core/DirectoryListing.h"
+#include "id3v2write/ID3v2Head.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -243,6 +244,9 @@ TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
       {"a name with a slash", Replace(good, " One.mp3 ", " ..%2FOne.mp3 ")},
       {"a name of two dots", Replace(good, " One.mp3 ", " .. ")},
       {"another folder", Replace(good, "directory /", "directory /tmp/")},
+      {"a growth without a recorded head",
+       std::string(good.begin(), good.end()) + "G 0 0 2000 5000 5000\n"},
+      {"a head step without a growth", std::string(good.begin(), good.end()) + "H 0\n"},
   };
   for (const auto& [name, text] : damages) {
     SCOPED_TRACE(name);
@@ -379,6 +383,211 @@ TEST_F(UndoJournalTest, OneRunOfAFolderAtATime) {
   auto first = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false);
   EXPECT_THAT([&] { UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false); },
               testing::ThrowsMessage<UndoError>(testing::HasSubstr("is running")));
+}
+
+// Bytes no shifted copy of themselves matches.
+std::vector<std::uint8_t> Noise(std::size_t count, std::uint32_t seed) {
+  std::vector<std::uint8_t> bytes(count);
+  for (auto& b : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
+// Passes each step of a tag's move to the journal, and kills the process at the n-th step,
+// before or just after its record.
+class KillingMoveLog : public HeadMoveLog {
+ public:
+  KillingMoveLog(std::unique_ptr<HeadMoveLog> journal, int& steps, int killAt, bool afterRecord)
+      : journal_(std::move(journal)), steps_(steps), killAt_(killAt), after_(afterRecord) {}
+  bool Growing(std::uint64_t oldLength, std::uint64_t newLength, std::uint64_t size) override {
+    return Step([&] { return journal_->Growing(oldLength, newLength, size); });
+  }
+  bool Moving(std::uint64_t from) override {
+    return Step([&] { return journal_->Moving(from); });
+  }
+  bool HeadNext() override {
+    return Step([&] { return journal_->HeadNext(); });
+  }
+  bool ShrinkStarted(std::uint64_t growth, std::uint64_t size, std::uint64_t done) override {
+    return Step([&] { return journal_->ShrinkStarted(growth, size, done); });
+  }
+  bool Shrunk(std::uint64_t done) override {
+    return Step([&] { return journal_->Shrunk(done); });
+  }
+
+ private:
+  template <class Record>
+  bool Step(const Record& record) {
+    const bool here = ++steps_ == killAt_;
+    if (here && !after_) std::raise(SIGKILL);
+    const bool recorded = record();
+    if (here) std::raise(SIGKILL);
+    return recorded;
+  }
+
+  std::unique_ptr<HeadMoveLog> journal_;
+  int& steps_;
+  const int killAt_;
+  const bool after_;
+};
+
+// The journal, with each tag's move going through a KillingMoveLog.
+class KillingObserver : public RenameObserver {
+ public:
+  KillingObserver(UndoJournal& journal, int killAt, bool afterRecord)
+      : journal_(journal), killAt_(killAt), after_(afterRecord) {}
+  bool BeforeRename(const PlannedRename& entry) override { return journal_.BeforeRename(entry); }
+  bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override {
+    return journal_.BeforeTemporaryName(entry, name);
+  }
+  std::optional<FileOpenedForTag> FileForTag(const PlannedRename& entry) override {
+    return journal_.FileForTag(entry);
+  }
+  std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry) override {
+    return std::make_unique<KillingMoveLog>(journal_.MoveLogFor(entry), steps_, killAt_, after_);
+  }
+  void AfterRename(const PlannedRename& entry, bool renamed) override {
+    journal_.AfterRename(entry, renamed);
+  }
+  void AfterTagSave(const PlannedRename& entry, bool saved) override {
+    journal_.AfterTagSave(entry, saved);
+  }
+  void RunFinished(const RenameSummary& summary) override { journal_.RunFinished(summary); }
+  int Steps() const { return steps_; }
+
+ private:
+  UndoJournal& journal_;
+  int steps_ = 0;
+  const int killAt_;
+  const bool after_;
+};
+
+// Files whose ID3v2 tags grow, in a swap (so that temporary names are used) and a plain rename:
+// one without any tag, one with a small ID3v2 tag and an ID3v1 tag, one short.
+class GrowthKillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    music_.Write("a.mp3", Noise(40000, 1));
+    const std::string head =
+        std::string("ID3\x03\0\0\0\0\0\x0E", 10) + "TIT2" + std::string("\0\0\0\x04\0\0\0Old", 10);
+    std::vector<std::uint8_t> b(head.begin(), head.end());
+    const auto audio = Noise(30000, 2), tag = TagBlock("Old title");
+    b.insert(b.end(), audio.begin(), audio.end());
+    b.insert(b.end(), tag.begin(), tag.end());
+    music_.Write("b.mp3", b);
+    music_.Write("c.mp3", Noise(3000, 3));
+    before_ = Snapshot();
+  }
+
+  std::map<std::string, std::vector<std::uint8_t>> Snapshot() const {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::directory_iterator(music_.Path()))
+      files[entry.path().filename().string()] = test::TempDir::Read(entry.path().string());
+    return files;
+  }
+
+  // The run, killed at its killAt-th move step (none for 0); the number of steps it took.
+  int Run(int killAt = 0, bool afterRecord = false) {
+    DirectoryListing listing;
+    listing.SetMask("*.mp3");
+    listing.ChangeDirectory(music_.Path());
+    listing.CreateView();
+    const auto plan = BuildRenamePlan(listing.Names(), {"b", "a", "Gone"}, 0, 0, false);
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true, true);
+    KillingObserver observer(journal, killAt, afterRecord);
+    RenameRunHooks hooks;
+    hooks.TagRequested = [] { return true; };
+    hooks.Tags = {"Artist", "Album", "1999", "Note"};
+    hooks.Tags.ID3v2 = true;
+    hooks.Observer = &observer;
+    TID3v1 tag;
+    SilentProgress silent;
+    RunRenamePlan(plan, music_.Path(), tag, silent, hooks);
+    return observer.Steps();
+  }
+
+  // An undo killed at the killAt-th call of its move watch (none for 0); how many calls it made.
+  int Undo(int killAt = 0) {
+    int calls = 0;
+    if (!HasUndoJournal(journals_.Path(), music_.Path())) return 0;
+    UndoLastRun(journals_.Path(), music_.Path(), [&] {
+      if (++calls == killAt) std::raise(SIGKILL);
+    });
+    return calls;
+  }
+
+  // Runs the action in a child process; whether it was killed.
+  template <class Action>
+  static bool Killed(const Action& action) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      action();
+      ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+  }
+
+  test::TempDir music_, journals_;
+  std::map<std::string, std::vector<std::uint8_t>> before_;
+};
+
+// A run killed before or after each step of its tags' moves (the room taken, each piece of
+// audio, the head write, the ID3v1 write after it) is undone byte for byte, also when that
+// undo is killed inside its own taking back and a third one finishes it.
+TEST_F(GrowthKillTest, RunKilledAtEveryMoveStepIsUndone) {
+  const int steps = Run();
+  EXPECT_GT(steps, 20);
+  EXPECT_GT(test::TempDir::Read(music_ / "b.mp3").size(), before_["a.mp3"].size() + 2048);
+  Undo();
+  ASSERT_EQ(Snapshot(), before_);
+  for (int killAt = 1; killAt <= steps; ++killAt) {
+    for (const bool afterRecord : {false, true}) {
+      SCOPED_TRACE("killed " + std::string(afterRecord ? "after" : "before") + " move step " +
+                   std::to_string(killAt));
+      ASSERT_TRUE(Killed([&] { Run(killAt, afterRecord); }));
+      if (killAt % 3 == 0) Killed([&] { Undo(3); });  // when it has as many steps
+      Undo();
+      ASSERT_EQ(Snapshot(), before_);
+      EXPECT_FALSE(HasUndoJournal(journals_.Path(), music_.Path()));
+    }
+  }
+}
+
+// An undo killed before or after each step of taking the grown tags back, then killed again at
+// the same step of the next undo, is finished by the third: byte for byte, nothing moved twice.
+TEST_F(GrowthKillTest, UndoKilledTwiceAtEveryMoveStepIsFinished) {
+  Run();
+  const int calls = Undo();
+  EXPECT_GT(calls, 20);
+  ASSERT_EQ(Snapshot(), before_);
+  for (int killAt = 1; killAt <= calls; ++killAt) {
+    SCOPED_TRACE("undo killed at move step " + std::to_string(killAt / 2));
+    Run();
+    ASSERT_TRUE(Killed([&] { Undo(killAt); }));
+    Killed([&] { Undo(killAt); });  // when the rest has as many steps
+    Undo();
+    ASSERT_EQ(Snapshot(), before_);
+  }
+}
+
+// A record made before the moves were recorded (no growth steps in it) still undoes a grown tag.
+TEST_F(GrowthKillTest, RecordWithoutMoveStepsStillUndoes) {
+  Run();
+  std::string kept;
+  for (const auto& entry : fs::directory_iterator(journals_.Path())) {
+    if (entry.path().extension() != ".journal") continue;
+    const auto bytes = test::TempDir::Read(entry.path().string());
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.starts_with("G ") && !line.starts_with("H ")) kept += line + "\n";
+    ASSERT_NE(kept.size(), bytes.size());
+    journals_.Write(entry.path().filename().string(), kept);
+  }
+  EXPECT_EQ(UndoLastRun(journals_.Path(), music_.Path()).Undone, 3);
+  EXPECT_EQ(Snapshot(), before_);
 }
 
 }  // namespace
