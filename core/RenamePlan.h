@@ -26,8 +26,7 @@ struct RenamePlan {
 // The lines of a titles text: a line ends at "\n", "\r\n" or a lone "\r"; a break after the last
 // line starts no further line, so an empty text has none. Only the first maxLines are split: the
 // lines past the listed files take no part in a plan.
-std::vector<std::string> SplitTitleLines(std::string_view text,
-                                         std::size_t maxLines = SIZE_MAX);
+std::vector<std::string> SplitTitleLines(std::string_view text, std::size_t maxLines = SIZE_MAX);
 // The same lines as views into the text.
 std::vector<std::string_view> SplitTitleLineViews(std::string_view text,
                                                   std::size_t maxLines = SIZE_MAX);

@@ -21,8 +21,10 @@ constexpr std::uint8_t kFooterFlag = 0x10;
 constexpr std::uint8_t kV4FrameUnsync = 0x02;
 // The largest size four 7-bit bytes hold.
 constexpr std::size_t kMaxTagBody = (std::size_t{1} << 28) - 1;
-// Room left after the frames of a tag that grows, so that a later fill fits in place.
-constexpr std::size_t kGrowthPadding = 2048;
+// Room left after the frames of a tag that grows, so that a later fill fits in place: about 1/128
+// of what follows the tag, within these bounds. The audio then moves in steps of that size.
+constexpr std::size_t kMinGrowthPadding = 2048;
+constexpr std::size_t kMaxGrowthPadding = 64 << 10;
 
 struct Frame {
   std::string Id;  // 3 characters in version 2, 4 otherwise
@@ -263,7 +265,7 @@ void Put(std::vector<Frame>& frames, Frame frame, Picks replaces) {
   frames = std::move(out);
 }
 
-std::vector<std::uint8_t> Render(const ParsedTag& tag, std::size_t roomFor) {
+std::vector<std::uint8_t> Render(const ParsedTag& tag, std::size_t roomFor, std::uint64_t rest) {
   std::vector<std::uint8_t> out(kHeaderSize, 0);
   out[0] = 'I';
   out[1] = 'D';
@@ -283,7 +285,9 @@ std::vector<std::uint8_t> Render(const ParsedTag& tag, std::size_t roomFor) {
     }
     out.insert(out.end(), frame.Data.begin(), frame.Data.end());
   }
-  const std::size_t length = out.size() <= roomFor ? roomFor : out.size() + kGrowthPadding;
+  const auto padding = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(rest / 128, kMinGrowthPadding, kMaxGrowthPadding));
+  const std::size_t length = out.size() <= roomFor ? roomFor : out.size() + padding;
   out.resize(length, 0);
   std::size_t body = length - kHeaderSize;
   for (std::size_t i = kHeaderSize; i-- > 6;) {
@@ -300,7 +304,8 @@ std::size_t MaxFrameData(std::uint8_t version) {
 
 }  // namespace
 
-ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Texts& texts) {
+ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Texts& texts,
+                             std::uint64_t fileSize) {
   ID3v2Rewrite result;
   const std::optional<ParsedTag> old = ParseTag(head);
   if (!old) {
@@ -342,7 +347,8 @@ ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Text
       result.Frame = frame.Id;
       return result;
     }
-  std::vector<std::uint8_t> rendered = Render(tag, head.size());
+  std::vector<std::uint8_t> rendered =
+      Render(tag, head.size(), fileSize > head.size() ? fileSize - head.size() : 0);
   if (rendered.size() - kHeaderSize > kMaxTagBody) {
     result.Kept = ID3v2Kept::FrameLost;
     result.Frame = tag.Frames.empty() ? std::string() : tag.Frames.back().Id;
@@ -401,7 +407,7 @@ ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts, HeadMoveLog*
     result.Rewrite.Kept = ID3v2Kept::Damaged;
     return result;
   }
-  result.Rewrite = RewriteID3v2Tag(*head, texts);
+  result.Rewrite = RewriteID3v2Tag(*head, texts, file.Size().value_or(0));
   if (result.Rewrite.Kept != ID3v2Kept::None) return result;
   result.Saved = ReplaceHead(file, head->size(), result.Rewrite.Tag, log);
   result.Rewrite.Tag = {};

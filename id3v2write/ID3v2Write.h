@@ -48,7 +48,9 @@ struct ID3v2Rewrite {
 // a version 2.3 tag). The tag keeps its version; every frame it holds that the texts do not set
 // keeps its id, flags and data bytes in its place, which is checked by reading the new tag back
 // before it is given out.
-ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Texts& texts);
+// fileSize, the length of the whole file, sets the padding of a tag that grows.
+ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Texts& texts,
+                             std::uint64_t fileSize = 0);
 
 // "ID3v2 tag kept: frame TXXX could not be kept", "ID3v2 tag kept: the tag is damaged"; empty
 // when the tag is written.
