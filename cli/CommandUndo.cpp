@@ -21,17 +21,32 @@ int ListRuns(const std::string& directory) {
     std::string line = std::string(when) + "  " + std::to_string(run.Renames) +
                        (run.Renames == 1 ? " rename" : " renames");
     if (run.Renames > 0) line += "  " + run.FirstOld + " -> " + run.FirstNew;
+    if (run.NotRestored > 0) line += "  " + NotRestoredText(run.NotRestored, when);
     PrintLine(line);
   }
   return 0;
+}
+
+// Records of runs that renamed nothing go without a word of their own: this is it.
+void TellDropped(const std::vector<std::string>& dropped) {
+  for (const std::string& path : dropped)
+    std::cerr << "tlm undo: " << path
+              << ": a record cut short before its run renamed anything; removed\n";
 }
 
 int RunUndo(const std::vector<std::string>& words) {
   const Args args(words, {{"--list", false}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   if (args.Has("--list")) return ListRuns(AbsolutePath(CurrentDirectory(), args.Positional()[0]));
-  const UndoResult result = UndoLastRun(UndoJournalFolderOfProcess(),
-                                        AbsolutePath(CurrentDirectory(), args.Positional()[0]));
+  UndoResult result;
+  try {
+    result = UndoLastRun(UndoJournalFolderOfProcess(),
+                         AbsolutePath(CurrentDirectory(), args.Positional()[0]));
+  } catch (const UndoError& e) {
+    TellDropped(e.Dropped);
+    throw;
+  }
+  TellDropped(result.Dropped);
   for (const auto& outcome : result.Outcomes)
     if (!outcome.Undone)
       std::cerr << "not undone: " << ReportLine(outcome.NewName, outcome.OldName, outcome.Result)

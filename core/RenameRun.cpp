@@ -228,8 +228,11 @@ class RunFolder : public RenameSpace {
       outcome.TagSaved = result.Fill.Saved;
       outcome.TagSkipped = result.Fill.Skipped;
       outcome.TagReason = result.Fill.Reason;
-      if (hooks_.Observer)
+      if (hooks_.Observer) {
         hooks_.Observer->AfterTagSave(plan_.Entries[result.EntryIndex], result.Fill.Saved);
+        if (result.Fill.Skipped != TagSkip::None)
+          hooks_.Observer->TagLeftAlone(plan_.Entries[result.EntryIndex]);
+      }
     }
     tag_ = tagWriter_.Tag();
     for (std::size_t i = 0; i < summary_.Outcomes.size(); ++i) {
@@ -321,6 +324,7 @@ class RunFolder : public RenameSpace {
     // The tag goes only into the file this entry renamed, never into a file that merely bears
     // the new name already.
     if (err == 0 && tagged && tagFile && fatLike_) tagFile = ReopenRenamed(*tagFile, to);
+    if (err == 0 && tagged && !tagFile && hooks_.Observer) hooks_.Observer->TagLeftAlone(entry);
     if (err == 0 && tagged && tagFile)
       tagWriter_.Add({entryIndex, std::move(*tagFile), seen,
                       hooks_.Observer ? hooks_.Observer->MoveLogFor(entry) : nullptr});

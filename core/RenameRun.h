@@ -114,6 +114,9 @@ class RenameObserver {
   // After the entry's rename to its new name.
   virtual void AfterRename(const PlannedRename& entry, bool renamed) = 0;
   virtual void AfterTagSave(const PlannedRename& entry, bool saved) = 0;
+  // The tag asked for was not written and the file keeps every byte: no file could be opened
+  // for it, or the write was skipped (TagSkip).
+  virtual void TagLeftAlone(const PlannedRename&) {}
   // After the last entry, before the end sequence.
   virtual void RunFinished(const RenameSummary& summary) = 0;
 };

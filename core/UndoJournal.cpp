@@ -17,8 +17,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <thread>
+#include <unordered_map>
 
 #include "core/RenameSequence.h"
 #include "id3v2write/ID3v2Write.h"
@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kHeader = "tallowmere undo journal 2";
 constexpr const char* kIntentEnd = "intent end";
 constexpr const char* kRunEnd = "end";
+constexpr const char* kUndoIncomplete = "undo incomplete";
 constexpr std::size_t kMarksPerWrite = 512;
 constexpr std::uint64_t kMaxJournalBytes = 256u << 20;
 constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;  // beyond any file's length
@@ -199,6 +200,17 @@ File LockFolder(const std::string& journalFolder, const std::string& absolute) {
 
 // ---- reading a journal ----
 
+// What tells, after the run's last write, that a file is still the one the run left: its
+// length and change time, or where times move on rename (FAT-like folders) its length and a
+// hash of the tag bytes the run wrote ("C INDEX SIZE SECONDS NANOSECONDS", "S INDEX SIZE HASH",
+// the hash "-" when no tag was written).
+struct AfterRun {
+  std::int64_t Size = -1;
+  bool ByTime = true;
+  std::int64_t Seconds = 0, Nanoseconds = 0;
+  std::optional<std::uint64_t> TagHash;
+};
+
 struct JournalEntry {
   std::int32_t Index = 0;
   std::string OldName, NewName;
@@ -210,6 +222,9 @@ struct JournalEntry {
   // asked for.
   std::optional<std::vector<std::uint8_t>> OldHead;
   bool Done = false, TagSaved = false;
+  bool TagUntouched = false;  // the tag asked for was not written: the file kept its bytes
+  bool Verified = false;      // an undo found the file as the run left it, and went to work
+  std::optional<AfterRun> After;
   std::vector<std::string> TemporaryNames;  // where the file may have passed through
   // The ID3v2 write grew the file: its head of OldHead->size() bytes gave way to NewLength
   // bytes in a file of Size bytes; the bytes below From had not moved (see HeadMoveLog).
@@ -226,11 +241,39 @@ struct JournalEntry {
   std::optional<Shrink> Restore;
 };
 
+// Progress of an entry, from the marks.
+enum EntryFlag : std::uint8_t {
+  kDone = 1,
+  kTagSaved = 2,
+  kTagUntouched = 4,
+  kBack = 8,  // put back by an undo that left others of the run
+  kVerified = 16,
+};
+
+// A read journal: its text, and where each entry's intent line is in it. An entry is decoded
+// from its line when it is needed, so that a record costs little beyond its own bytes.
 struct Journal {
+  std::string Text;
   std::string Directory;
   std::int64_t Time = 0;
   bool IntentComplete = false;
-  std::vector<JournalEntry> Entries;  // in run order
+  bool Ended = false;           // the run came to its end
+  bool UndoIncomplete = false;  // an undo left entries of it as they were
+  struct LineSpan {
+    std::uint32_t Offset = 0, Length = 0;
+  };
+  std::vector<LineSpan> Lines;        // each entry's intent line in Text, in run order
+  std::vector<std::int32_t> Indexes;  // each entry's index, ascending
+  std::vector<std::uint8_t> Flags;    // EntryFlag bits by entry
+  std::vector<std::pair<std::size_t, std::string>> Temporary;  // (entry, name), in order
+  std::vector<std::pair<std::size_t, JournalEntry::Growth>> Grown;
+  std::vector<std::pair<std::size_t, JournalEntry::Shrink>> Restore;
+  std::vector<std::pair<std::size_t, AfterRun>> After;
+
+  std::size_t Count() const { return Lines.size(); }
+  std::string_view Line(std::size_t position) const {
+    return std::string_view(Text).substr(Lines[position].Offset, Lines[position].Length);
+  }
 };
 
 // A name the journal may name: a plain name inside the folder.
@@ -239,147 +282,348 @@ bool PlainName(const std::string& name) {
   return check != Outcome::IllegalName && check != Outcome::NulInName;
 }
 
-std::optional<Identity> ParseIdentity(std::istringstream& in) {
+// The words of a line, split at blanks, read without copies.
+class Words {
+ public:
+  explicit Words(std::string_view line) : rest_(line) {}
+
+  std::optional<std::string_view> Next() {
+    const std::size_t start = rest_.find_first_not_of(kBlanks);
+    if (start == std::string_view::npos) {
+      rest_ = {};
+      return std::nullopt;
+    }
+    rest_.remove_prefix(start);
+    const std::size_t end = std::min(rest_.find_first_of(kBlanks), rest_.size());
+    const std::string_view word = rest_.substr(0, end);
+    rest_.remove_prefix(end);
+    return word;
+  }
+
+  template <class Number>
+  bool Read(Number& out) {
+    const auto word = Next();
+    if (!word) return false;
+    const char* end = word->data() + word->size();
+    const auto [at, error] = std::from_chars(word->data(), end, out);
+    return error == std::errc{} && at == end;
+  }
+
+  // Nothing but blanks left on the line.
+  bool Ended() { return !Next(); }
+
+ private:
+  static constexpr std::string_view kBlanks = " \t\r\v\f";
+  std::string_view rest_;
+};
+
+std::optional<Identity> ReadIdentity(Words& in) {
   Identity id;
-  if (!(in >> id.Device >> id.Inode >> id.Size >> id.Seconds >> id.Nanoseconds))
+  if (!in.Read(id.Device) || !in.Read(id.Inode) || !in.Read(id.Size) || !in.Read(id.Seconds) ||
+      !in.Read(id.Nanoseconds))
     return std::nullopt;
   return id;
 }
 
-// Nothing but blanks left on the line.
-bool Ended(std::istringstream& in) {
-  in >> std::ws;
-  return in.eof();
+// An intent line "R INDEX OLD NEW IDENTITY TAG [IDENTITY [v2:HEAD]]" as an entry without its
+// progress; none when it does not fit.
+std::optional<JournalEntry> DecodeIntent(std::string_view line) {
+  Words in(line);
+  JournalEntry entry;
+  const auto kind = in.Next();
+  if (!kind || *kind != "R" || !in.Read(entry.Index) || entry.Index < 0 || entry.Index > 10'000'000)
+    return std::nullopt;
+  const auto oldText = in.Next(), newText = in.Next();
+  if (!oldText || !newText) return std::nullopt;
+  auto oldName = Unescape(*oldText), newName = Unescape(*newText);
+  const auto id = ReadIdentity(in);
+  if (!oldName || !newName || !id || !PlainName(*oldName) || !PlainName(*newName))
+    return std::nullopt;
+  entry.OldName = std::move(*oldName);
+  entry.NewName = std::move(*newName);
+  entry.Entry = *id;
+  const auto tag = in.Next();
+  if (!tag) return std::nullopt;
+  if (*tag != "-") {
+    entry.TagAsked = true;
+    entry.Content = ReadIdentity(in);
+    if (!entry.Content) return std::nullopt;
+    if (*tag != "none") {
+      entry.OldTag.emplace();
+      if (!FromHex(*tag, *entry.OldTag)) return std::nullopt;
+    }
+  }
+  auto rest = in.Next();
+  if (entry.TagAsked && rest) {
+    if (!rest->starts_with(kHeadPrefix)) return std::nullopt;
+    const std::string_view hex = rest->substr(kHeadPrefix.size());
+    entry.OldHead.emplace(hex.size() / 2);
+    if (!FromHex(hex, *entry.OldHead)) return std::nullopt;
+    rest = in.Next();
+  }
+  if (rest) return std::nullopt;
+  return entry;
 }
 
-// The intent is strict: any line of it that does not fit makes the journal damaged. The marks
-// after it only tell progress; a torn last mark is ignored.
-std::optional<Journal> ParseJournal(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  if (!std::getline(lines, line) || line != kHeader) return std::nullopt;
+// The journal's entry at a position, with its progress.
+JournalEntry DecodeEntry(const Journal& journal, std::size_t position) {
+  JournalEntry entry = *DecodeIntent(journal.Line(position));  // checked when read
+  const std::uint8_t flags = journal.Flags[position];
+  entry.Done = (flags & kDone) != 0;
+  entry.TagSaved = (flags & kTagSaved) != 0;
+  entry.TagUntouched = (flags & kTagUntouched) != 0;
+  entry.Verified = (flags & kVerified) != 0;
+  for (const auto& [at, name] : journal.Temporary)
+    if (at == position) entry.TemporaryNames.push_back(name);
+  for (const auto& [at, growth] : journal.Grown)
+    if (at == position) entry.Grown = growth;
+  for (const auto& [at, shrink] : journal.Restore)
+    if (at == position) entry.Restore = shrink;
+  for (const auto& [at, after] : journal.After)
+    if (at == position) entry.After = after;
+  return entry;
+}
+
+// Whether a torn first bytes of a line could have become the expected line.
+bool TornPrefix(std::string_view torn, std::string_view expected) {
+  return expected.starts_with(torn) || torn.starts_with(expected);
+}
+
+// The intent is strict: any line of it that does not fit makes the journal damaged, and a
+// record cut before its end (even inside its first lines) belongs to a run that renamed
+// nothing. The marks after it only tell progress; a torn last mark is ignored.
+std::optional<Journal> ParseJournal(std::string text) {
   Journal journal;
-  if (!std::getline(lines, line) || !line.starts_with("directory ")) return std::nullopt;
-  const auto directory = Unescape(std::string_view(line).substr(10));
+  journal.Text = std::move(text);
+  const std::string_view all = journal.Text;
+  std::size_t pos = 0;
+  bool whole = false;  // the line read last ended with its line feed
+  const auto nextLine = [&](std::string_view& line) {
+    if (pos >= all.size()) return false;
+    std::size_t end = all.find('\n', pos);
+    whole = end != std::string_view::npos;
+    if (!whole) end = all.size();
+    line = all.substr(pos, end - pos);
+    pos = whole ? end + 1 : end;
+    return true;
+  };
+  const auto cut = [&journal] { return std::optional<Journal>(std::move(journal)); };
+
+  std::string_view line;
+  if (!nextLine(line)) return cut();
+  if (!whole)
+    return TornPrefix(line, kHeader) && line.size() <= std::string_view(kHeader).size()
+               ? cut()
+               : std::nullopt;
+  if (line != kHeader) return std::nullopt;
+  if (!nextLine(line)) return cut();
+  if (!whole && TornPrefix(line, "directory ")) return cut();
+  if (!line.starts_with("directory ")) return std::nullopt;
+  const auto directory = Unescape(line.substr(10));
   if (!directory || directory->empty() || directory->front() != '/') return std::nullopt;
   journal.Directory = *directory;
-  if (!std::getline(lines, line) || !line.starts_with("time ")) return std::nullopt;
-  const auto time = ParseInteger(std::string_view(line).substr(5));
+  if (!nextLine(line)) return cut();
+  if (!whole && TornPrefix(line, "time ")) return cut();
+  if (!line.starts_with("time ")) return std::nullopt;
+  const auto time = ParseInteger(line.substr(5));
   if (!time) return std::nullopt;
   journal.Time = *time;
 
-  std::vector<std::optional<std::size_t>> byIndex;
-  while (std::getline(lines, line)) {
+  while (nextLine(line)) {
     if (line == kIntentEnd) {
       journal.IntentComplete = true;
       break;
     }
-    if (lines.eof()) return journal;  // torn: the run never started
-    std::istringstream in(line);
-    std::string kind, oldText, newText, tag;
-    std::int32_t index = -1;
-    if (!(in >> kind >> index >> oldText >> newText) || kind != "R" || index < 0 ||
-        index > 10'000'000)
+    if (!whole) return cut();  // torn: the run never started
+    const auto entry = DecodeIntent(line);
+    if (!entry || (!journal.Indexes.empty() && entry->Index <= journal.Indexes.back()))
       return std::nullopt;
-    JournalEntry entry;
-    entry.Index = index;
-    const auto oldName = Unescape(oldText), newName = Unescape(newText);
-    const auto id = ParseIdentity(in);
-    if (!oldName || !newName || !id || !PlainName(*oldName) || !PlainName(*newName))
-      return std::nullopt;
-    entry.OldName = *oldName;
-    entry.NewName = *newName;
-    entry.Entry = *id;
-    if (!(in >> tag)) return std::nullopt;
-    if (tag != "-") {
-      entry.TagAsked = true;
-      entry.Content = ParseIdentity(in);
-      if (!entry.Content) return std::nullopt;
-      if (tag != "none") {
-        entry.OldTag.emplace();
-        if (!FromHex(tag, *entry.OldTag)) return std::nullopt;
-      }
-    }
-    std::string rest;
-    if (entry.TagAsked && in >> rest) {
-      if (!rest.starts_with(kHeadPrefix)) return std::nullopt;
-      const std::string_view hex = std::string_view(rest).substr(kHeadPrefix.size());
-      entry.OldHead.emplace(hex.size() / 2);
-      if (!FromHex(hex, *entry.OldHead)) return std::nullopt;
-    }
-    if (in >> rest) return std::nullopt;
-    if (byIndex.size() <= static_cast<std::size_t>(index))
-      byIndex.resize(static_cast<std::size_t>(index) + 1);
-    if (byIndex[static_cast<std::size_t>(index)]) return std::nullopt;
-    byIndex[static_cast<std::size_t>(index)] = journal.Entries.size();
-    journal.Entries.push_back(std::move(entry));
+    journal.Lines.push_back({static_cast<std::uint32_t>(line.data() - all.data()),
+                             static_cast<std::uint32_t>(line.size())});
+    journal.Indexes.push_back(entry->Index);
   }
-  if (!journal.IntentComplete) return journal;
-  while (std::getline(lines, line)) {
-    if (lines.eof() && !text.ends_with('\n')) break;  // a torn last mark
-    if (line == kRunEnd) continue;
-    std::istringstream in(line);
-    char kind = 0;
-    std::size_t index = 0;
-    if (!(in >> kind >> index) || index >= byIndex.size() || !byIndex[index]) return std::nullopt;
-    JournalEntry& entry = journal.Entries[*byIndex[index]];
-    if (kind == 'D') {
-      entry.Done = true;
-    } else if (kind == 'T') {
-      entry.TagSaved = true;
-    } else if (kind == 'M') {
-      std::string nameText;
-      if (!(in >> nameText)) return std::nullopt;
-      const auto name = Unescape(nameText);
-      if (!name || !PlainName(*name)) return std::nullopt;
-      entry.TemporaryNames.push_back(*name);
-    } else if (kind == 'G') {
-      JournalEntry::Growth growth;
-      std::uint64_t oldLength = 0;
-      if (!(in >> oldLength >> growth.NewLength >> growth.Size >> growth.From) || !Ended(in) ||
-          growth.NewLength > kMaxOffset || growth.Size > kMaxOffset || !entry.OldHead ||
-          entry.Grown || oldLength != entry.OldHead->size() || growth.NewLength <= oldLength ||
-          growth.From < oldLength || growth.From > growth.Size)
+  if (!journal.IntentComplete) return cut();
+  journal.Flags.assign(journal.Count(), 0);
+
+  // Only the entries that a mark names are decoded again.
+  const auto positionOf = [&](std::int64_t index) -> std::optional<std::size_t> {
+    const auto at = std::lower_bound(journal.Indexes.begin(), journal.Indexes.end(), index);
+    if (at == journal.Indexes.end() || *at != index) return std::nullopt;
+    return static_cast<std::size_t>(at - journal.Indexes.begin());
+  };
+  const auto oldHeadLength = [&](std::size_t position) -> std::optional<std::size_t> {
+    const auto entry = DecodeIntent(journal.Line(position));
+    if (!entry->OldHead) return std::nullopt;
+    return entry->OldHead->size();
+  };
+  while (nextLine(line)) {
+    if (!whole) break;  // a torn last mark
+    if (line == kRunEnd) {
+      journal.Ended = true;
+      continue;
+    }
+    if (line == kUndoIncomplete) {
+      journal.UndoIncomplete = true;
+      continue;
+    }
+    Words in(line);
+    const auto kind = in.Next();
+    std::int64_t index = -1;
+    if (!kind || kind->size() != 1 || !in.Read(index)) return std::nullopt;
+    const auto position = positionOf(index);
+    if (!position) return std::nullopt;
+    const std::size_t at = *position;
+    std::uint8_t& flags = journal.Flags[at];
+    switch ((*kind)[0]) {
+      case 'D':
+        flags |= kDone;
+        break;
+      case 'T':
+        flags |= kTagSaved;
+        break;
+      case 'F':
+        flags |= kTagUntouched;
+        break;
+      case 'B':
+        flags |= kBack;
+        break;
+      case 'V':
+        flags |= kVerified;
+        break;
+      case 'M': {
+        const auto nameText = in.Next();
+        if (!nameText) return std::nullopt;
+        auto name = Unescape(*nameText);
+        if (!name || !PlainName(*name)) return std::nullopt;
+        journal.Temporary.emplace_back(at, std::move(*name));
+        break;
+      }
+      case 'C':
+      case 'S': {
+        AfterRun after;
+        after.ByTime = (*kind)[0] == 'C';
+        if (!in.Read(after.Size) || after.Size < 0) return std::nullopt;
+        if (after.ByTime) {
+          if (!in.Read(after.Seconds) || !in.Read(after.Nanoseconds)) return std::nullopt;
+        } else {
+          const auto hash = in.Next();
+          if (!hash) return std::nullopt;
+          if (*hash != "-") {
+            std::uint64_t value = 0;
+            const char* end = hash->data() + hash->size();
+            const auto [stop, error] = std::from_chars(hash->data(), end, value, 16);
+            if (error != std::errc{} || stop != end) return std::nullopt;
+            after.TagHash = value;
+          }
+        }
+        if (!in.Ended()) return std::nullopt;
+        journal.After.emplace_back(at, after);
+        break;
+      }
+      case 'G': {
+        JournalEntry::Growth growth;
+        std::uint64_t oldLength = 0;
+        const auto head = oldHeadLength(at);
+        const bool grownBefore = std::any_of(journal.Grown.begin(), journal.Grown.end(),
+                                             [at](const auto& grown) { return grown.first == at; });
+        if (!in.Read(oldLength) || !in.Read(growth.NewLength) || !in.Read(growth.Size) ||
+            !in.Read(growth.From) || !in.Ended() || growth.NewLength > kMaxOffset ||
+            growth.Size > kMaxOffset || !head || grownBefore || oldLength != *head ||
+            growth.NewLength <= oldLength || growth.From < oldLength || growth.From > growth.Size)
+          return std::nullopt;
+        journal.Grown.emplace_back(at, growth);
+        break;
+      }
+      case 'H': {
+        const auto grown = std::find_if(journal.Grown.begin(), journal.Grown.end(),
+                                        [at](const auto& g) { return g.first == at; });
+        if (!in.Ended() || grown == journal.Grown.end()) return std::nullopt;
+        grown->second.HeadNext = true;
+        break;
+      }
+      case 'U': {
+        JournalEntry::Shrink shrink;
+        const auto head = oldHeadLength(at);
+        if (!in.Read(shrink.Growth) || !in.Read(shrink.Size) || !in.Read(shrink.Done) ||
+            !in.Ended() || !head || shrink.Growth > kMaxOffset || shrink.Size > kMaxOffset ||
+            shrink.Growth == 0 || shrink.Size < *head || shrink.Done > shrink.Size + shrink.Growth)
+          return std::nullopt;
+        journal.Restore.emplace_back(at, shrink);
+        break;
+      }
+      default:
         return std::nullopt;
-      entry.Grown = growth;
-    } else if (kind == 'H') {
-      if (!Ended(in) || !entry.Grown) return std::nullopt;
-      entry.Grown->HeadNext = true;
-    } else if (kind == 'U') {
-      JournalEntry::Shrink shrink;
-      if (!(in >> shrink.Growth >> shrink.Size >> shrink.Done) || !Ended(in) || !entry.OldHead ||
-          shrink.Growth > kMaxOffset || shrink.Size > kMaxOffset || shrink.Growth == 0 ||
-          shrink.Size < entry.OldHead->size() || shrink.Done > shrink.Size + shrink.Growth)
-        return std::nullopt;
-      entry.Restore = shrink;
-    } else {
-      return std::nullopt;
     }
   }
   return journal;
 }
 
+// A journal's bytes. Its first bytes must be the start of a journal and its length below the
+// limit before the rest is read: a foreign or oversized file costs no more than a look.
 std::optional<std::string> ReadJournalText(const std::string& path) {
   auto file = File::Open(path, File::Mode::Read);
   const auto size = file ? file->Size() : std::nullopt;
   if (!size || *size > kMaxJournalBytes) return std::nullopt;
-  std::string text(*size, '\0');
-  if (!file->ReadExactAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size())))
-    return std::nullopt;
+  const std::string_view header = kHeader;
+  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(*size, header.size() + 1)),
+                   '\0');
+  const auto bytes = [](std::string& s, std::size_t from) {
+    return std::span(reinterpret_cast<std::uint8_t*>(s.data()) + from, s.size() - from);
+  };
+  if (!file->ReadExactAt(0, bytes(text, 0))) return std::nullopt;
+  if (!TornPrefix(text, std::string(header) + "\n")) return text;  // refused by its shape
+  if (text.size() == *size) return text;
+  const std::size_t first = text.size();
+  text.resize(static_cast<std::size_t>(*size));
+  if (!file->ReadExactAt(first, bytes(text, first))) return std::nullopt;
   return text;
+}
+
+// The file behind a name of the folder, never reached through a link out of it: a link is
+// followed only to a plain name of the same folder, and no further.
+std::optional<File> OpenInFolder(const Folder& folder, const std::string& name, File::Mode mode) {
+  auto file = File::OpenIn(folder, name, mode, File::Links::Refuse);
+  if (file || errno != ELOOP) return file;
+  std::array<char, 4096> target{};
+  const ssize_t length =
+      ::readlinkat(folder.Descriptor(), name.c_str(), target.data(), target.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+  const std::string plain(target.data(), static_cast<std::size_t>(length));
+  if (!PlainName(plain)) return std::nullopt;
+  return File::OpenIn(folder, plain, mode, File::Links::Refuse);
+}
+
+// A hash of the tag bytes a file ends and starts with: its last 128 bytes and its ID3v2 tag.
+std::optional<std::uint64_t> TagBytesHash(const Folder& folder, const std::string& name) {
+  const auto file = OpenInFolder(folder, name, File::Mode::Read);
+  const auto size = file ? file->Size() : std::nullopt;
+  if (!size) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(*size, kID3v1BlockSize)),
+                    '\0');
+  if (!file->ReadExactAt(*size - bytes.size(),
+                         std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())))
+    return std::nullopt;
+  if (const auto head = ReadID3v2Head(*file)) bytes.append(head->begin(), head->end());
+  return Fnv1a(bytes);
 }
 
 RunRecord RecordOf(const Journal& journal) {
   RunRecord record;
   record.Time = journal.Time;
-  for (const auto& entry : journal.Entries) {
-    if (!entry.Done) continue;
+  for (std::size_t i = 0; i < journal.Count(); ++i) {
+    const std::uint8_t flags = journal.Flags[i];
+    // After an undo that left some, what it left.
+    if (journal.UndoIncomplete ? (flags & kBack) != 0 || (flags & (kDone | kTagSaved)) == 0
+                               : (flags & kDone) == 0)
+      continue;
     if (record.Renames == 0) {
+      const JournalEntry entry = DecodeEntry(journal, i);
       record.FirstOld = entry.OldName;
       record.FirstNew = entry.NewName;
     }
     ++record.Renames;
   }
+  if (journal.UndoIncomplete) record.NotRestored = record.Renames;
   return record;
 }
 
@@ -400,6 +644,29 @@ void AppendMark(std::string& out, char kind, std::int32_t index, std::string_vie
     out += argument;
   }
   out += '\n';
+}
+
+// What a file is after the last write to it ("C ..." or "S ..."; see AfterRun).
+void AppendAfterRun(std::string& marks, const Folder& folder, bool fatLike, std::int32_t index,
+                    const std::string& name, const struct stat& st, bool tagged) {
+  std::string line(fatLike ? "S " : "C ");
+  AppendNumber(line, index);
+  line += ' ';
+  AppendNumber(line, static_cast<std::int64_t>(st.st_size));
+  line += ' ';
+  if (!fatLike) {
+    AppendNumber(line, static_cast<std::int64_t>(st.st_ctim.tv_sec));
+    line += ' ';
+    AppendNumber(line, static_cast<std::int64_t>(st.st_ctim.tv_nsec));
+  } else if (const auto hash = tagged ? TagBytesHash(folder, name) : std::nullopt) {
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*hash));
+    line += hex;
+  } else {
+    line += '-';
+  }
+  line += '\n';
+  marks += line;
 }
 
 // Writes every byte at pos, or appended at the end for none; false on failure.
@@ -779,6 +1046,8 @@ void UndoJournal::AfterTagSave(const PlannedRename& entry, bool saved) {
   if (saved) Mark('T', entry.Index);
 }
 
+void UndoJournal::TagLeftAlone(const PlannedRename& entry) { Mark('F', entry.Index); }
+
 void UndoJournal::RunFinished(const RenameSummary& summary) {
   const auto unlock = [this] { lock_.Close(); };
   bool changed = false;
@@ -791,6 +1060,19 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
     unlock();
     return;
   }
+  // What each file is after the run's last write to it: one look per entry, in the last write.
+  if (const auto folder = Folder::Open(directory_)) {
+    const bool fatLike = FatLikeFileSystem(*folder);
+    for (const auto& outcome : summary.Outcomes) {
+      const auto index = static_cast<std::size_t>(outcome.Index);
+      struct stat st {};
+      if (!outcome.Renamed || index >= recorded_.size() || !recorded_[index] ||
+          !folder->StatEntry(outcome.NewName, st))
+        continue;
+      AppendAfterRun(marks_, *folder, fatLike, outcome.Index, outcome.NewName, st,
+                     outcome.TagSaved);
+    }
+  }
   marks_ += std::string(kRunEnd) + "\n";
   FlushMarks();
   const std::lock_guard held(*writing_);
@@ -802,15 +1084,28 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
 
 namespace {
 
+// Whether the file at the entry's new name is as the run left it after its last write (an
+// inode number reused for another file of the same length is not).
+bool AsTheRunLeftIt(const Folder& folder, const JournalEntry& entry) {
+  if (!entry.After || entry.Verified) return true;
+  const AfterRun& after = *entry.After;
+  struct stat st {};
+  if (!folder.StatEntry(entry.NewName, st) || st.st_size != after.Size) return false;
+  if (after.ByTime)
+    return st.st_ctim.tv_sec == after.Seconds && st.st_ctim.tv_nsec == after.Nanoseconds;
+  return !after.TagHash || TagBytesHash(folder, entry.NewName) == after.TagHash;
+}
+
 // Readies an entry whose file bears `at` (the new name, or a temporary one) for its way back:
 // checks it is the recorded file and puts back the tag bytes the run replaced, telling the log
 // each step of moving the audio back. Renamed when the file may go back.
-Outcome PrepareUndo(const std::string& directory, const JournalEntry& entry, const std::string& at,
+// A file whose tag the run left alone only goes back by name.
+Outcome PrepareUndo(const Folder& folder, const JournalEntry& entry, const std::string& at,
                     const Identity& found, HeadMoveLog& log) {
-  if (!entry.TagAsked || at != entry.NewName)
+  if (!entry.TagAsked || entry.TagUntouched || at != entry.NewName)
     return Unchanged(found, entry.Entry) ? Outcome::Renamed : Outcome::FileChanged;
-  // The tag went into the file behind the name: put back what it replaced.
-  auto file = File::Open(JoinPath(directory, at), File::Mode::ReadWrite);
+  // The tag went into the file behind the name: put back what it replaced, in that very file.
+  auto file = OpenInFolder(folder, at, File::Mode::ReadWrite);
   struct stat st {};
   if (!file || !file->Stat(st)) return Outcome::TagNotRestored;
   const Identity now = IdentityOf(st);
@@ -872,41 +1167,42 @@ Outcome PrepareUndo(const std::string& directory, const JournalEntry& entry, con
 // The run's folder, where files go back; temporary names are recorded in the journal first.
 class UndoFolder : public RenameSpace {
  public:
-  UndoFolder(const std::string& directory, File& journal, UndoResult& result)
-      : directory_(directory),
-        folder_(Folder::Open(directory)),
-        journal_(journal),
-        result_(result) {}
+  UndoFolder(const Folder& folder, File& journal, UndoResult& result)
+      : folder_(folder), journal_(journal), result_(result) {}
 
   // The entry's line in the result.
   std::size_t Add(const JournalEntry& entry) {
     result_.Outcomes.push_back({entry.OldName, entry.NewName});
+    indexOfLine_.push_back(entry.Index);
+    identityOfLine_.push_back(entry.Entry);
     return result_.Outcomes.size() - 1;
   }
 
   // The entry's file goes back from `at` to its old name.
   void AddStep(const JournalEntry& entry, std::size_t line, const std::string& at) {
     steps_.push_back({at, entry.OldName});
-    entries_.push_back(&entry);
+    indexOfStep_.push_back(entry.Index);
     lineOfStep_.push_back(line);
   }
 
   void Run() { RunRenameSequence(steps_, *this); }
 
   int Rename(std::size_t, std::string_view from, std::string_view to) override {
-    if (!folder_) return ENOENT;
-    return RenameNoReplace(*folder_, std::string(from), std::string(to));
+    return RenameNoReplace(folder_, std::string(from), std::string(to));
   }
 
   std::optional<std::string_view> TemporaryName(std::size_t step) override {
-    const JournalEntry& entry = *entries_[step];
+    const std::int32_t index = indexOfStep_[step];
     auto name = FreeTemporaryName(
-        "undo-", entry.Index,
-        [this](const std::string& n) { return EntryIdentity(JoinPath(directory_, n)).has_value(); },
-        folder_ && FatLikeFileSystem(*folder_));
+        "undo-", index,
+        [this](const std::string& n) {
+          struct stat st {};
+          return folder_.StatEntry(n, st);
+        },
+        FatLikeFileSystem(folder_));
     if (!name) return std::nullopt;
     std::string mark;
-    AppendMark(mark, 'M', entry.Index, Escape(*name));
+    AppendMark(mark, 'M', index, Escape(*name));
     if (journal_.WriteAll(mark) != 0 || !journal_.Sync()) return std::nullopt;
     return temporaryNames_.emplace_back(std::move(*name));
   }
@@ -925,18 +1221,76 @@ class UndoFolder : public RenameSpace {
     if (undone.Undone) ++result_.Undone;
   }
 
+  // The entries put back: their old names and identities.
+  std::vector<std::pair<std::string, Identity>> PutBack() const {
+    std::vector<std::pair<std::string, Identity>> back;
+    for (std::size_t line = 0; line < result_.Outcomes.size(); ++line)
+      if (result_.Outcomes[line].Undone)
+        back.emplace_back(result_.Outcomes[line].OldName, identityOfLine_[line]);
+    return back;
+  }
+
+  // The marks of the entries put back ("B INDEX"), for a journal that stays.
+  std::string BackMarks() const {
+    std::string marks;
+    for (std::size_t line = 0; line < result_.Outcomes.size(); ++line)
+      if (result_.Outcomes[line].Undone) AppendMark(marks, 'B', indexOfLine_[line], {});
+    return marks;
+  }
+
  private:
-  const std::string& directory_;
-  const std::optional<Folder> folder_;
+  const Folder& folder_;
   File& journal_;
   UndoResult& result_;
   std::vector<RenameStep> steps_;
-  std::vector<const JournalEntry*> entries_;  // by step
+  std::vector<std::int32_t> indexOfStep_;
   std::vector<std::size_t> lineOfStep_;
+  std::vector<std::int32_t> indexOfLine_;
+  std::vector<Identity> identityOfLine_;
   std::deque<std::string> temporaryNames_;
 };
 
+// Appends the marks and sync them; false when the disk refused.
+bool Record(File& journal, std::string_view marks) {
+  return marks.empty() || (journal.WriteAll(marks) == 0 && journal.Sync());
+}
+
+// The run before the one undone finds its files as this undo put them back, under the names
+// it gave them: what it recorded of them after its last write is renewed, since the later run
+// and its undo changed it.
+void RenewAfterRun(const std::string& path, const std::string& absolute, const Folder& folder,
+                   const std::vector<std::pair<std::string, Identity>>& putBack) {
+  if (putBack.empty()) return;
+  auto text = ReadJournalText(path);
+  if (!text || !text->ends_with('\n')) return;
+  const auto journal = ParseJournal(std::move(*text));
+  if (!journal || !journal->IntentComplete || journal->Directory != absolute ||
+      journal->After.empty())
+    return;
+  std::unordered_map<std::string_view, const Identity*> byName;
+  for (const auto& [name, id] : putBack) byName.emplace(name, &id);
+  const bool fatLike = FatLikeFileSystem(folder);
+  std::string marks;
+  for (const auto& [position, after] : journal->After) {
+    const JournalEntry entry = DecodeEntry(*journal, position);
+    const auto found = byName.find(entry.NewName);
+    struct stat st {};
+    if (found == byName.end() || found->second->Device != entry.Entry.Device ||
+        found->second->Inode != entry.Entry.Inode || !folder.StatEntry(entry.NewName, st))
+      continue;
+    AppendAfterRun(marks, folder, fatLike, entry.Index, entry.NewName, st,
+                   (journal->Flags[position] & kTagSaved) != 0);
+  }
+  auto file = File::Open(path, File::Mode::ReadWrite);
+  if (file && ::lseek(file->Descriptor(), 0, SEEK_END) >= 0) (void)Record(*file, marks);
+}
+
 }  // namespace
+
+std::string NotRestoredText(std::int32_t files, const std::string& when) {
+  return (files == 1 ? std::string("1 file") : std::to_string(files) + " files") +
+         " of the run of " + when + " not restored";
+}
 
 UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory,
                        const std::function<void()>& atMoveStep) {
@@ -945,85 +1299,144 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     throw UndoError("There is no rename to undo in " + directory);
   const File lock = LockFolder(journalFolder, absolute);
 
+  // The newest record with a whole intent; those cut before it belong to runs that renamed
+  // nothing, and go.
   auto journals = FolderJournals(journalFolder, absolute);
   std::optional<Journal> journal;
   std::string path;
-  std::uint64_t whole = 0;  // the journal's length without a torn last line
+  std::vector<std::string> dropped;
   while (!journals.empty() && !journal) {
     path = journals.back().second;
     journals.pop_back();
-    const auto text = ReadJournalText(path);
-    if (text) whole = text->rfind('\n') + 1;  // 0 without any line
-    if (!text) throw UndoError("Can not read the undo journal " + path);
-    journal = ParseJournal(*text);
-    if (!journal || journal->Directory != absolute)
-      throw UndoError("The undo journal " + path + " is damaged; nothing was undone");
+    auto text = ReadJournalText(path);
+    if (!text) throw UndoError("Can not read the undo journal " + path, dropped);
+    journal = ParseJournal(std::move(*text));
+    if (!journal || (journal->IntentComplete && journal->Directory != absolute))
+      throw UndoError("The undo journal " + path + " is damaged; nothing was undone", dropped);
     if (!journal->IntentComplete) {
-      // Cut short before its first rename: nothing to undo.
       ::unlink(path.c_str());
+      dropped.push_back(path);
       journal.reset();
     }
   }
-  if (!journal) throw UndoError("There is no rename to undo in " + directory);
+  if (!journal) throw UndoError("There is no rename to undo in " + directory, dropped);
+  const std::optional<Folder> folder = Folder::Open(absolute);
+  if (!folder) throw UndoError("the folder " + directory + " cannot be read", dropped);
 
   // Where each entry's file is now, found by its recorded identity, never by name alone.
+  const auto identityAt = [&](const std::string& name) -> std::optional<Identity> {
+    struct stat st {};
+    if (!folder->StatEntry(name, st)) return std::nullopt;
+    return IdentityOf(st);
+  };
   struct Found {
     std::string At;
-    std::optional<Identity> Seen;
+    Identity Seen;
   };
   const auto locate = [&](const JournalEntry& entry) -> std::optional<Found> {
-    if (auto atNew = EntryIdentity(JoinPath(absolute, entry.NewName));
-        SameEntry(atNew, entry.Entry))
-      return Found{entry.NewName, atNew};
+    if (auto atNew = identityAt(entry.NewName); SameEntry(atNew, entry.Entry))
+      return Found{entry.NewName, *atNew};
     for (const std::string& name : entry.TemporaryNames)
-      if (auto at = EntryIdentity(JoinPath(absolute, name)); SameEntry(at, entry.Entry))
-        return Found{name, at};
-    if (auto atOld = EntryIdentity(JoinPath(absolute, entry.OldName));
-        SameEntry(atOld, entry.Entry))
-      return Found{entry.OldName, atOld};
+      if (auto at = identityAt(name); SameEntry(at, entry.Entry)) return Found{name, *at};
+    if (auto atOld = identityAt(entry.OldName); SameEntry(atOld, entry.Entry))
+      return Found{entry.OldName, *atOld};
     return std::nullopt;
   };
-  std::vector<std::optional<Found>> found;
-  found.reserve(journal->Entries.size());
-  bool anyPresent = false;
-  for (const auto& entry : journal->Entries) {
-    found.push_back(locate(entry));
-    anyPresent = anyPresent || found.back().has_value();
+
+  // First every entry is looked at, last rename first; nothing changes yet. An entry whose
+  // file is not found is reported, unless the run never changed it or an undo put it back.
+  struct Step {
+    std::size_t Position;
+    std::optional<JournalEntry> Entry;  // with a file found
+    std::optional<Found> Where;
+    bool LeftAsIs = false;  // not as the run left it
+  };
+  std::vector<Step> steps;
+  bool anyPresent = false, anyLeft = false;
+  for (std::size_t i = journal->Count(); i-- > 0;) {
+    const std::uint8_t flags = journal->Flags[i];
+    if ((flags & kBack) != 0) continue;
+    const bool changed = (flags & (kDone | kTagSaved)) != 0 || !journal->Ended;
+    JournalEntry entry = DecodeEntry(*journal, i);
+    auto where = locate(entry);
+    if (!where) {
+      if (changed) steps.push_back({i, std::nullopt, std::nullopt});
+      anyLeft = anyLeft || changed;
+      continue;
+    }
+    anyPresent = true;
+    const bool sameName = entry.OldName == entry.NewName;
+    if (where->At == entry.OldName && !sameName) {
+      // Never renamed, or put back by an undo that stopped: that counts as undone.
+      if (entry.Done) steps.push_back({i, std::move(entry), std::move(where)});
+      continue;
+    }
+    if (sameName && (!entry.TagAsked || entry.TagUntouched)) continue;  // never changed
+    const bool leftAsIs = where->At == entry.NewName && !AsTheRunLeftIt(*folder, entry);
+    steps.push_back({i, std::move(entry), std::move(where), leftAsIs});
   }
-  // A run whose files are all gone elsewhere is not applied.
-  if (!journal->Entries.empty() && !anyPresent)
-    throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone");
+  // A run whose files are all gone elsewhere is not applied; after an undo that left some,
+  // they are reported and the record goes, so that the runs before it can be undone.
+  if (!anyPresent && anyLeft && !journal->UndoIncomplete)
+    throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone",
+                    dropped);
 
   // What undo records goes after the last whole line: a torn one is cut first, lest it join
-  // the next.
+  // the next. The files found as the run left them are marked before any is touched, since
+  // undo's own writes change what the run recorded of them.
+  const std::uint64_t whole = journal->Text.rfind('\n') + 1;  // 0 without any line
   auto journalFile = File::Open(path, File::Mode::ReadWrite);
   if (!journalFile || (journalFile->Size() != whole && !journalFile->Truncate(whole)) ||
       ::lseek(journalFile->Descriptor(), 0, SEEK_END) < 0)
-    throw UndoError("Can not write the undo journal " + path);
+    throw UndoError("Can not write the undo journal " + path, dropped);
+  std::string verified;
+  for (const Step& step : steps)
+    if (step.Entry && step.Entry->After && !step.Entry->Verified && !step.LeftAsIs &&
+        step.Where->At == step.Entry->NewName)
+      AppendMark(verified, 'V', step.Entry->Index, {});
+  if (!Record(*journalFile, verified))
+    throw UndoError("Can not write the undo journal " + path, dropped);
+
   UndoResult result;
-  UndoFolder folder(absolute, *journalFile, result);
+  result.Dropped = std::move(dropped);
+  UndoFolder undo(*folder, *journalFile, result);
   // Last rename first; a name another entry still holds is waited for.
-  for (std::size_t i = journal->Entries.size(); i-- > 0;) {
-    const JournalEntry& entry = journal->Entries[i];
-    if (!found[i]) continue;
-    const std::string& at = found[i]->At;
-    const bool sameName = entry.OldName == entry.NewName;
-    if (at == entry.OldName && !sameName) {
-      // Never renamed, or put back by an undo that stopped: that counts as undone.
-      if (entry.Done) folder.Settle(folder.Add(entry), Outcome::Renamed);
+  for (Step& step : steps) {
+    if (!step.Entry) {
+      // Only the position was kept: the entry is read again for its report.
+      const JournalEntry entry = DecodeEntry(*journal, step.Position);
+      undo.Settle(undo.Add(entry),
+                  identityAt(entry.NewName) ? Outcome::FileChanged : Outcome::FileVanished);
       continue;
     }
-    if (sameName && !entry.TagAsked) continue;  // the run never changed it
-    const std::size_t line = folder.Add(entry);
+    const JournalEntry& entry = *step.Entry;
+    const std::string& at = step.Where->At;
+    const std::size_t line = undo.Add(entry);
+    const bool sameName = entry.OldName == entry.NewName;
+    if (at == entry.OldName && !sameName) {
+      undo.Settle(line, Outcome::Renamed);
+      continue;
+    }
+    if (step.LeftAsIs) {
+      undo.Settle(line, Outcome::FileChanged);
+      continue;
+    }
     JournalMoveLog log(journalFile->Descriptor(), nullptr, entry.Index, atMoveStep);
-    const Outcome ready = PrepareUndo(absolute, entry, at, *found[i]->Seen, log);
+    const Outcome ready = PrepareUndo(*folder, entry, at, step.Where->Seen, log);
     if (ready != Outcome::Renamed || sameName)
-      folder.Settle(line, ready);
+      undo.Settle(line, ready);
     else
-      folder.AddStep(entry, line, at);
+      undo.AddStep(entry, line, at);
   }
-  folder.Run();
-  ::unlink(path.c_str());
+  undo.Run();
+  if (!journals.empty()) RenewAfterRun(journals.back().second, absolute, *folder, undo.PutBack());
+  // What was not put back stays the newest of the history; the next undo tries only that.
+  if (result.Undone == result.Processed || !anyPresent) {
+    journalFile->Close();
+    ::unlink(path.c_str());
+  } else {
+    (void)Record(*journalFile, undo.BackMarks() + kUndoIncomplete + "\n");
+  }
   return result;
 }
 
@@ -1033,8 +1446,8 @@ std::vector<RunRecord> UndoHistory(const std::string& journalFolder, const std::
   if (absolute.empty() || !DirectoryExists(journalFolder)) return history;
   auto journals = FolderJournals(journalFolder, absolute);
   for (auto it = journals.rbegin(); it != journals.rend(); ++it) {
-    const auto text = ReadJournalText(it->second);
-    const auto journal = text ? ParseJournal(*text) : std::nullopt;
+    auto text = ReadJournalText(it->second);
+    const auto journal = text ? ParseJournal(std::move(*text)) : std::nullopt;
     if (journal && journal->IntentComplete && journal->Directory == absolute)
       history.push_back(RecordOf(*journal));
   }

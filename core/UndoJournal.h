@@ -19,7 +19,10 @@ namespace tlm {
 // A journal that cannot be written, or a run that cannot be undone; nothing was applied.
 class UndoError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UndoError(const std::string& what, std::vector<std::string> dropped = {})
+      : std::runtime_error(what), Dropped(std::move(dropped)) {}
+  // Records of runs that renamed nothing, dropped on the way (see UndoResult).
+  std::vector<std::string> Dropped;
 };
 
 // How many runs a folder keeps in its history at the least.
@@ -54,6 +57,7 @@ class UndoJournal : public RenameObserver {
   std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
   void AfterTagSave(const PlannedRename& entry, bool saved) override;
+  void TagLeftAlone(const PlannedRename& entry) override;
   void RunFinished(const RenameSummary& summary) override;
 
   const std::string& Path() const { return path_; }
@@ -89,6 +93,9 @@ struct UndoResult {
   std::int32_t Processed = 0;
   std::int32_t Undone = 0;
   std::vector<UndoOutcome> Outcomes;  // in the order they were undone (last rename first)
+  // The records passed over on the way to the run undone: each was cut before its run renamed
+  // anything (a kill between its creation and its intent), and is removed.
+  std::vector<std::string> Dropped;
 };
 
 // Reverses the newest run of the directory that is not yet undone, last rename first: restores
@@ -107,7 +114,13 @@ struct RunRecord {
   std::int64_t Time = 0;     // when the run started, seconds since the epoch
   std::int32_t Renames = 0;  // renames the run did (as far as it recorded)
   std::string FirstOld, FirstNew;
+  // After an undo that could not restore every file: how many it left (and Renames tells the
+  // same); 0 for a run not yet undone.
+  std::int32_t NotRestored = 0;
 };
+
+// "2 files of the run of DATE TIME not restored" ("1 file ..."), `when` being the run's time.
+std::string NotRestoredText(std::int32_t files, const std::string& when);
 
 // The runs of a directory that can still be undone, newest first. Damaged journals are left out.
 std::vector<RunRecord> UndoHistory(const std::string& journalFolder, const std::string& directory);
