@@ -201,13 +201,14 @@ File LockFolder(const std::string& journalFolder, const std::string& absolute) {
 // ---- reading a journal ----
 
 // What tells, after the run's last write, that a file is still the one the run left: its
-// length and change time, or where times move on rename (FAT-like folders) its length and a
-// hash of the tag bytes the run wrote ("C INDEX SIZE SECONDS NANOSECONDS", "S INDEX SIZE HASH",
-// the hash "-" when no tag was written).
+// length, change time and modification time ("C INDEX SIZE SECONDS NANOSECONDS MSECONDS
+// MNANOSECONDS"), or where times move on rename (FAT-like folders) its length and a hash of the
+// tag bytes the run wrote ("S INDEX SIZE HASH", the hash "-" when no tag was written).
 struct AfterRun {
   std::int64_t Size = -1;
   bool ByTime = true;
-  std::int64_t Seconds = 0, Nanoseconds = 0;
+  std::int64_t Seconds = 0, Nanoseconds = 0;  // change time
+  std::int64_t Modified = 0, ModifiedNanoseconds = 0;
   std::optional<std::uint64_t> TagHash;
 };
 
@@ -504,7 +505,9 @@ std::optional<Journal> ParseJournal(std::string text) {
         after.ByTime = (*kind)[0] == 'C';
         if (!in.Read(after.Size) || after.Size < 0) return std::nullopt;
         if (after.ByTime) {
-          if (!in.Read(after.Seconds) || !in.Read(after.Nanoseconds)) return std::nullopt;
+          if (!in.Read(after.Seconds) || !in.Read(after.Nanoseconds) || !in.Read(after.Modified) ||
+              !in.Read(after.ModifiedNanoseconds))
+            return std::nullopt;
         } else {
           const auto hash = in.Next();
           if (!hash) return std::nullopt;
@@ -658,6 +661,10 @@ void AppendAfterRun(std::string& marks, const Folder& folder, bool fatLike, std:
     AppendNumber(line, static_cast<std::int64_t>(st.st_ctim.tv_sec));
     line += ' ';
     AppendNumber(line, static_cast<std::int64_t>(st.st_ctim.tv_nsec));
+    line += ' ';
+    AppendNumber(line, static_cast<std::int64_t>(st.st_mtim.tv_sec));
+    line += ' ';
+    AppendNumber(line, static_cast<std::int64_t>(st.st_mtim.tv_nsec));
   } else if (const auto hash = tagged ? TagBytesHash(folder, name) : std::nullopt) {
     char hex[20];
     std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*hash));
@@ -1091,8 +1098,11 @@ bool AsTheRunLeftIt(const Folder& folder, const JournalEntry& entry) {
   const AfterRun& after = *entry.After;
   struct stat st {};
   if (!folder.StatEntry(entry.NewName, st) || st.st_size != after.Size) return false;
+  // A file moved away and back has a new change time but the same modification time; a file
+  // written since, or a new one, has neither.
   if (after.ByTime)
-    return st.st_ctim.tv_sec == after.Seconds && st.st_ctim.tv_nsec == after.Nanoseconds;
+    return (st.st_ctim.tv_sec == after.Seconds && st.st_ctim.tv_nsec == after.Nanoseconds) ||
+           (st.st_mtim.tv_sec == after.Modified && st.st_mtim.tv_nsec == after.ModifiedNanoseconds);
   return !after.TagHash || TagBytesHash(folder, entry.NewName) == after.TagHash;
 }
 

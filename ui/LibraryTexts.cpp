@@ -94,6 +94,7 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("tlm", "cannot write %1: %2"),
     QT_TRANSLATE_NOOP("tlm", "cannot write %1"),
     QT_TRANSLATE_NOOP("tlm", "another rename or undo of %1 is running"),
+    QT_TRANSLATE_NOOP("tlm", "the folder %1 cannot be read"),
 };
 
 }  // namespace

@@ -204,6 +204,7 @@ QString IllegalNameReason(std::string_view newName, std::size_t maxNameLength) {
 // The last journaled run of a folder, as the window tells of it.
 struct LastRun {
   std::size_t Renamed = 0;
+  std::size_t NotRestored = 0;  // left by an undo that could not restore them
   QDateTime When;
 };
 
@@ -211,6 +212,7 @@ LastRun ReadLastRun(const std::string& journalFolder, const std::string& directo
   LastRun last;
   if (const auto record = LastRunRecord(journalFolder, directory)) {
     last.Renamed = static_cast<std::size_t>(record->Renames);
+    last.NotRestored = static_cast<std::size_t>(record->NotRestored);
     last.When = QDateTime::fromSecsSinceEpoch(record->Time);
   }
   return last;
@@ -232,6 +234,9 @@ QString UndoQuestion(const LastRun& last, const QString& folder) {
 // The undo's summary details: each entry that was not undone, with the reason.
 QString UndoDetails(const UndoResult& result) {
   QStringList lines;
+  for (const std::string& path : result.Dropped)
+    lines << TfrmMain::tr("%1: a record cut short before its run renamed anything; removed")
+                 .arg(ToDisplay(path));
   for (const UndoOutcome& outcome : result.Outcomes)
     if (!outcome.Undone) lines << DetailsLine(outcome.NewName, outcome.OldName, outcome.Result);
   return lines.join(QLatin1Char('\n'));
@@ -970,7 +975,12 @@ void TfrmMain::NameUndoAction() {
     return;
   }
   const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
-  if (last.Renamed == 0)
+  if (last.NotRestored == 1)
+    undoAction_->setText(tr("Undo: 1 file of the run of %1 not restored").arg(WhenText(last)));
+  else if (last.NotRestored > 1)
+    undoAction_->setText(tr("Undo: %1 files of the run of %2 not restored")
+                             .arg(QString::number(last.NotRestored), WhenText(last)));
+  else if (last.Renamed == 0)
     undoAction_->setText(tr("Undo Last Rename (%1)").arg(WhenText(last)));
   else if (last.Renamed == 1)
     undoAction_->setText(tr("Undo Rename of 1 File (%1)").arg(WhenText(last)));

@@ -1,10 +1,12 @@
 // Undo journal: a run with tags undone byte for byte, changed files skipped, bad journals refused.
 #include "core/UndoJournal.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -383,6 +386,246 @@ TEST_F(UndoJournalTest, OneRunOfAFolderAtATime) {
   auto first = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false);
   EXPECT_THAT([&] { UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false); },
               testing::ThrowsMessage<UndoError>(testing::HasSubstr("is running")));
+}
+
+// A record cut anywhere before its intent's end (empty, inside its first lines, inside an
+// intent line) belongs to a run that renamed nothing: undo drops it with a note and undoes the
+// run before; the history leaves it out.
+TEST_F(UndoJournalTest, RecordCutAnywhereInItsIntentIsDropped) {
+  RunWithJournal({"One", "Two", "Three"}, false);
+  const auto afterFirst = Snapshot();
+  RunWithJournal({"X", "Y", "Z"}, true);
+  const std::string second = NewestJournal();
+  const auto bytes = test::TempDir::Read(second);
+  const std::string record(bytes.begin(), bytes.end());
+  const std::size_t intentEnd = record.find("\nintent end\n");
+  ASSERT_NE(intentEnd, std::string::npos);
+  UndoLastRun(journals_.Path(), music_.Path());
+  ASSERT_EQ(Snapshot(), afterFirst);
+  for (std::size_t cut = 0; cut <= intentEnd + 10; ++cut) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    journals_.Write(fs::path(second).filename().string(), record.substr(0, cut));
+    EXPECT_EQ(JournalCount(), 1u);
+    const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_EQ(result.Dropped, std::vector<std::string>{second});
+    EXPECT_EQ(result.Undone, 3);
+    ASSERT_EQ(Snapshot(), before_);
+    ASSERT_EQ(RunWithJournal({"One", "Two", "Three"}, false).Renamed, 3);
+  }
+  // With no run before it, undo says there is none, and still names the record it dropped.
+  UndoLastRun(journals_.Path(), music_.Path());
+  journals_.Write(fs::path(second).filename().string(), record.substr(0, 40));
+  try {
+    UndoLastRun(journals_.Path(), music_.Path());
+    ADD_FAILURE() << "no run was left to undo";
+  } catch (const UndoError& e) {
+    EXPECT_THAT(e.what(), testing::HasSubstr("There is no rename to undo"));
+    EXPECT_EQ(e.Dropped, std::vector<std::string>{second});
+  }
+}
+
+// Swaps two names of a folder in one step.
+bool Exchange(const std::string& folder, const std::string& a, const std::string& b) {
+  return ::syscall(SYS_renameat2, AT_FDCWD, (folder + "/" + a).c_str(), AT_FDCWD,
+                   (folder + "/" + b).c_str(), 2 /* RENAME_EXCHANGE */) == 0;
+}
+
+// Every entry of the record ends restored, in place, or reported with its reason; what was not
+// restored stays the newest record, and the next undo tries only that once its cause is gone.
+TEST_F(UndoJournalTest, EveryEntryIsRestoredOrReportedAndTheRestStays) {
+  struct Case {
+    const char* Name;
+    std::function<void(const test::TempDir&)> Change;
+    std::map<std::string, std::string> Reported;  // new name -> reason
+    std::function<void(const test::TempDir&)> Mend;
+  };
+  const Case cases[] = {
+      {"moved away and back",
+       [](const test::TempDir& d) { fs::rename(d / "Two.mp3", d / "elsewhere"); },
+       {{"Two.mp3", "file vanished"}},
+       [](const test::TempDir& d) { fs::rename(d / "elsewhere", d / "Two.mp3"); }},
+      {"swapped by another program",
+       [](const test::TempDir& d) { ASSERT_TRUE(Exchange(d.Path(), "One.mp3", "Three.mp3")); },
+       {{"One.mp3", "file changed since the rename"},
+        {"Three.mp3", "file changed since the rename"}},
+       [](const test::TempDir& d) { ASSERT_TRUE(Exchange(d.Path(), "One.mp3", "Three.mp3")); }},
+      {"old name taken",
+       [](const test::TempDir& d) { d.Write("b.mp3", std::string("new file")); },
+       {{"Two.mp3", "name taken"}},
+       [](const test::TempDir& d) { fs::remove(d / "b.mp3"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RunWithJournal({"One", "Two", "Three"}, false);
+    c.Change(music_);
+    const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_EQ(result.Processed, 3);
+    EXPECT_EQ(result.Undone, 3 - static_cast<std::int32_t>(c.Reported.size()));
+    std::map<std::string, std::string> reported;
+    for (const auto& outcome : result.Outcomes)
+      if (!outcome.Undone) reported[outcome.NewName] = std::string(OutcomeText(outcome.Result));
+    EXPECT_EQ(reported, c.Reported);
+    const auto history = UndoHistory(journals_.Path(), music_.Path());
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].NotRestored, static_cast<std::int32_t>(c.Reported.size()));
+    EXPECT_EQ(history[0].Renames, history[0].NotRestored);
+    c.Mend(music_);
+    const UndoResult rest = UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_EQ(rest.Processed, static_cast<std::int32_t>(c.Reported.size()));
+    EXPECT_EQ(rest.Undone, rest.Processed);
+    EXPECT_EQ(Snapshot(), before_);
+    EXPECT_EQ(JournalCount(), 0u);
+  }
+  EXPECT_EQ(NotRestoredText(2, "2026-12-13 14:05:09"),
+            "2 files of the run of 2026-12-13 14:05:09 not restored");
+  EXPECT_EQ(NotRestoredText(1, "x"), "1 file of the run of x not restored");
+}
+
+// A file under the new name that has the run's file's device, inode and length but is not what
+// the run left there is refused, and keeps its bytes.
+TEST_F(UndoJournalTest, AFileOfTheSameInodeAndLengthIsNotTakenForTheRunsFile) {
+  const struct {
+    const char* Name;
+    bool Replace;  // a new file (ext4 hands out the freed inode again), or rewritten in place
+  } cases[] = {{"rewritten in place", false}, {"replaced by a new file", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RunWithJournal({"One", "Two", "Three"}, true);
+    const std::string path = music_ / "Two.mp3";
+    const std::vector<std::uint8_t> other(fs::file_size(path), 'x');
+    if (c.Replace) {
+      fs::remove(path);
+    }
+    {
+      std::ofstream out(path, std::ios::binary | (c.Replace ? std::ios::trunc : std::ios::in));
+      out.write(reinterpret_cast<const char*>(other.data()),
+                static_cast<std::streamsize>(other.size()));
+    }
+    const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_EQ(result.Undone, 2);
+    EXPECT_EQ(test::TempDir::Read(path), other);
+    fs::remove(path);
+    for (const auto& journal : fs::directory_iterator(journals_.Path()))
+      if (journal.path().extension() == ".journal") fs::remove(journal.path());
+    music_.Write("b.mp3", before_["b.mp3"]);
+    ASSERT_EQ(Snapshot(), before_);
+  }
+}
+
+// An entry whose tag was not written (no file could be opened for it, or the file holds no
+// audio) goes back by name only, its bytes untouched.
+TEST_F(UndoJournalTest, AnEntryWhoseTagWasLeftAloneOnlyGoesBackByName) {
+  fs::create_symlink("a.mp3", music_ / "d.mp3");
+  before_ = Snapshot();
+  const struct {
+    const char* Name;
+    bool Audio;
+  } cases[] = {{"a link whose target another entry renamed", true},
+               {"no audio in the files", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DirectoryListing listing;
+    listing.SetMask("*.mp3");
+    listing.ChangeDirectory(music_.Path());
+    listing.CreateView();
+    const auto plan =
+        BuildRenamePlan(listing.Names(), {"One", "Two", "Three", "Four"}, 0, 0, false);
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true);
+    RenameRunHooks hooks;
+    hooks.TagRequested = [] { return true; };
+    hooks.Tags = {"Artist", "Album", "1999", "Note"};
+    if (!c.Audio) hooks.HoldsMPEGAudio = [](const File&) { return false; };
+    hooks.Observer = &journal;
+    TID3v1 tag;
+    SilentProgress silent;
+    const auto summary = RunRenamePlan(plan, music_.Path(), tag, silent, hooks);
+    EXPECT_EQ(summary.Renamed, 4);
+    EXPECT_FALSE(summary.Outcomes[3].TagSaved);
+    const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_EQ(result.Undone, 4);
+    EXPECT_EQ(Snapshot(), before_);
+    EXPECT_EQ(JournalCount(), 0u);
+  }
+}
+
+// A forged record naming a link to a file outside the folder never reaches that file.
+TEST_F(UndoJournalTest, AForgedRecordNeverWritesOutsideTheFolder) {
+  test::TempDir elsewhere;
+  auto victimBytes = test::TempDir::Read(music_ / "b.mp3");
+  const std::string victim = elsewhere.Write("victim.mp3", victimBytes);
+  const struct {
+    const char* Name;
+    std::string Target;
+  } cases[] = {{"a link to a path outside", victim},
+               {"a link up and out",
+                "../" + fs::path(elsewhere.Path()).filename().string() + "/victim.mp3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::create_symlink(c.Target, music_ / "New.mp3");
+    struct stat link {
+    }, target{};
+    ASSERT_EQ(::lstat((music_ / "New.mp3").c_str(), &link), 0);
+    ASSERT_EQ(::stat(victim.c_str(), &target), 0);
+    const auto identity = [](const struct stat& st) {
+      return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+             std::to_string(st.st_size) + " 0 0";
+    };
+    const std::string record = "tallowmere undo journal 2\ndirectory " + music_.Path() +
+                               "\ntime 1\nR 0 x.mp3 New.mp3 " + identity(link) + " " +
+                               std::string(256, '0') + " " + identity(target) +
+                               "\nintent end\nD 0\nT 0\nend\n";
+    // The journal name of the folder is found from a real run's record.
+    RunWithJournal({"X", "Y", "Z"}, false);
+    const std::string name = fs::path(NewestJournal()).filename().string();
+    ASSERT_FALSE(name.empty());
+    UndoLastRun(journals_.Path(), music_.Path());
+    journals_.Write(name.substr(0, name.find('-') + 1) + "000009.journal", record);
+    const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+    EXPECT_EQ(result.Undone, 0);
+    EXPECT_EQ(test::TempDir::Read(victim), victimBytes);
+    fs::remove(music_ / "New.mp3");
+    for (const auto& journal : fs::directory_iterator(journals_.Path()))
+      if (journal.path().extension() == ".journal") fs::remove(journal.path());
+  }
+}
+
+// A hostile record is refused by a process whose memory holds little more than the record:
+// its bytes are read once and never copied.
+TEST_F(UndoJournalTest, AHostileRecordIsRefusedWithinTwiceItsSize) {
+  RunWithJournal({"One", "Two", "Three"}, false);
+  const std::string name = fs::path(NewestJournal()).filename().string();
+  const std::string head = "tallowmere undo journal 2\ndirectory " + music_.Path() + "\ntime 1\n";
+  constexpr std::size_t kSize = 48u << 20;
+  {
+    std::ofstream out(journals_ / name, std::ios::binary | std::ios::trunc);
+    out << head;
+    const std::string junk(1 << 20, 'R');
+    for (std::size_t i = 0; i < kSize >> 20; ++i) out << junk;
+    out << "\n";
+  }
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // What the process maps now, and room for the record once more and a half.
+    std::ifstream status("/proc/self/status");
+    std::size_t mappedKiB = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmSize:")) mappedKiB = std::stoul(line.substr(7));
+    const rlimit limit{mappedKiB * 1024 + kSize * 3 / 2, mappedKiB * 1024 + kSize * 3 / 2};
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+      UndoLastRun(journals_.Path(), music_.Path());
+    } catch (const UndoError& e) {
+      ::_exit(std::string_view(e.what()).find("damaged") != std::string_view::npos ? 0 : 2);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Bytes no shifted copy of themselves matches.

@@ -256,6 +256,10 @@
         <translation>eine andere Umbenennung oder Rücknahme in %1 läuft gerade</translation>
     </message>
     <message>
+        <source>the folder %1 cannot be read</source>
+        <translation>der Ordner %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
         <source>duration differs: %1 in the list, %2 in the file</source>
         <translation>Dauer weicht ab: %1 in der Liste, %2 in der Datei</translation>
     </message>
@@ -604,6 +608,18 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     <message>
         <source>Undo Rename of 1 File (%1)</source>
         <translation>Umbenennung von 1 Datei rückgängig machen (%1)</translation>
+    </message>
+    <message>
+        <source>Undo: 1 file of the run of %1 not restored</source>
+        <translation>Rückgängig: 1 Datei des Laufs vom %1 nicht wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Undo: %1 files of the run of %2 not restored</source>
+        <translation>Rückgängig: %1 Dateien des Laufs vom %2 nicht wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>%1: a record cut short before its run renamed anything; removed</source>
+        <translation>%1: Aufzeichnung eines Laufs, der abbrach, bevor er etwas umbenannte; entfernt</translation>
     </message>
     <message>
         <source>Undo Rename of %1 Files (%2)</source>
