@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +126,82 @@ TEST_F(KillRecoveryTest, UndoKilledThenUndoneAgain) {
     ASSERT_EQ(Snapshot(music_), before_);
   }
   ::unsetenv("TALLOWMERE_SETTINGS");
+}
+
+// Another program swaps files of the folder (renameat2 with RENAME_EXCHANGE) during a tagged
+// run of 600 files; then undo. Every entry either comes back as it was before the run, or is
+// reported "not undone", and the exit status says whether any was.
+TEST(IntruderTest, EveryEntryIsRestoredOrReported) {
+  constexpr int kCount = 600;
+  test::TempDir dir, state, scratch;
+  const std::string music = dir / "music";
+  fs::create_directory(music);
+  std::vector<std::string> names;
+  std::map<std::string, std::string> original;  // bytes -> old name
+  std::string titles;
+  for (int i = 0; i < kCount; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "t%03d.mp3", i);
+    std::string bytes = test::MpegAudio(200 + i % 7, static_cast<char>('a' + i % 26));
+    bytes += "TAG" + std::to_string(i) + std::string(125 - std::to_string(i).size(), 'x');
+    dir.Write("music/" + std::string(name), bytes);
+    original[bytes] = name;
+    names.push_back(name);
+    names.push_back("Song " + std::to_string(i) + ".mp3");
+    titles += "Song " + std::to_string(i) + "\n";
+  }
+  dir.Write("titles.txt", titles);
+  ::setenv("TALLOWMERE_SETTINGS", (state / "tlm.xml").c_str(), 1);
+  const auto tlm = [&](const std::string& args) {
+    return test::RunCommand(TLM_BINARY " " + args, scratch.Path());
+  };
+
+  std::atomic<bool> running{true};
+  int swaps = 0;
+  std::thread intruder([&] {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 8;
+    };
+    while (running.load()) {
+      const std::string& a = names[next() % names.size()];
+      const std::string& b = names[next() % names.size()];
+      if (a != b && ::syscall(SYS_renameat2, AT_FDCWD, (music + "/" + a).c_str(), AT_FDCWD,
+                              (music + "/" + b).c_str(), 2 /* RENAME_EXCHANGE */) == 0)
+        ++swaps;
+    }
+  });
+  const auto run = tlm("rename --tags --artist Someone --titles '" + (dir / "titles.txt") + "' '" +
+                       music + "'");
+  running = false;
+  intruder.join();
+  EXPECT_GT(swaps, 0);
+
+  const auto undo = tlm("undo '" + music + "'");
+  ::unsetenv("TALLOWMERE_SETTINGS");
+  std::set<std::string> reported;  // old names
+  std::istringstream lines(undo.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("not undone: ")) continue;
+    const std::size_t arrow = line.find(" -> "), colon = line.find(": ", arrow);
+    ASSERT_NE(colon, std::string::npos) << line;
+    reported.insert(line.substr(arrow + 4, colon - arrow - 4));
+  }
+  EXPECT_EQ(undo.status, reported.empty() ? 0 : 1) << undo.err.substr(0, 500);
+  int restored = 0;
+  for (const auto& [bytes, name] : original) {
+    if (reported.count(name) || run.err.find(name + " -> ") != std::string::npos) continue;
+    // Not reported: its old name holds one of the files as it was before the run.
+    ASSERT_TRUE(fs::exists(music + "/" + name)) << name << "\n" << undo.err.substr(0, 500);
+    const auto now = test::TempDir::Read(music + "/" + name);
+    EXPECT_TRUE(original.count(std::string(now.begin(), now.end()))) << name;
+    ++restored;
+  }
+  EXPECT_GT(restored, 0);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(music)) ++files;
+  EXPECT_EQ(files, static_cast<std::size_t>(kCount));
 }
 
 }  // namespace
