@@ -1355,13 +1355,15 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
 
   // First every entry is looked at, last rename first; nothing changes yet. An entry whose
   // file is not found is reported, unless the run never changed it or an undo put it back.
+  // An entry not found costs a position only.
+  constexpr std::size_t kNotFound = ~std::size_t{0};
   struct Step {
     std::size_t Position;
-    std::optional<JournalEntry> Entry;  // with a file found
-    std::optional<Found> Where;
-    bool LeftAsIs = false;  // not as the run left it
+    std::size_t Work = kNotFound;  // the entry and its file, in `work`
+    bool LeftAsIs = false;         // not as the run left it
   };
   std::vector<Step> steps;
+  std::vector<std::pair<JournalEntry, Found>> work;
   bool anyPresent = false, anyLeft = false;
   for (std::size_t i = journal->Count(); i-- > 0;) {
     const std::uint8_t flags = journal->Flags[i];
@@ -1370,7 +1372,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     JournalEntry entry = DecodeEntry(*journal, i);
     auto where = locate(entry);
     if (!where) {
-      if (changed) steps.push_back({i, std::nullopt, std::nullopt});
+      if (changed) steps.push_back({i});
       anyLeft = anyLeft || changed;
       continue;
     }
@@ -1378,12 +1380,16 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     const bool sameName = entry.OldName == entry.NewName;
     if (where->At == entry.OldName && !sameName) {
       // Never renamed, or put back by an undo that stopped: that counts as undone.
-      if (entry.Done) steps.push_back({i, std::move(entry), std::move(where)});
+      if (entry.Done) {
+        steps.push_back({i, work.size()});
+        work.emplace_back(std::move(entry), std::move(*where));
+      }
       continue;
     }
     if (sameName && (!entry.TagAsked || entry.TagUntouched)) continue;  // never changed
     const bool leftAsIs = where->At == entry.NewName && !AsTheRunLeftIt(*folder, entry);
-    steps.push_back({i, std::move(entry), std::move(where), leftAsIs});
+    steps.push_back({i, work.size(), leftAsIs});
+    work.emplace_back(std::move(entry), std::move(*where));
   }
   // A run whose files are all gone elsewhere is not applied; after an undo that left some,
   // they are reported and the record goes, so that the runs before it can be undone.
@@ -1400,10 +1406,12 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
       ::lseek(journalFile->Descriptor(), 0, SEEK_END) < 0)
     throw UndoError("Can not write the undo journal " + path, dropped);
   std::string verified;
-  for (const Step& step : steps)
-    if (step.Entry && step.Entry->After && !step.Entry->Verified && !step.LeftAsIs &&
-        step.Where->At == step.Entry->NewName)
-      AppendMark(verified, 'V', step.Entry->Index, {});
+  for (const Step& step : steps) {
+    if (step.Work == kNotFound || step.LeftAsIs) continue;
+    const auto& [entry, where] = work[step.Work];
+    if (entry.After && !entry.Verified && where.At == entry.NewName)
+      AppendMark(verified, 'V', entry.Index, {});
+  }
   if (!Record(*journalFile, verified))
     throw UndoError("Can not write the undo journal " + path, dropped);
 
@@ -1412,15 +1420,15 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   UndoFolder undo(*folder, *journalFile, result);
   // Last rename first; a name another entry still holds is waited for.
   for (Step& step : steps) {
-    if (!step.Entry) {
+    if (step.Work == kNotFound) {
       // Only the position was kept: the entry is read again for its report.
       const JournalEntry entry = DecodeEntry(*journal, step.Position);
       undo.Settle(undo.Add(entry),
                   identityAt(entry.NewName) ? Outcome::FileChanged : Outcome::FileVanished);
       continue;
     }
-    const JournalEntry& entry = *step.Entry;
-    const std::string& at = step.Where->At;
+    const auto& [entry, where] = work[step.Work];
+    const std::string& at = where.At;
     const std::size_t line = undo.Add(entry);
     const bool sameName = entry.OldName == entry.NewName;
     if (at == entry.OldName && !sameName) {
@@ -1432,7 +1440,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
       continue;
     }
     JournalMoveLog log(journalFile->Descriptor(), nullptr, entry.Index, atMoveStep);
-    const Outcome ready = PrepareUndo(*folder, entry, at, step.Where->Seen, log);
+    const Outcome ready = PrepareUndo(*folder, entry, at, where.Seen, log);
     if (ready != Outcome::Renamed || sameName)
       undo.Settle(line, ready);
     else

@@ -172,8 +172,8 @@ TEST(IntruderTest, EveryEntryIsRestoredOrReported) {
         ++swaps;
     }
   });
-  const auto run = tlm("rename --tags --artist Someone --titles '" + (dir / "titles.txt") + "' '" +
-                       music + "'");
+  const auto run =
+      tlm("rename --tags --artist Someone --titles '" + (dir / "titles.txt") + "' '" + music + "'");
   running = false;
   intruder.join();
   EXPECT_GT(swaps, 0);
