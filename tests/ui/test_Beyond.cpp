@@ -526,6 +526,15 @@ TEST_F(BeyondTest, UndoSkipsAFileChangedSinceTheRun) {
   EXPECT_EQ(boxes[1].Details, "Two.mp3 -> b.mp3: file changed since the rename");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Two.mp3", "a.mp3"}));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), changed);
+  // What was not restored stays, and the menu item names it.
+  auto* undo = Child<QAction>("undoAction");
+  Child<QMenu>("fileMenu")->aboutToShow();
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Undo: 1 file of the run of \\d{4}-\\d\\d-\\d\\d "
+                                                "\\d\\d:\\d\\d not restored$"))
+                  .match(undo->text())
+                  .hasMatch())
+      << undo->text().toStdString();
 }
 
 TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/ID3v2Bytes.h"
 #include "support/MpegBytes.h"
@@ -543,6 +544,43 @@ TEST_F(CommandLineTest, TwoRunsTwoUndos) {
   EXPECT_EQ(test::TempDir::Read(music_ / "A.mp3"),
             std::vector<std::uint8_t>(audio.begin(), audio.end()));
   EXPECT_EQ(Tlm("undo --list .").out, "");
+}
+
+// What an undo could not restore is reported, exits 1 and stays the newest run, listed as
+// such; a record cut before its run renamed anything is dropped with a note.
+TEST_F(CommandLineTest, UndoReportsWhatItLeavesAndDropsACutRecord) {
+  for (const char* name : {"Track 10.mp3", "Track 2.mp3"}) fs::remove(music_ / name);
+  const std::string audio = test::MpegAudio(500, 'x');
+  for (const char* name : {"A.mp3", "b.mp3"}) music_.Write(name, audio);
+  music_.Write("first.txt", std::string("One\nTwo\n"));
+  music_.Write("second.txt", std::string("Uno\nDos\n"));
+  ASSERT_EQ(Tlm("rename --titles first.txt .").status, 0);
+  ASSERT_EQ(Tlm("rename --titles second.txt .").status, 0);
+  music_.Write("Two.mp3", std::string("in the way"));
+  const auto undo = Tlm("undo .");
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_EQ(undo.err, "not undone: Dos.mp3 -> Two.mp3: name taken\n");
+  const auto list = Tlm("undo --list .");
+  EXPECT_NE(list.out.find("1 rename  Two.mp3 -> Dos.mp3  1 file of the run of "), std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find(" not restored\n"), std::string::npos) << list.out;
+  fs::remove(music_ / "Two.mp3");
+  EXPECT_EQ(Tlm("undo .").status, 0);
+
+  // A record cut inside its first lines, as a kill right after its creation leaves it.
+  std::string newest;
+  for (const auto& entry : fs::recursive_directory_iterator(state_.Path()))
+    if (entry.path().extension() == ".journal") newest = std::max(newest, entry.path().string());
+  ASSERT_FALSE(newest.empty());
+  const std::string cut = newest.substr(0, newest.size() - 14) + "000099.journal";
+  std::ofstream(cut, std::ios::binary) << "tallowmere undo jou";
+  EXPECT_EQ(Tlm("undo --list .").out.find("000099"), std::string::npos);
+  const auto past = Tlm("undo .");
+  EXPECT_EQ(past.status, 0) << past.err;
+  EXPECT_NE(past.err.find("tlm undo: " + cut + ": a record cut short"), std::string::npos)
+      << past.err;
+  EXPECT_EQ(Tlm("undo --list .").out, "");
+  EXPECT_TRUE(fs::exists(music_ / "A.mp3"));
 }
 
 // When the run cannot be recorded for undo, nothing is renamed unless undo is declined.
