@@ -1353,7 +1353,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     return std::nullopt;
   };
 
-  // First every entry is looked at, last rename first; nothing changes yet. An entry whose
+  // First every entry is looked at; nothing changes yet. An entry whose
   // file is not found is reported, unless the run never changed it or an undo put it back.
   // An entry not found costs a position only.
   constexpr std::size_t kNotFound = ~std::size_t{0};
@@ -1365,7 +1365,8 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   std::vector<Step> steps;
   std::vector<std::pair<JournalEntry, Found>> work;
   bool anyPresent = false, anyLeft = false;
-  for (std::size_t i = journal->Count(); i-- > 0;) {
+  // Looked at in run order: FUSE file systems may number files in the order they are looked up.
+  for (std::size_t i = 0; i < journal->Count(); ++i) {
     const std::uint8_t flags = journal->Flags[i];
     if ((flags & kBack) != 0) continue;
     const bool changed = (flags & (kDone | kTagSaved)) != 0 || !journal->Ended;
@@ -1391,6 +1392,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     steps.push_back({i, work.size(), leftAsIs});
     work.emplace_back(std::move(entry), std::move(*where));
   }
+  std::reverse(steps.begin(), steps.end());
   // A run whose files are all gone elsewhere is not applied; after an undo that left some,
   // they are reported and the record goes, so that the runs before it can be undone.
   if (!anyPresent && anyLeft && !journal->UndoIncomplete)
