@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -87,12 +88,14 @@ TfrmProgress::TfrmProgress(QWidget* parent)
 
   currentFileCaption_ = new QLabel(tr("Current file:"), this);
   currentFileCaption_->setObjectName(QStringLiteral("currentFileCaption"));
-  currentFileCaption_->setGeometry(10, 68, 72, 19);
+  // As designed, or as wide as the caption of the language.
+  const int captionWidth = std::max(72, currentFileCaption_->sizeHint().width());
+  currentFileCaption_->setGeometry(10, 68, captionWidth, 19);
 
   currentFileLabel_ = new QLabel(this);
   currentFileLabel_->setObjectName(QStringLiteral("currentFileLabel"));
   currentFileLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  currentFileLabel_->setGeometry(82, 68, 217, 19);
+  currentFileLabel_->setGeometry(10 + captionWidth, 68, 289 - captionWidth, 19);
 }
 
 int TfrmProgress::Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks) {

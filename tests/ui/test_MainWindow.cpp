@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -766,13 +767,75 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
 TEST_F(MainWindowTest, LabelsAreWholeAtTheLeastWindowSize) {
   ClickCheckBox();
   window_->resize(window_->minimumSize());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->size() == QSize(600, 400); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->size() == window_->minimumSize(); }, 2000));
   QTest::qWait(20);
   for (QLabel* label : window_->findChildren<QLabel*>()) {
     if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
     SCOPED_TRACE(label->text().toStdString());
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
               label->contentsRect().width() - label->indent() - 2 * label->margin());
+  }
+}
+
+// At the least window size every control of the bottom panels lies wholly inside its panel,
+// none over another, and no caption is cut; in English and in German, and in the progress
+// dialog. (A 2x scale doubles every size alike: 1200x800 then holds what 600x400 holds here.)
+TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    std::optional<test::German> translation;
+    if (german) {
+      translation.emplace();
+      ASSERT_TRUE(translation->Loaded());
+    }
+    TfrmMain window;
+    window.show();
+    EXPECT_EQ(window.minimumWidth(), 600);
+    EXPECT_GE(window.minimumHeight(), 400);
+    window.resize(window.minimumSize());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }));
+    QTest::qWait(20);
+    auto* info = window.findChild<QWidget*>("infoPanel");
+    auto* tags = window.findChild<QWidget*>("tagsCheck");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(tags, nullptr);
+    QWidget* progressDialog = &window.Progress();
+    progressDialog->ensurePolished();
+    for (QWidget* panel : {info, tags->parentWidget(), progressDialog}) {
+      SCOPED_TRACE(panel->objectName().toStdString());
+      if (panel != progressDialog) {
+        EXPECT_TRUE(panel->isVisible());
+        // Wholly inside its pane, which lies wholly above the status bar.
+        const QWidget* pane = panel->parentWidget();
+        EXPECT_TRUE(pane->rect().contains(QRect(panel->mapTo(pane, QPoint(0, 0)), panel->size())));
+        const QWidget* central = window.centralWidget();
+        EXPECT_TRUE(
+            central->rect().contains(QRect(pane->mapTo(central, QPoint(0, 0)), pane->size())));
+      }
+      std::vector<QRect> placed;
+      for (QWidget* control : panel->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(panel) || control->parentWidget()->inherits("QAbstractSpinBox"))
+          continue;
+        const bool text = qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control);
+        if (!text && !qobject_cast<QLineEdit*>(control)) continue;
+        SCOPED_TRACE(control->objectName().toStdString() + " " +
+                     (qobject_cast<QLabel*>(control)
+                          ? qobject_cast<QLabel*>(control)->text().toStdString()
+                      : qobject_cast<QCheckBox*>(control)
+                          ? qobject_cast<QCheckBox*>(control)->text().toStdString()
+                          : std::string()));
+        const QRect rect(control->mapTo(panel, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(panel->rect().contains(rect))
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        EXPECT_GE(control->height(), control->minimumSizeHint().height());
+        auto* label = qobject_cast<QLabel*>(control);
+        if (text && !(label && (label->wordWrap() || label->text().isEmpty()))) {
+          EXPECT_GE(control->width(), control->sizeHint().width());
+        }
+        for (const QRect& other : placed) EXPECT_FALSE(other.intersects(rect));
+        placed.push_back(rect);
+      }
+    }
   }
 }
 

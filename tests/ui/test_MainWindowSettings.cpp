@@ -85,7 +85,7 @@ class WindowSettingsTest : public ::testing::Test {
 };
 
 TEST_F(WindowSettingsTest, DirectoryMaskAndPlacementComeBackInTheNextRun) {
-  const QRect placed(40, 50, 700, 450);
+  const QRect placed(40, 50, 700, 500);
   {
     auto window = Start();
     ASSERT_TRUE(window);
@@ -282,8 +282,7 @@ TEST(Program, SigtermWithSettingsThatCannotBeWrittenReportsAndEnds) {
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(TLM_WINDOW_PROGRAM), {});
   ASSERT_TRUE(program.waitForStarted());
-  const bool ready =
-      QTest::qWaitFor([&] { return CatchesSigterm(program.processId()); }, 60000);
+  const bool ready = QTest::qWaitFor([&] { return CatchesSigterm(program.processId()); }, 60000);
   ASSERT_TRUE(ready);
   ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
   const bool ended = program.waitForFinished(60000);

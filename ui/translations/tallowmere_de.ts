@@ -483,7 +483,7 @@
     </message>
     <message>
         <source>Also write ID3v2 tags</source>
-        <translation>Auch ID3v2-Tags schreiben</translation>
+        <translation>Auch ID3v2 schreiben</translation>
     </message>
     <message>
         <source>Write track numbers</source>
