@@ -124,8 +124,9 @@ void TfrmMain::CreateControls() {
   countsLabel_ = Named(new QLabel(statusBar), "countsLabel");
   orderLabel_ = Named(new QLabel(tr("Manual order"), statusBar), "orderLabel");
   orderLabel_->setToolTip(
-      tr("The files are paired in the order you set; changing the mask or the folder, or a "
-         "rename, restores the listing order"));
+      tr("The files are paired in the order you set, or the order of the last rename; a mask "
+         "that lists the same files keeps it, another folder or other files restore the listing "
+         "order"));
   orderLabel_->hide();
   statusBar->addPermanentWidget(orderLabel_);
   statusBar->addPermanentWidget(countsLabel_);

@@ -591,7 +591,7 @@ TEST_F(BeyondTest, RunAndUndoBoxesInGerman) {
   ASSERT_TRUE(german.Loaded());
   Open();
   SetTitles("Taken\nTwo\n");
-  EXPECT_EQ(window_->CountsText(), "3 Dateien, 2 Titel, scheitern werden: 1");
+  EXPECT_EQ(window_->CountsText(), "3 Dateien, 2 Titel, 1 mit Fehler");
   const std::vector<Box> run = Run();
   ASSERT_EQ(run.size(), 1u);
   EXPECT_EQ(run[0].Title, "Fertig!");
