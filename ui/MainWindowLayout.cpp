@@ -173,6 +173,8 @@ void TfrmMain::CreateMenuAndToolbar() {
   undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undoAction_->setEnabled(false);
   loadTitlesAction_ = Named(new QAction(tr("Load Titles..."), this), "loadTitlesAction");
+  // Ctrl+O opens a folder; L for Load.
+  loadTitlesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
   auto* menuBar = Named(new QMenuBar(this), "menuBar");
   fileMenu_ = menuBar->addMenu(tr("&File"));

@@ -741,6 +741,19 @@ TEST_F(MainWindowTest, MenusHaveMnemonics) {
   }
 }
 
+// Every command of the File menu has its key, and no two share one.
+TEST_F(MainWindowTest, FileMenuCommandsHaveTheirOwnKeys) {
+  QList<QKeySequence> keys;
+  for (QAction* action : Child<QMenu>("fileMenu")->actions()) {
+    if (action->isSeparator()) continue;
+    SCOPED_TRACE(action->text().toStdString());
+    EXPECT_FALSE(action->shortcut().isEmpty());
+    EXPECT_FALSE(keys.contains(action->shortcut()));
+    keys << action->shortcut();
+  }
+  EXPECT_EQ(Child<QAction>("loadTitlesAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+}
+
 TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
   auto* list = Child<QListView>("fileList");
   const QRect rect = list->visualRect(list->model()->index(2, 0));
