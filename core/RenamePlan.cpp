@@ -9,13 +9,26 @@
 namespace tlm {
 
 std::vector<std::string_view> SplitTitleLineViews(std::string_view text, std::size_t maxLines) {
+  // U+2028 LINE SEPARATOR and U+2029 PARAGRAPH SEPARATOR in UTF-8: E2 80 A8 and E2 80 A9.
+  const auto separatorAt = [text](std::size_t at) {
+    return at + 2 < text.size() && text[at] == '\xE2' && text[at + 1] == '\x80' &&
+           (text[at + 2] == '\xA8' || text[at + 2] == '\xA9');
+  };
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size() && lines.size() < maxLines) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    std::size_t end = text.find_first_of("\r\n\xE2", start);
+    while (end != std::string_view::npos && text[end] == '\xE2' && !separatorAt(end))
+      end = text.find_first_of("\r\n\xE2", end + 1);
+    end = std::min(end, text.size());
     lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+    if (end == text.size()) break;
+    if (text[end] == '\xE2')
+      start = end + 3;
+    else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      start = end + 2;
+    else
+      start = end + 1;
   }
   return lines;
 }

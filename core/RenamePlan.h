@@ -23,7 +23,8 @@ struct RenamePlan {
   std::vector<std::string> UnpairedNames;  // listed names without a title, in listing order
 };
 
-// The lines of a titles text: a line ends at "\n", "\r\n" or a lone "\r"; a break after the last
+// The lines of a titles text: a line ends at "\n", "\r\n", a lone "\r", U+2028 (line separator) or
+// U+2029 (paragraph separator); one rule for the window and tlm. A break after the last
 // line starts no further line, so an empty text has none. Only the first maxLines are split: the
 // lines past the listed files take no part in a plan.
 std::vector<std::string> SplitTitleLines(std::string_view text, std::size_t maxLines = SIZE_MAX);

@@ -10,6 +10,7 @@ packages=(
   desktop-file-utils appstream groff-base dpkg-dev file
   fusefat dosfstools fuse3
   strace
+  openbox xdotool x11-utils
 )
 [ "${1:-}" = "--with-peers" ] && packages+=(mediainfo hyperfine mp3info)
 

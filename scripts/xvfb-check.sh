@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real window under Xvfb with a window manager, as a user would: Tab leaves the
 # titles box, the first start at a 2x scale lies wholly on a 1920x1080 screen, Ctrl+Q ends the
-# program with its settings written. Skips (and succeeds) where Xvfb, openbox, xdotool or
+# program with its settings written, the keyboard is back in the window once the summary box is
+# closed by Return, and a second Ctrl+R after a rename changes nothing. Skips (and succeeds) where Xvfb, openbox, xdotool or
 # xprop is missing (Debian: xvfb openbox xdotool x11-utils).
 # Usage: scripts/xvfb-check.sh [path/to/tallowmere]
 set -euo pipefail
@@ -111,6 +112,53 @@ if start titles; then
   else
     fail "A, Tab, B: the folder holds: $names"
   fi
+  xdotool key --clearmodifiers ctrl+q
+  ended || fail "Ctrl+Q did not end the program"
+fi
+
+# Closes the summary box by Return; true when one showed.
+close_summary() {
+  local summary
+  summary="$(timeout 10 xdotool search --sync --onlyvisible --name 'Done!' | head -1)"
+  [ -n "$summary" ] || return 1
+  xdotool windowactivate --sync "$summary" >/dev/null 2>&1 || true
+  xdotool key Return
+  sleep 0.5
+}
+
+# 4. Titles in another order than the names sort: after the rename the main window has the
+# keyboard again (no activation by hand), and a second Ctrl+R renames nothing.
+mkdir -p "$work/again/Music"
+for n in 1 2 3; do printf '%s' "$n" >"$work/again/Music/$n.mp3"; done
+if start again; then
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+  xdotool type Zulu
+  xdotool key Return
+  xdotool type Alpha
+  xdotool key Return
+  xdotool type Mike
+  xdotool key --clearmodifiers ctrl+r
+  close_summary || fail "second rename: no summary box"
+  first="$(cd "$work/again/Music" && grep -H . -- * | tr '\n' ' ')"
+  if [ "$first" != "Alpha.mp3:2 Mike.mp3:3 Zulu.mp3:1 " ]; then
+    fail "second rename: the first run left: $first"
+  fi
+  active="$(xdotool getactivewindow 2>/dev/null || true)"
+  if [ "$active" = "$window" ]; then
+    echo "xvfb-check: the window has the keyboard after the summary box"
+  else
+    fail "after the summary box the active window is '$active', not the main window $window"
+  fi
+  xdotool key --clearmodifiers ctrl+r
+  close_summary || fail "second rename: no second summary box"
+  second="$(cd "$work/again/Music" && grep -H . -- * | tr '\n' ' ')"
+  if [ "$second" = "$first" ]; then
+    echo "xvfb-check: a second Ctrl+R changed nothing"
+  else
+    fail "second Ctrl+R changed the folder: $first -> $second"
+  fi
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers ctrl+q
   ended || fail "Ctrl+Q did not end the program"
 fi

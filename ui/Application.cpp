@@ -40,7 +40,7 @@ void CloseOnTerminationSignals(tlm::TfrmMain& window) {
     char bytes[16];
     while (::read(signalSockets[0], bytes, sizeof bytes) > 0) {
     }
-    window.onExit();
+    window.onTerminate();
   });
   struct sigaction action = {};
   action.sa_handler = OnTerminationSignal;

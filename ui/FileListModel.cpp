@@ -5,6 +5,8 @@
 #include <QPersistentModelIndex>
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace tlm {
 
@@ -24,6 +26,34 @@ void FileListModel::ShowListingOrder() {
   order_.clear();
   shown_.clear();
   Attach(&listing_.Names());
+}
+
+void FileListModel::ShowOrderOf(const std::vector<std::string>& names) {
+  const std::vector<std::string>& listed = listing_.Names();
+  std::unordered_map<std::string_view, std::size_t> indexOf;
+  indexOf.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) indexOf.emplace(listed[i], i);
+  std::vector<bool> placed(listed.size(), false);
+  std::vector<std::size_t> order;
+  order.reserve(listed.size());
+  for (const std::string& name : names) {
+    const auto found = indexOf.find(name);
+    if (found == indexOf.end() || placed[found->second]) continue;
+    placed[found->second] = true;
+    order.push_back(found->second);
+  }
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    if (!placed[i]) order.push_back(i);
+  std::size_t expected = 0;
+  if (std::all_of(order.begin(), order.end(), [&](std::size_t i) { return i == expected++; })) {
+    ShowListingOrder();
+    return;
+  }
+  order_ = std::move(order);
+  shown_.clear();
+  shown_.reserve(order_.size());
+  for (const std::size_t i : order_) shown_.push_back(listed[i]);
+  Attach(&shown_);
 }
 
 const std::vector<std::string>& FileListModel::ShownNames() const {

@@ -19,6 +19,9 @@ class FileListModel : public LineListModel {
   // Back to the listing's order; after each read of the listing.
   void ShowListingOrder();
   bool ManualOrder() const { return !order_.empty(); }
+  // Shows these listed names first, in this order, then the other listed names in the listing's
+  // order; names not listed are passed over. An order that is the listing's is no manual one.
+  void ShowOrderOf(const std::vector<std::string>& names);
   // The names as shown, top to bottom.
   const std::vector<std::string>& ShownNames() const;
   // The listing's index of a shown row, and the row of a listed name.

@@ -89,14 +89,17 @@ std::size_t LineListModel::LongestRow() const {
 
 void LineListModel::EmitChanged(int first, int last, bool statuses) {
   QList<int> roles{Qt::DisplayRole};
-  if (statuses) roles << Qt::DecorationRole << Qt::ForegroundRole << Qt::ToolTipRole;
+  if (statuses)
+    roles << Qt::DecorationRole << Qt::ForegroundRole << Qt::ToolTipRole
+          << Qt::AccessibleDescriptionRole;
   emit dataChanged(index(first), index(last), roles);
 }
 
 void LineListModel::NotesChanged() {
   if (rows_ > 0 && preview_)
-    emit dataChanged(index(0), index(rows_ - 1),
-                     {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    emit dataChanged(
+        index(0), index(rows_ - 1),
+        {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 void LineListModel::Relayout(const std::vector<std::string>* lines, const LivePreview* preview,
@@ -199,7 +202,8 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) return ToDisplay(Line(row));
   if (!preview_) return {};
   const Outcome status = preview_->Status(row);
-  if (role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
+  if (role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole &&
+      role != Qt::AccessibleDescriptionRole)
     return {};
   const std::optional<Note> note = NoteFor ? NoteFor(row, status) : std::nullopt;
   switch (role) {
@@ -214,7 +218,7 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       if (IsFailure(status)) return MarkColor(Mark::Failure);
       return {};
-    default: {
+    default: {  // the tooltip, which screen readers read as the line's description
       const QString text = TranslatedLibraryText(OutcomeHint(status));
       if (!note) return text;
       // A warning comes on top of what the status says; a failure's reason replaces it.

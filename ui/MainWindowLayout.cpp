@@ -37,8 +37,10 @@ namespace {
 constexpr int kSplitterWidth = 10;
 constexpr int kButtonPadding = 14;
 // The MPEG panel and the tag controls below the titles share one height, so that their tops
-// line up.
+// line up: as designed, or what the tag controls need in the window's language.
 constexpr int kBottomPanelHeight = 192;
+// The least number of lines the file list and the titles box show.
+constexpr int kLeastListLines = 2;
 
 QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
   auto* strip = new QLabel(caption, parent);
@@ -96,13 +98,6 @@ W* Named(W* widget, const char* name) {
 
 void TfrmMain::CreateControls() {
   setWindowIcon(ApplicationIcon());
-  setMinimumSize(600, 400);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    PlaceInside(FirstStartGeometry(QSize(800, 599), minimumSize(), FrameMargins(),
-                                   screen->availableGeometry()));
-  else
-    resize(800, 599);
-
   CreateMenuAndToolbar();
 
   paneSplitter_ = Named(new QSplitter(Qt::Horizontal), "paneSplitter");
@@ -129,8 +124,9 @@ void TfrmMain::CreateControls() {
   countsLabel_ = Named(new QLabel(statusBar), "countsLabel");
   orderLabel_ = Named(new QLabel(tr("Manual order"), statusBar), "orderLabel");
   orderLabel_->setToolTip(
-      tr("The files are paired in the order you set; changing the mask or the folder, or a "
-         "rename, restores the listing order"));
+      tr("The files are paired in the order you set, or the order of the last rename; a mask "
+         "that lists the same files keeps it, another folder or other files restore the listing "
+         "order"));
   orderLabel_->hide();
   statusBar->addPermanentWidget(orderLabel_);
   statusBar->addPermanentWidget(countsLabel_);
@@ -138,6 +134,20 @@ void TfrmMain::CreateControls() {
   statusBar->setSizeGripEnabled(true);
   setStatusBar(statusBar);
   CreateFocusChain();
+
+  // 600x400 at least, and never so low that the panes cut their bottom panels: the panes keep
+  // room for a few lines of the lists.
+  const int line = fontMetrics().lineSpacing();
+  for (QWidget* list : {static_cast<QWidget*>(fileList_), static_cast<QWidget*>(titlesEdit_)})
+    list->setMinimumHeight(kLeastListLines * line +
+                           2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  setMinimumSize(600, std::max(400, minimumSizeHint().height()));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    PlaceInside(FirstStartGeometry(QSize(800, 599), minimumSize(), FrameMargins(),
+                                   screen->availableGeometry()));
+  else
+    resize(800, 599);
 }
 
 void TfrmMain::CreateMenuAndToolbar() {
@@ -163,6 +173,8 @@ void TfrmMain::CreateMenuAndToolbar() {
   undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undoAction_->setEnabled(false);
   loadTitlesAction_ = Named(new QAction(tr("Load Titles..."), this), "loadTitlesAction");
+  // Ctrl+O opens a folder; L for Load.
+  loadTitlesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
   auto* menuBar = Named(new QMenuBar(this), "menuBar");
   fileMenu_ = menuBar->addMenu(tr("&File"));
@@ -382,8 +394,7 @@ QWidget* TfrmMain::CreateTitlesPane() {
   directoryEdit_->installEventFilter(this);
   layout->addWidget(titlesEdit_, 1);
 
-  auto* bottom = new QWidget(titlesPane_);
-  bottom->setFixedHeight(kBottomPanelHeight);
+  auto* bottom = Named(new QWidget(titlesPane_), "tagControls");
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(4, 2, 4, 2);
   bottomLayout->setSpacing(2);
@@ -393,7 +404,7 @@ QWidget* TfrmMain::CreateTitlesPane() {
   bottomLayout->addWidget(tagsCheck_);
   // The tag options sit below the tag check box, indented as its parts.
   auto* tagOptions = new QVBoxLayout;
-  tagOptions->setContentsMargins(18, 0, 0, 0);
+  tagOptions->setContentsMargins(12, 0, 0, 0);
   tagOptions->setSpacing(2);
   for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_}) {
     option->setEnabled(false);
@@ -418,8 +429,9 @@ QWidget* TfrmMain::CreateTitlesPane() {
   tags->addWidget(albumEdit_, 1, 1, 1, 3);
   tags->addWidget(Caption(tr("Year"), yearEdit_, tagsPanel_), 2, 0);
   tags->addWidget(yearEdit_, 2, 1);
-  tags->addWidget(Caption(tr("Comment"), commentEdit_, tagsPanel_), 2, 2);
-  tags->addWidget(commentEdit_, 2, 3);
+  // The comment has a row of its own, as wide as the artist's.
+  tags->addWidget(Caption(tr("Comment"), commentEdit_, tagsPanel_), 3, 0);
+  tags->addWidget(commentEdit_, 3, 1, 1, 3);
   tags->setColumnStretch(3, 1);
   tagsPanel_->setEnabled(false);
   bottomLayout->addWidget(tagsPanel_, 1);
@@ -431,6 +443,11 @@ QWidget* TfrmMain::CreateTitlesPane() {
   blankFieldsHint_->setEnabled(false);
   bottomLayout->addWidget(blankFieldsHint_);
   layout->addWidget(bottom);
+  // The hint wraps to the pane's width at the window's least width.
+  const int least = bottomLayout->heightForWidth(600 / 3 - 3);
+  const int height = std::max(kBottomPanelHeight, least > 0 ? least : bottom->sizeHint().height());
+  bottom->setFixedHeight(height);
+  infoPanel_->setFixedHeight(height);
   return titlesPane_;
 }
 

@@ -20,13 +20,9 @@ bool BreaksLine(QChar c) {
 
 const std::vector<std::string_view>& TitleEdits::ReadAll() {
   // The document separates its blocks by paragraph separators; a line separator (Shift+Enter)
-  // breaks the line on screen as well.
-  QString text = document_->toRawText();
-  irregular_ = false;
-  for (QChar& c : text) {
-    if (BreaksLine(c)) irregular_ = true;
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
-  }
+  // breaks the line on screen as well. The lines split as tlm splits them.
+  const QString text = document_->toRawText();
+  irregular_ = std::any_of(text.begin(), text.end(), BreaksLine);
   utf8_ = text.toUtf8();
   lines_ = SplitTitleLineViews(
       std::string_view(utf8_.constData(), static_cast<std::size_t>(utf8_.size())));

@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <stdexcept>
 
 #include "app/JournalFolder.h"
 #include "app/ManualPath.h"
@@ -248,8 +250,13 @@ QString UndoDetails(const UndoResult& result) {
 // names and selection afresh afterwards, also when the change failed.
 class TfrmMain::ListingUpdate {
  public:
-  explicit ListingUpdate(TfrmMain& window)
+  // keepSameNames: a new read that lists the same names keeps the order and the selection.
+  explicit ListingUpdate(TfrmMain& window, bool keepSameNames = false)
       : window_(window), readsBefore_(window.listing_.ReadCount()) {
+    if (keepSameNames && window.fileListModel_->ManualOrder()) {
+      namesBefore_ = window.listing_.Names();
+      selectedBefore_ = window.listing_.SelectedName();
+    }
     window_.fileList_->setUpdatesEnabled(false);
     window_.inListingUpdate_ = true;
     window_.listingNotified_ = false;
@@ -259,11 +266,15 @@ class TfrmMain::ListingUpdate {
     // Every read and every selection by the listing reports itself; nothing else changes it.
     if (window_.listingNotified_) {
       window_.previewListingStale_ = true;
-      // A new read shows the listing's order again.
-      if (window_.listing_.ReadCount() != readsBefore_)
-        window_.fileListModel_->ShowListingOrder();
-      else
+      // A new read shows the listing's order again, unless it lists the names kept.
+      if (window_.listing_.ReadCount() == readsBefore_) {
         window_.fileListModel_->Reset();
+      } else if (namesBefore_ && *namesBefore_ == window_.listing_.Names()) {
+        if (!selectedBefore_.empty()) window_.listing_.SelectName(selectedBefore_);
+        window_.fileListModel_->Reset();
+      } else {
+        window_.fileListModel_->ShowListingOrder();
+      }
       window_.orderLabel_->setVisible(window_.fileListModel_->ManualOrder());
       window_.SyncFileListSelection();
       window_.ReadFileFactsWhenNeeded();
@@ -276,6 +287,8 @@ class TfrmMain::ListingUpdate {
  private:
   TfrmMain& window_;
   std::uint64_t readsBefore_;
+  std::optional<std::vector<std::string>> namesBefore_;
+  std::string selectedBefore_;
 };
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
@@ -367,6 +380,30 @@ void TfrmMain::ConnectHandlers() {
   connect(loadTitlesAction_, &QAction::triggered, this, Handler(&TfrmMain::onLoadTitles));
   connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&TfrmMain::NameUndoAction));
   connect(copyPreviewAction_, &QAction::triggered, this, Handler(&TfrmMain::CopyPreviewSelection));
+  // The current line's reason reaches the keyboard's user too, not only the mouse's.
+  connect(previewView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          Handler(&TfrmMain::ShowCurrentPreviewReason));
+  connect(previewModel_, &QAbstractItemModel::modelReset, this,
+          Handler(&TfrmMain::ShowCurrentPreviewReason));
+  connect(previewModel_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex& last) {
+            const int row = previewView_->currentIndex().row();
+            if (row >= first.row() && row <= last.row())
+              Guarded(this, [this] { ShowCurrentPreviewReason(); });
+          });
+}
+
+void TfrmMain::ShowCurrentPreviewReason() {
+  const QModelIndex current = previewView_->currentIndex();
+  QString reason = current.isValid() ? current.data(Qt::ToolTipRole).toString() : QString();
+  reason.replace(QLatin1Char('\n'), QStringLiteral("; "));
+  if (reason.isEmpty()) {
+    if (!previewReason_.isEmpty() && statusBar()->currentMessage() == previewReason_)
+      statusBar()->clearMessage();
+  } else if (reason != statusBar()->currentMessage()) {
+    statusBar()->showMessage(reason);
+  }
+  previewReason_ = reason;
 }
 
 void TfrmMain::onCreated() {
@@ -402,7 +439,13 @@ void TfrmMain::showEvent(QShowEvent* event) {
   // The window system frames the window only now; a first start that guessed the frame too
   // small is fitted again.
   if (!placementRestored_) QTimer::singleShot(kFrameSettleMs, this, [this] { FitOnScreen(); });
-  if (!startDirectory_.isEmpty()) Guarded(this, [this] { SetDirectoryText(startDirectory_); });
+  if (!startDirectory_.isEmpty())
+    Guarded(this, [this] {
+      SetDirectoryText(startDirectory_);
+      if (startFile_.isEmpty()) return;
+      ListingUpdate update(*this);
+      listing_.SelectName(ToBytes(startFile_));
+    });
   // The preview stays empty until the first change; the counts and the undo command are due now.
   if (countsLabel_->text().isEmpty())
     countsLabel_->setText(CountsOf(listing_.Count(), TitleLines().size()));
@@ -493,11 +536,31 @@ void TfrmMain::StoreSettings() {
 }
 
 void TfrmMain::FlushSettings() noexcept {
-  if (settings_) Guarded(nullptr, [this] { settings_->Flush(); });
+  if (!settings_) return;
+  if (!terminating_) {
+    Guarded(nullptr, [this] { settings_->Flush(); });
+    return;
+  }
+  // Nobody is there to close a box: the program must end.
+  try {
+    settings_->Flush();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(e.what()).c_str());
+  } catch (...) {
+    std::fprintf(stderr, "%s: the settings were not written\n", kApplicationTitle);
+  }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  Guarded(this, [this] { StoreSettings(); });
+  if (terminating_) {
+    try {
+      StoreSettings();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(e.what()).c_str());
+    }
+  } else {
+    Guarded(this, [this] { StoreSettings(); });
+  }
   event->accept();
 }
 
@@ -514,12 +577,9 @@ void TfrmMain::onResized() {
 }
 
 std::vector<std::string> TfrmMain::TitleLines() const {
-  // The document separates its blocks by paragraph separators; a line separator (Shift+Enter)
-  // breaks the line on screen as well.
-  QString text = titlesEdit_->document()->toRawText();
-  for (QChar& c : text)
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
-  const QByteArray utf8 = text.toUtf8();
+  // The document separates its blocks by paragraph separators, which end title lines as tlm
+  // reads them.
+  const QByteArray utf8 = titlesEdit_->document()->toRawText().toUtf8();
   return SplitTitleLines(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
@@ -695,7 +755,7 @@ void TfrmMain::ReadFileFactsWhenNeeded() {
 
 void TfrmMain::onMaskChanged() {
   {
-    ListingUpdate update(*this);
+    ListingUpdate update(*this, true);
     listing_.SetMask(ToBytes(maskEdit_->text()));
   }
   // A mask that lists the same names leaves the preview as it is.
@@ -834,9 +894,26 @@ void TfrmMain::onFileDoubleClicked() {
 
 void TfrmMain::onRename() {
   if (TitleLines().empty()) return;
+  // A folder deleted or moved since it was listed: nothing starts.
+  const std::string folder = RunDirectory();
+  if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir()) {
+    statusLabel_->setText(tr("Nothing was renamed"));
+    ShowErrorBox(this, ToUtf8(tr("The folder %1 does not exist any more; nothing was renamed")
+                                  .arg(ToDisplay(folder))));
+    ApplyDirectoryText(false);
+    return;
+  }
   statusLabel_->setText(tr("Processing..."));
-  RenameRequest request{PreviewPlan(), RunDirectory(), TagRequested(), Tags(), journalFolder_};
+  RenameRequest request{PreviewPlan(), folder, TagRequested(), Tags(), journalFolder_};
+  runOrder_.clear();
   frmProgress_->Execute(std::move(request), *id3v1_, RunCallbacks());
+  runOrder_.clear();
+  // The end sequence stopped at an error the user has seen.
+  if (statusLabel_->text() == tr("Processing..."))
+    statusLabel_->setText(tr("Renamed; the folder could not be read again"));
+  // The keyboard works in the window again, in the titles box.
+  activateWindow();
+  titlesEdit_->setFocus(Qt::OtherFocusReason);
 }
 
 RenameRunCallbacks TfrmMain::RunCallbacks() {
@@ -844,7 +921,28 @@ RenameRunCallbacks TfrmMain::RunCallbacks() {
   callbacks.ShowTagMessage = [this](const std::string& message) {
     ShowMessage(frmProgress_, message);
   };
-  callbacks.RefreshListing = [this] { RefreshListing(); };
+  callbacks.RunFinished = [this](const RenamePlan& plan, const RenameSummary& summary) {
+    runOrder_.clear();
+    runOrder_.reserve(summary.Outcomes.size() + plan.UnpairedNames.size());
+    for (const EntryOutcome& outcome : summary.Outcomes)
+      runOrder_.push_back(outcome.Renamed ? outcome.NewName : outcome.OldName);
+    runOrder_.insert(runOrder_.end(), plan.UnpairedNames.begin(), plan.UnpairedNames.end());
+  };
+  callbacks.RefreshListing = [this] {
+    try {
+      RefreshListing();
+    } catch (const std::exception& e) {
+      throw std::runtime_error(
+          ToUtf8(tr("Can not read the folder %1 again: %2")
+                     .arg(ToDisplay(listing_.Directory()), TranslatedLibraryText(e.what()))));
+    }
+    // The files stay paired with the titles as the run paired them, so the preview shows every
+    // line unchanged and a second run changes nothing.
+    if (runOrder_.empty()) return;
+    fileListModel_->ShowOrderOf(runOrder_);
+    orderLabel_->setVisible(fileListModel_->ManualOrder());
+    SyncFileListSelection();
+  };
   callbacks.RebuildPreview = [this] { RebuildPreview(); };
   callbacks.SetStatusText = [this](const std::string& text) { SetStatusText(text); };
   callbacks.ShowSummary = [this](const RenameSummary& summary, const std::string& journalError) {
@@ -1025,25 +1123,50 @@ void TfrmMain::LoadTitlesFile(const QString& path) {
   cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void TfrmMain::OpenOn(const QString& directory) {
-  const QString absolute = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
-  if (firstShown_)
-    Guarded(this, [this, &absolute] { SetDirectoryText(absolute); });
-  else
-    startDirectory_ = absolute;
+void TfrmMain::OpenOn(const QString& path) {
+  const QFileInfo info(path);
+  const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+  if (firstShown_) {
+    Guarded(this, [this, &absolute] { OpenFile(absolute); });
+    return;
+  }
+  startDirectory_ = absolute;
+  startFile_.clear();
+  if (info.isFile()) {
+    startDirectory_ = QDir::cleanPath(info.absolutePath());
+    startFile_ = info.fileName();
+  }
+}
+
+void TfrmMain::OpenFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) {
+    SetDirectoryText(path);
+    return;
+  }
+  SetDirectoryText(QDir::cleanPath(info.absolutePath()));
+  ListingUpdate update(*this);
+  listing_.SelectName(ToBytes(info.fileName()));
+}
+
+void TfrmMain::onTerminate() {
+  terminating_ = true;
+  close();
 }
 
 // A folder dropped anywhere becomes the directory; a file dropped on the titles box becomes
-// its titles.
+// its titles, elsewhere it opens its folder and is selected there.
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (QFileInfo(DroppedPath(event->mimeData())).isDir()) event->acceptProposedAction();
+  const QFileInfo info(DroppedPath(event->mimeData()));
+  if (info.isDir() || info.isFile()) event->acceptProposedAction();
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
   const QString path = DroppedPath(event->mimeData());
-  if (!QFileInfo(path).isDir()) return;
+  const QFileInfo info(path);
+  if (!info.isDir() && !info.isFile()) return;
   event->acceptProposedAction();
-  Guarded(this, [this, &path] { SetDirectoryText(path); });
+  Guarded(this, [this, &path] { OpenFile(path); });
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -1056,14 +1179,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   const QString path = DroppedPath(drop->mimeData());
   if (path.isEmpty()) return false;  // text: the box inserts it
   const QFileInfo info(path);
-  if (!info.isDir() && !(titles && info.isFile())) return false;
+  if (!info.isDir() && !info.isFile()) return false;
   drop->acceptProposedAction();
   if (type == QEvent::Drop)
-    Guarded(this, [this, &info, &path] {
-      if (info.isDir())
-        SetDirectoryText(path);
-      else
+    Guarded(this, [this, &info, &path, titles] {
+      if (titles && info.isFile())
         LoadTitlesFile(path);
+      else
+        OpenFile(path);
     });
   return true;
 }

@@ -85,8 +85,11 @@ class TfrmMain : public QMainWindow {
   void onTagOptionToggled();
 
   // Opens the window on a directory (the program's argument): the directory box gets the text
-  // once the window shows, after the stored settings.
-  void OpenOn(const QString& directory);
+  // once the window shows, after the stored settings. A file opens its folder and is selected.
+  void OpenOn(const QString& path);
+  // Ends the program on a termination signal: stores and writes the settings now, a failure
+  // reported on standard error instead of in a box, and closes the window.
+  void onTerminate();
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
   // The status bar's second panel: "N files, M titles", how many lines will fail and how many
@@ -131,6 +134,10 @@ class TfrmMain : public QMainWindow {
 
  private:
   class ListingUpdate;
+  // Puts the folder into the directory box and selects the file in the list.
+  void OpenFile(const QString& path);
+  // The preview's current line: its reason in the status bar.
+  void ShowCurrentPreviewReason();
 
   void CreateControls();
   QWidget* CreateFilesPane();
@@ -276,6 +283,13 @@ class TfrmMain : public QMainWindow {
   QLabel* countsLabel_ = nullptr;
   QLabel* orderLabel_ = nullptr;  // shown while the file list's order is manual
   QString startDirectory_;
+  QString startFile_;
+  QString previewReason_;  // the status bar's message of the preview's current line  // the file of
+                           // the program's argument, selected once its folder shows
+  // The names of the files as the run paired them, in the order of the titles: the file list
+  // shows them in this order after the run.
+  std::vector<std::string> runOrder_;
+  bool terminating_ = false;  // ended by a signal: errors go to standard error, not to a box
   std::string journalFolder_;
 };
 

@@ -9,15 +9,55 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "core/UndoJournal.h"
+#include "id3v2write/ID3v2Head.h"
 #include "mpeg/MPEGaudio.h"
 #include "ui/Messages.h"
 #include "ui/Translation.h"
 
 namespace tlm {
+
+namespace {
+
+// Passes every call on to the run's journal, when there is one, and tells the end of the run.
+class RunEnd : public RenameObserver {
+ public:
+  RunEnd(RenameObserver* journal, std::function<void(const RenameSummary&)> finished)
+      : journal_(journal), finished_(std::move(finished)) {}
+  bool BeforeRename(const PlannedRename& entry) override {
+    return !journal_ || journal_->BeforeRename(entry);
+  }
+  bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override {
+    return !journal_ || journal_->BeforeTemporaryName(entry, name);
+  }
+  std::optional<FileOpenedForTag> FileForTag(const PlannedRename& entry) override {
+    return journal_ ? journal_->FileForTag(entry) : std::nullopt;
+  }
+  std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry) override {
+    return journal_ ? journal_->MoveLogFor(entry) : nullptr;
+  }
+  void AfterRename(const PlannedRename& entry, bool renamed) override {
+    if (journal_) journal_->AfterRename(entry, renamed);
+  }
+  void AfterTagSave(const PlannedRename& entry, bool saved) override {
+    if (journal_) journal_->AfterTagSave(entry, saved);
+  }
+  void RunFinished(const RenameSummary& summary) override {
+    if (journal_) journal_->RunFinished(summary);
+    finished_(summary);
+  }
+
+ private:
+  RenameObserver* journal_;
+  std::function<void(const RenameSummary&)> finished_;
+};
+
+}  // namespace
 
 TfrmProgress::TfrmProgress(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -48,12 +88,14 @@ TfrmProgress::TfrmProgress(QWidget* parent)
 
   currentFileCaption_ = new QLabel(tr("Current file:"), this);
   currentFileCaption_->setObjectName(QStringLiteral("currentFileCaption"));
-  currentFileCaption_->setGeometry(10, 68, 72, 19);
+  // As designed, or as wide as the caption of the language.
+  const int captionWidth = std::max(72, currentFileCaption_->sizeHint().width());
+  currentFileCaption_->setGeometry(10, 68, captionWidth, 19);
 
   currentFileLabel_ = new QLabel(this);
   currentFileLabel_->setObjectName(QStringLiteral("currentFileLabel"));
   currentFileLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  currentFileLabel_->setGeometry(82, 68, 217, 19);
+  currentFileLabel_->setGeometry(10 + captionWidth, 68, 289 - captionWidth, 19);
 }
 
 int TfrmProgress::Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks) {
@@ -83,13 +125,10 @@ void TfrmProgress::onActivated() {
   const bool ran = Guarded(this, [this] { Run(); });
   running_ = false;
   request_.reset();
-  // A failed callback (the listing's refresh at the end) leaves the dialog open until the
-  // user closes it.
-  if (callbackError_) {
-    ShowErrorBoxNoThrow(this, *callbackError_);
-    return;
-  }
-  if (ran) accept();
+  // A failed callback (the listing's refresh at the end) is shown once the run is over; the
+  // dialog closes all the same.
+  if (callbackError_) ShowErrorBoxNoThrow(this, *callbackError_);
+  if (ran || callbackError_) accept();
 }
 
 template <typename Call>
@@ -129,19 +168,24 @@ void TfrmProgress::Run() {
     journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText, request.Plan,
                                        request.TagRequested,
                                        request.TagRequested && request.Tags.ID3v2));
-    hooks.Observer = &*journal;
   } catch (const UndoError& e) {
     journalError = e.what();
-    const auto answer =
-        QMessageBox::question(this, QString::fromUtf8(kApplicationTitle),
-                              tr("This run cannot be undone: %1. Rename anyway?")
-                                  .arg(TranslatedLibraryText(journalError)),
-                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    // No is the answer that changes nothing, and the default.
+    const auto answer = QMessageBox::question(this, QString::fromUtf8(kApplicationTitle),
+                                              tr("This run cannot be undone: %1. Rename anyway?")
+                                                  .arg(TranslatedLibraryText(journalError)),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
       AtCallbackEdge([this] { callbacks_.SetStatusText(tr("Nothing was renamed").toStdString()); });
       return;
     }
   }
+  RunEnd runEnd(journal ? &*journal : nullptr, [this, &request](const RenameSummary& summary) {
+    AtCallbackEdge([this, &request, &summary] {
+      if (callbacks_.RunFinished) callbacks_.RunFinished(request.Plan, summary);
+    });
+  });
+  hooks.Observer = &runEnd;
   hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
     AtCallbackEdge(
         [this, &summary, &journalError] { callbacks_.ShowSummary(summary, journalError); });

@@ -29,6 +29,8 @@ struct RenameRequest {
 // callback, skips the rest of the end sequence and shows the error once the run is over.
 struct RenameRunCallbacks {
   std::function<void(const std::string& message)> ShowTagMessage;
+  // The last entry is done, before the end sequence: what the run did to each planned entry.
+  std::function<void(const RenamePlan& plan, const RenameSummary& summary)> RunFinished;
   std::function<void()> RefreshListing;
   std::function<void()> RebuildPreview;
   std::function<void(const std::string& text)> SetStatusText;

@@ -72,16 +72,17 @@ struct Box {
 };
 
 // While it lives, records every message box that becomes the active modal widget and presses
-// its default button (Undo in the undo's question), or Cancel when told to.
+// its default button (Undo in the undo's question), or the button it is told to where the box
+// has one.
 class Boxes {
  public:
-  explicit Boxes(bool cancel = false) {
-    QObject::connect(&timer_, &QTimer::timeout, [this, cancel] {
+  explicit Boxes(QMessageBox::StandardButton press = QMessageBox::NoButton) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, press] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
       seen_.push_back({box->windowTitle(), box->text(), box->detailedText(), box->icon()});
-      if (QAbstractButton* button =
-              cancel ? box->button(QMessageBox::Cancel) : box->defaultButton())
+      QAbstractButton* pressed = press == QMessageBox::NoButton ? nullptr : box->button(press);
+      if (QAbstractButton* button = pressed ? pressed : box->defaultButton())
         button->click();
       else
         box->accept();
@@ -153,16 +154,16 @@ class BeyondTest : public ::testing::Test {
     target->setFocus();
     QTest::keyClick(target, key, Qt::ControlModifier);
   }
-  // Ctrl+R, then waits until the run's summary has been closed.
-  std::vector<Box> Run() {
-    Boxes boxes;
+  // Ctrl+R, then waits until the run's summary has been closed; a question is answered `press`.
+  std::vector<Box> Run(QMessageBox::StandardButton press = QMessageBox::NoButton) {
+    Boxes boxes(press);
     PressCtrl(Qt::Key_R, Child<QListView>("fileList"));
     QTest::qWait(50);
     return boxes.Seen();
   }
   // Ctrl+Z, answering the question with Undo (or Cancel); gives the question and the result.
   std::vector<Box> Undo(bool cancel = false) {
-    Boxes boxes(cancel);
+    Boxes boxes(cancel ? QMessageBox::Cancel : QMessageBox::NoButton);
     PressCtrl(Qt::Key_Z, Child<QListView>("fileList"));
     QTest::qWait(50);
     return boxes.Seen();
@@ -454,15 +455,17 @@ TEST_F(BeyondTest, RunWithoutAJournalAsksFirst) {
   dir_.Write("config/undo", std::string("in the way"));
   Open();
   SetTitles("One\n");
-  {
-    Boxes declined(true);
+  for (const QMessageBox::StandardButton press : {QMessageBox::NoButton, QMessageBox::No}) {
+    SCOPED_TRACE(press == QMessageBox::No ? "No" : "the default answer");
+    Boxes declined(press);
     PressCtrl(Qt::Key_R, Child<QListView>("fileList"));
     QTest::qWait(50);
     ASSERT_EQ(declined.Seen().size(), 1u);
     EXPECT_TRUE(declined.Seen()[0].Text.endsWith(". Rename anyway?"));
     EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3"}));
+    EXPECT_EQ(window_->StatusText(), "Nothing was renamed");
   }
-  const std::vector<Box> boxes = Run();
+  const std::vector<Box> boxes = Run(QMessageBox::Yes);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_TRUE(boxes[0].Text.startsWith("This run cannot be undone: "))
       << boxes[0].Text.toStdString();
@@ -597,7 +600,7 @@ TEST_F(BeyondTest, RunAndUndoBoxesInGerman) {
   ASSERT_TRUE(german.Loaded());
   Open();
   SetTitles("Taken\nTwo\n");
-  EXPECT_EQ(window_->CountsText(), "3 Dateien, 2 Titel, scheitern werden: 1");
+  EXPECT_EQ(window_->CountsText(), "3 Dateien, 2 Titel, 1 mit Fehler");
   const std::vector<Box> run = Run();
   ASSERT_EQ(run.size(), 1u);
   EXPECT_EQ(run[0].Title, "Fertig!");
@@ -678,6 +681,43 @@ TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
   EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(window_->Listing().Names(), std::vector<std::string>{"x.mp3"});
   EXPECT_EQ(window_->CountsText(), "1 file, 0 titles");
+}
+
+// `tallowmere FILE` opens the file's folder and selects the file, before and after the window
+// shows; so does a file dropped on the directory box.
+TEST_F(BeyondTest, AFileOpensItsFolderWithTheFileSelected) {
+  Files({"a.mp3"});
+  const std::string other = dir_ / "Other";
+  fs::create_directory(other);
+  for (const char* name : {"x.mp3", "y.mp3", "z.mp3"})
+    dir_.Write("Other/" + std::string(name), "x");
+  const QString folder = QString::fromStdString(other);
+  const auto expectOpened = [&](const char* name) {
+    auto* box = Child<QLineEdit>("directoryEdit");
+    EXPECT_EQ(box->text(), folder);
+    EXPECT_EQ(box->toolTip(), TfrmMain::DirectoryHint());
+    EXPECT_EQ(window_->Listing().SelectedName(), name);
+    const QModelIndexList selected = Child<QListView>("fileList")->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].data().toString(), name);
+  };
+  Open([&](TfrmMain& window) { window.OpenOn(folder + "/y.mp3"); });
+  {
+    SCOPED_TRACE("before the window shows");
+    expectOpened("y.mp3");
+  }
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(folder_));
+  window_->OpenOn(folder + "/z.mp3");
+  {
+    SCOPED_TRACE("after");
+    expectOpened("z.mp3");
+  }
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(folder_));
+  Drop(Child<QLineEdit>("directoryEdit"), folder + "/x.mp3");
+  {
+    SCOPED_TRACE("dropped");
+    expectOpened("x.mp3");
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -40,6 +41,7 @@
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "tags/ID3v1.h"
+#include "ui/LineListModel.h"
 #include "ui/Messages.h"
 #include "ui/main.h"
 #include "ui/progress.h"
@@ -356,6 +358,87 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   EXPECT_EQ(closer.Seen()[1].Text, "Files processed: 4\nFiles renamed: 4");
 }
 
+// After a run the files stay paired with the titles as the run paired them: every line is
+// unchanged, and a second run changes nothing. A new read shows the listing's order again.
+TEST_F(MainWindowTest, ASecondRenameChangesNothing) {
+  ClickCheckBox();
+  QTest::keyClicks(Child<QLineEdit>("artistEdit"), "Band");
+  TypeTitles({"Zulu", "Alpha", "Mike"});
+  BoxCloser closer;
+  PressCtrlR();
+  const std::vector<std::string> renamed = {"Alpha.mp3", "Mike.mp3", "Zulu.mp3", "cover.jpg",
+                                            "notes.mp3"};
+  ASSERT_EQ(OnDisk(folder_), renamed);
+  const QStringList paired = {"Zulu.mp3", "Alpha.mp3", "Mike.mp3", "notes.mp3"};
+  EXPECT_EQ(Files(), paired);
+  EXPECT_TRUE(Child<QLabel>("orderLabel")->isVisible());
+  EXPECT_EQ(Preview(), paired);
+  const auto* preview = static_cast<const LineListModel*>(Child<QListView>("previewView")->model());
+  EXPECT_EQ(preview->Statuses(), std::vector<Outcome>({Outcome::Unchanged, Outcome::Unchanged,
+                                                       Outcome::Unchanged, Outcome::NoTitle}));
+  std::vector<std::vector<std::uint8_t>> bytes;
+  for (const char* name : {"Zulu.mp3", "Alpha.mp3", "Mike.mp3"})
+    bytes.push_back(test::TempDir::Read(folder_ + "/" + name));
+  TID3v1 tag;
+  ASSERT_TRUE(tag.LoadFile(folder_ + "/Zulu.mp3"));
+  EXPECT_EQ(tag.Title(), "Zulu");
+
+  PressCtrlR();
+  ASSERT_EQ(closer.Seen().size(), 2u);
+  EXPECT_EQ(OnDisk(folder_), renamed);
+  int i = 0;
+  for (const char* name : {"Zulu.mp3", "Alpha.mp3", "Mike.mp3"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test::TempDir::Read(folder_ + "/" + name), bytes[static_cast<std::size_t>(i++)]);
+  }
+  EXPECT_EQ(Files(), paired);
+
+  // A mask that lists the same names keeps the order and the selection.
+  ClickRow("fileList", 1);
+  Child<QLineEdit>("maskEdit")->setText("*.mp3;*.wav");
+  EXPECT_EQ(Files(), paired);
+  EXPECT_EQ(window_->Listing().SelectedName(), "Alpha.mp3");
+  EXPECT_TRUE(Child<QLabel>("orderLabel")->isVisible());
+
+  window_->RefreshListing();
+  EXPECT_EQ(Files(), QStringList({"Alpha.mp3", "Mike.mp3", "notes.mp3", "Zulu.mp3"}));
+  EXPECT_FALSE(Child<QLabel>("orderLabel")->isVisible());
+}
+
+// Closing the summary box puts the keyboard back into the titles box.
+TEST_F(MainWindowTest, FocusIsInTheTitlesBoxAfterTheSummary) {
+  TypeTitles({"One"});
+  Child<QListView>("fileList")->setFocus();
+  BoxCloser closer([](const SeenBox&) {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+  });
+  PressCtrlR();
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window_.get(); }));
+  EXPECT_EQ(QApplication::focusWidget(), Child<QPlainTextEdit>("titlesEdit"));
+}
+
+// The keyboard's current preview line shows its reason in the status bar, and screen readers
+// read it as the line's description.
+TEST_F(MainWindowTest, CurrentPreviewLineShowsItsReason) {
+  TypeTitles({"One", "x/y"});
+  auto* preview = Child<QListView>("previewView");
+  auto* status = Child<QStatusBar>("statusBar");
+  preview->setFocus();
+  QTest::keyClick(preview, Qt::Key_Home);
+  QTest::keyClick(preview, Qt::Key_Down);
+  const QModelIndex failing = preview->model()->index(1, 0);
+  ASSERT_EQ(preview->currentIndex(), failing);
+  const QString reason = failing.data(Qt::ToolTipRole).toString();
+  EXPECT_EQ(reason, "Will fail: the name holds \"/\"");
+  EXPECT_EQ(status->currentMessage(), reason);
+  EXPECT_EQ(failing.data(Qt::AccessibleDescriptionRole).toString(), reason);
+  QTest::keyClick(preview, Qt::Key_Up);
+  EXPECT_EQ(status->currentMessage(),
+            preview->model()->index(0, 0).data(Qt::ToolTipRole).toString());
+  EXPECT_NE(status->currentMessage(), reason);
+}
+
 TEST_F(MainWindowTest, RenameFillsTheTagsWhenAsked) {
   ClickCheckBox();
   QTest::keyClicks(Child<QLineEdit>("artistEdit"), "Band");
@@ -399,7 +482,7 @@ TEST_F(MainWindowTest, ProgressDialogIgnoresCloseRequestsUntilTheSummaryIsClosed
   EXPECT_EQ(progress.result(), QDialog::Accepted);
 }
 
-TEST_F(MainWindowTest, FailedRefreshAtTheEndShowsTheErrorAndLeavesTheDialogOpen) {
+TEST_F(MainWindowTest, FailedRefreshAtTheEndNamesTheFolderAndClosesTheDialog) {
   const std::string gone = dir_ / "Gone";
   fs::create_directory(gone);
   dir_.Write("Gone/s.mp3", std::string(50, 's'));  // too short for a tag
@@ -407,25 +490,42 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndShowsTheErrorAndLeavesTheDialogOpen)
   ClickCheckBox();
   TypeTitles({"New"});
   TfrmProgress& progress = window_->Progress();
-  bool openAfterError = false;
   BoxCloser closer([&](const SeenBox& box) {
     if (box.Text.startsWith("Can not save tag")) fs::rename(gone, dir_ / "Moved");
-    if (box.Icon == QMessageBox::Critical)
-      QTimer::singleShot(30, &progress, [&] {
-        openAfterError = progress.isVisible();
-        progress.close();
-      });
   });
   PressCtrlR();
   ASSERT_EQ(closer.Seen().size(), 2u);
   EXPECT_EQ(closer.Seen()[0].Text, "Can not save tag to the file: New.mp3");
   EXPECT_EQ(closer.Seen()[0].Title, "Tallowmere 1.01");
-  EXPECT_EQ(closer.Seen()[1].Text, "File not found.");
+  EXPECT_EQ(closer.Seen()[1].Text,
+            QString::fromStdString("Can not read the folder " + gone + " again: File not found."));
   EXPECT_EQ(closer.Seen()[1].Title, "Tallowmere 1.01");
-  EXPECT_TRUE(openAfterError);
+  EXPECT_EQ(closer.Seen()[1].Icon, QMessageBox::Critical);
   EXPECT_FALSE(progress.isVisible());
-  EXPECT_EQ(window_->StatusText(), "Processing...");
+  EXPECT_EQ(window_->StatusText(), "Renamed; the folder could not be read again");
   EXPECT_EQ(OnDisk(dir_ / "Moved"), std::vector<std::string>({"New.mp3"}));
+}
+
+// A folder deleted after it was listed: the run does not start, the box names the folder, and
+// neither a dialog nor "Processing..." is left behind.
+TEST_F(MainWindowTest, RenameInADeletedFolderDoesNotStart) {
+  const std::string gone = dir_ / "Gone";
+  fs::create_directory(gone);
+  dir_.Write("Gone/s.mp3", Mp3Bytes());
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(gone));
+  TypeTitles({"New"});
+  fs::remove_all(gone);
+  BoxCloser closer;
+  PressCtrlR();
+  QTest::qWait(20);
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(closer.Seen()[0].Text.contains(QString::fromStdString(gone)))
+      << closer.Seen()[0].Text.toStdString();
+  EXPECT_FALSE(window_->Progress().isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(window_->StatusText(), "Nothing was renamed");
+  EXPECT_FALSE(fs::exists(gone));
 }
 
 TEST_F(MainWindowTest, PanelShowsTheAnalysisAndTheMessages) {
@@ -641,6 +741,19 @@ TEST_F(MainWindowTest, MenusHaveMnemonics) {
   }
 }
 
+// Every command of the File menu has its key, and no two share one.
+TEST_F(MainWindowTest, FileMenuCommandsHaveTheirOwnKeys) {
+  QList<QKeySequence> keys;
+  for (QAction* action : Child<QMenu>("fileMenu")->actions()) {
+    if (action->isSeparator()) continue;
+    SCOPED_TRACE(action->text().toStdString());
+    EXPECT_FALSE(action->shortcut().isEmpty());
+    EXPECT_FALSE(keys.contains(action->shortcut()));
+    keys << action->shortcut();
+  }
+  EXPECT_EQ(Child<QAction>("loadTitlesAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+}
+
 TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
   auto* list = Child<QListView>("fileList");
   const QRect rect = list->visualRect(list->model()->index(2, 0));
@@ -667,13 +780,75 @@ TEST_F(MainWindowTest, ResizeGivesTheSidePanesAThirdOfTheWidthLessThree) {
 TEST_F(MainWindowTest, LabelsAreWholeAtTheLeastWindowSize) {
   ClickCheckBox();
   window_->resize(window_->minimumSize());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->size() == QSize(600, 400); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->size() == window_->minimumSize(); }, 2000));
   QTest::qWait(20);
   for (QLabel* label : window_->findChildren<QLabel*>()) {
     if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;
     SCOPED_TRACE(label->text().toStdString());
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
               label->contentsRect().width() - label->indent() - 2 * label->margin());
+  }
+}
+
+// At the least window size every control of the bottom panels lies wholly inside its panel,
+// none over another, and no caption is cut; in English and in German, and in the progress
+// dialog. (A 2x scale doubles every size alike: 1200x800 then holds what 600x400 holds here.)
+TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    std::optional<test::German> translation;
+    if (german) {
+      translation.emplace();
+      ASSERT_TRUE(translation->Loaded());
+    }
+    TfrmMain window;
+    window.show();
+    EXPECT_EQ(window.minimumWidth(), 600);
+    EXPECT_GE(window.minimumHeight(), 400);
+    window.resize(window.minimumSize());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }));
+    QTest::qWait(20);
+    auto* info = window.findChild<QWidget*>("infoPanel");
+    auto* tags = window.findChild<QWidget*>("tagsCheck");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(tags, nullptr);
+    QWidget* progressDialog = &window.Progress();
+    progressDialog->ensurePolished();
+    for (QWidget* panel : {info, tags->parentWidget(), progressDialog}) {
+      SCOPED_TRACE(panel->objectName().toStdString());
+      if (panel != progressDialog) {
+        EXPECT_TRUE(panel->isVisible());
+        // Wholly inside its pane, which lies wholly above the status bar.
+        const QWidget* pane = panel->parentWidget();
+        EXPECT_TRUE(pane->rect().contains(QRect(panel->mapTo(pane, QPoint(0, 0)), panel->size())));
+        const QWidget* central = window.centralWidget();
+        EXPECT_TRUE(
+            central->rect().contains(QRect(pane->mapTo(central, QPoint(0, 0)), pane->size())));
+      }
+      std::vector<QRect> placed;
+      for (QWidget* control : panel->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(panel) || control->parentWidget()->inherits("QAbstractSpinBox"))
+          continue;
+        const bool text = qobject_cast<QLabel*>(control) || qobject_cast<QCheckBox*>(control);
+        if (!text && !qobject_cast<QLineEdit*>(control)) continue;
+        SCOPED_TRACE(control->objectName().toStdString() + " " +
+                     (qobject_cast<QLabel*>(control)
+                          ? qobject_cast<QLabel*>(control)->text().toStdString()
+                      : qobject_cast<QCheckBox*>(control)
+                          ? qobject_cast<QCheckBox*>(control)->text().toStdString()
+                          : std::string()));
+        const QRect rect(control->mapTo(panel, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(panel->rect().contains(rect))
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        EXPECT_GE(control->height(), control->minimumSizeHint().height());
+        auto* label = qobject_cast<QLabel*>(control);
+        if (text && !(label && (label->wordWrap() || label->text().isEmpty()))) {
+          EXPECT_GE(control->width(), control->sizeHint().width());
+        }
+        for (const QRect& other : placed) EXPECT_FALSE(other.intersects(rect));
+        placed.push_back(rect);
+      }
+    }
   }
 }
 
@@ -712,8 +887,11 @@ TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
     std::vector<std::string> calls;
     std::vector<std::string> boxes;
   } rows[] = {
-      {"refresh works", false, {"refresh", "preview", "status Done", "summary 1/1"}, {}},
-      {"refresh fails", true, {"refresh"}, {"File not found."}},
+      {"refresh works",
+       false,
+       {"finished b.mp3 -> One.mp3", "refresh", "preview", "status Done", "summary 1/1"},
+       {}},
+      {"refresh fails", true, {"finished b.mp3 -> One.mp3", "refresh"}, {"File not found."}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -722,6 +900,12 @@ TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
     const RenamePlan plan = BuildRenamePlan({"b.mp3"}, {"One"}, 0, 0, false);
     std::vector<std::string> calls;
     RenameRunCallbacks callbacks;
+    callbacks.RunFinished = [&](const RenamePlan& ran, const RenameSummary& summary) {
+      ASSERT_EQ(summary.Outcomes.size(), 1u);
+      EXPECT_EQ(ran.Entries.size(), 1u);
+      calls.push_back("finished " + summary.Outcomes[0].OldName + " -> " +
+                      summary.Outcomes[0].NewName);
+    };
     callbacks.RefreshListing = [&] {
       calls.push_back("refresh");
       if (row.refreshFails) throw FileSystemError(2);
@@ -735,11 +919,8 @@ TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
     TfrmProgress progress;
     TID3v1 tag;
     std::vector<std::string> boxes;
-    BoxCloser closer([&](const SeenBox& box) {
-      boxes.push_back(box.Text.toStdString());
-      // After the error box the dialog stays open until it is closed.
-      QTimer::singleShot(30, &progress, [&progress] { progress.close(); });
-    });
+    // After the error box the dialog closes by itself.
+    BoxCloser closer([&](const SeenBox& box) { boxes.push_back(box.Text.toStdString()); });
     RenameRequest request;
     request.Plan = plan;
     request.DirectoryText = dir.Path();
@@ -747,7 +928,8 @@ TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
     const int result = progress.Execute(std::move(request), tag, std::move(callbacks));
     EXPECT_EQ(calls, row.calls);
     EXPECT_EQ(boxes, row.boxes);
-    EXPECT_EQ(result, row.refreshFails ? QDialog::Rejected : QDialog::Accepted);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(progress.isVisible());
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.Path()))
       if (entry.is_regular_file()) names.push_back(entry.path().filename());

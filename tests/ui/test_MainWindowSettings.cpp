@@ -1,7 +1,9 @@
 // The window with its settings file, manual and About box: restore, start-up failure, writing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -9,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,7 +85,7 @@ class WindowSettingsTest : public ::testing::Test {
 };
 
 TEST_F(WindowSettingsTest, DirectoryMaskAndPlacementComeBackInTheNextRun) {
-  const QRect placed(40, 50, 700, 450);
+  const QRect placed(40, 50, 700, 500);
   {
     auto window = Start();
     ASSERT_TRUE(window);
@@ -244,6 +248,50 @@ TEST_F(WindowSettingsTest, DocsOpensTheManualAndAboutShowsTheBox) {
   Child<QAction>(*window, "aboutAction")->trigger();
   EXPECT_EQ(version, "1.01");
   EXPECT_TRUE(window->findChildren<TfrmAbout*>().isEmpty());
+}
+
+// Whether the process has a handler for SIGTERM, as its status in /proc tells.
+bool CatchesSigterm(qint64 pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+  return false;
+}
+
+// SIGTERM ends the program also when its settings cannot be written: the failure goes to
+// standard error, as no one is there to close a box.
+TEST(Program, SigtermWithSettingsThatCannotBeWrittenReportsAndEnds) {
+  test::TempDir dir;
+  fs::create_directory(dir / "Music");
+  fs::create_directory(dir / "config");
+  // A read-only folder, or for root, who writes there all the same, a path below a file.
+  std::string settings = dir / "config/tlm.xml";
+  if (::geteuid() == 0) {
+    dir.Write("plain", "x");
+    settings = dir / "plain/tlm.xml";
+  } else {
+    ::chmod((dir / "config").c_str(), 0555);
+  }
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("TALLOWMERE_SETTINGS", QString::fromStdString(settings));
+  environment.insert("HOME", QString::fromStdString(dir / "Music"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TLM_WINDOW_PROGRAM), {});
+  ASSERT_TRUE(program.waitForStarted());
+  const bool ready = QTest::qWaitFor([&] { return CatchesSigterm(program.processId()); }, 60000);
+  ASSERT_TRUE(ready);
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  const bool ended = program.waitForFinished(60000);
+  if (!ended) program.kill();
+  ::chmod((dir / "config").c_str(), 0755);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  const QString errors = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_TRUE(errors.contains(QString::fromStdString(settings))) << errors.toStdString();
 }
 
 }  // namespace

@@ -195,7 +195,14 @@ TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
   EXPECT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, QModelIndex()));
   EXPECT_EQ(Files(), QStringList({"c.mp3", "d.mp3", "b.mp3", "a.mp3"}));
 
-  // Changing the mask reads the folder again, in the listing's order.
+  // A mask that lists the same names keeps the order; one that lists others shows the
+  // listing's order again.
+  Child<QLineEdit>("maskEdit")->setText("*.MP3");
+  EXPECT_EQ(Files(), QStringList({"c.mp3", "d.mp3", "b.mp3", "a.mp3"}));
+  EXPECT_TRUE(ManualOrderShown());
+  Child<QLineEdit>("maskEdit")->setText("a*;b*;c*");
+  EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_FALSE(ManualOrderShown());
   Child<QLineEdit>("maskEdit")->setText("*.MP3");
   EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
   EXPECT_FALSE(ManualOrderShown());

@@ -30,6 +30,13 @@ TEST(SplitTitleLines, LineBreaks) {
       {"cr then crlf is an empty line", "a\r\r\nb", {"a", "", "b"}},
       {"lf then cr is an empty line", "a\n\rb", {"a", "", "b"}},
       {"last line without an end", "a\nb", {"a", "b"}},
+      {"line separator", "a\u2028b", {"a", "b"}},
+      {"paragraph separator", "a\u2029b\u2029", {"a", "b"}},
+      {"separator then lf is an empty line", "a\u2029\nb", {"a", "", "b"}},
+      {"other characters of the same lead byte",
+       "\u2026\u20ac\u2027\u202a",
+       {"\u2026\u20ac\u2027\u202a"}},
+      {"a cut separator is text", "a\xE2\x80", {"a\xE2\x80"}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -471,11 +471,11 @@
     </message>
     <message>
         <source>Trim Left</source>
-        <translation>Links</translation>
+        <translation>Vorn</translation>
     </message>
     <message>
         <source>Trim Right</source>
-        <translation>Rechts</translation>
+        <translation>Hinten</translation>
     </message>
     <message>
         <source>Paste a list of the new names here</source>
@@ -487,7 +487,7 @@
     </message>
     <message>
         <source>Also write ID3v2 tags</source>
-        <translation>Auch ID3v2-Tags schreiben</translation>
+        <translation>Auch ID3v2 schreiben</translation>
     </message>
     <message>
         <source>Write track numbers</source>
@@ -575,7 +575,7 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     </message>
     <message>
         <source>%1, %2 will fail</source>
-        <translation>%1, scheitern werden: %2</translation>
+        <translation>%1, %2 mit Fehler</translation>
     </message>
     <message>
         <source>No such folder; the list shows %1</source>
@@ -646,8 +646,8 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <translation>Eigene Reihenfolge</translation>
     </message>
     <message>
-        <source>The files are paired in the order you set; changing the mask or the folder, or a rename, restores the listing order</source>
-        <translation>Die Dateien werden in Ihrer Reihenfolge zugeordnet; eine andere Maske, ein anderer Ordner oder ein Umbenennen stellt die Reihenfolge der Liste wieder her</translation>
+        <source>The files are paired in the order you set, or the order of the last rename; a mask that lists the same files keeps it, another folder or other files restore the listing order</source>
+        <translation>Die Dateien werden in Ihrer Reihenfolge oder der des letzten Umbenennens zugeordnet; eine Maske, die dieselben Dateien zeigt, behält sie bei, ein anderer Ordner oder andere Dateien stellen die Reihenfolge der Liste wieder her</translation>
     </message>
     <message>
         <source>Move Up</source>
@@ -667,15 +667,31 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     </message>
     <message>
         <source>1 duration differs</source>
-        <translation>1 Dauer weicht ab</translation>
+        <translation>Dauer weicht bei 1 Datei ab</translation>
     </message>
     <message>
         <source>%1 durations differ</source>
-        <translation>%1 Dauern weichen ab</translation>
+        <translation>Dauer weicht bei %1 Dateien ab</translation>
     </message>
     <message>
         <source>Blank fields keep what the file&apos;s ID3v2 tag says.</source>
         <translation>Leere Felder behalten den Wert aus dem ID3v2-Tag.</translation>
+    </message>
+    <message>
+        <source>Nothing was renamed</source>
+        <translation>Nichts wurde umbenannt</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist any more; nothing was renamed</source>
+        <translation>Den Ordner %1 gibt es nicht mehr; nichts wurde umbenannt</translation>
+    </message>
+    <message>
+        <source>Renamed; the folder could not be read again</source>
+        <translation>Umbenannt; der Ordner konnte nicht neu gelesen werden</translation>
+    </message>
+    <message>
+        <source>Can not read the folder %1 again: %2</source>
+        <translation>Der Ordner %1 kann nicht neu gelesen werden: %2</translation>
     </message>
 </context>
 <context>
