@@ -49,8 +49,9 @@ std::string DecodeText(std::string_view raw) {
       continue;
     }
     const std::string_view rest = raw.substr(i + 1);
-    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
-                                    [&](const auto& entry) { return rest.starts_with(entry.first); });
+    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed), [&](const auto& entry) {
+      return rest.starts_with(entry.first);
+    });
     if (named != std::end(kNamed)) {
       out += named->second;
       i += named->first.size();
@@ -64,8 +65,7 @@ std::string DecodeText(std::string_view raw) {
       const auto [end, error] =
           std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
       const bool usable = error == std::errc() && end == digits.data() + digits.size() &&
-                          !digits.empty() && code <= 0x10FFFF &&
-                          (code < 0xD800 || code > 0xDFFF);
+                          !digits.empty() && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
       if (usable) {
         if (code < 0x100) {
           out += static_cast<char>(code);
@@ -369,8 +369,8 @@ std::string WriteSettingsXml(const XmlDocument& document) {
     const auto version = std::find_if(attributes.begin(), attributes.end(),
                                       [](const XmlAttribute& a) { return a.Name == "version"; });
     out += "<?xml";
-    AppendAttributes(out, {version != attributes.end() ? *version
-                                                       : XmlAttribute{"version", "1.0", '"'}});
+    AppendAttributes(
+        out, {version != attributes.end() ? *version : XmlAttribute{"version", "1.0", '"'}});
     out += " encoding=\"UTF-8\"";
     for (const XmlAttribute& a : attributes)
       if (a.Name == "standalone") AppendAttributes(out, {a});

@@ -84,8 +84,7 @@ Args::Args(const std::vector<std::string>& words, const std::vector<OptionSpec>&
       const OptionSpec& option = LongOption(word.substr(0, eq), specs);
       if (eq != std::string::npos && !option.TakesValue)
         throw UsageError("option " + option.Name + " takes no value");
-      take(option, i,
-           eq == std::string::npos ? std::nullopt : std::optional(word.substr(eq + 1)));
+      take(option, i, eq == std::string::npos ? std::nullopt : std::optional(word.substr(eq + 1)));
       continue;
     }
     // Short options, bundled: one that takes a value takes the rest of the word, or the next.

@@ -28,8 +28,9 @@ void ReadListing(DirectoryListing& listing, const std::string& directory, const 
     if (!listing.ViewCreated()) listing.CreateView();
   } catch (const FileSystemError& e) {
     // The message names the folder, in the system's words, and says so when it is a file.
-    const int err =
-        ResolveDirectory(listing.Directory(), directory).Error == ENOTDIR ? ENOTDIR : e.SystemError();
+    const int err = ResolveDirectory(listing.Directory(), directory).Error == ENOTDIR
+                        ? ENOTDIR
+                        : e.SystemError();
     throw FileSystemError(e.Code(), directory + ": " + (err != 0 ? SystemMessage(err) : e.what()));
   }
 }
@@ -230,10 +231,9 @@ int RunPlan(const std::vector<std::string>& words) {
 }  // namespace
 
 const Command kLsCommand{"ls", "ls [-z] [--mask MASK] DIR", RunLs};
-const Command kPlanCommand{
-    "plan",
-    "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
-    "         [--clean-titles] [--json] [-z] --titles FILE DIR",
-    RunPlan};
+const Command kPlanCommand{"plan",
+                           "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
+                           "         [--clean-titles] [--json] [-z] --titles FILE DIR",
+                           RunPlan};
 
 }  // namespace tlm::cli

@@ -5,8 +5,8 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <string_view>
 #include <iostream>
+#include <string_view>
 
 #include "app/JournalFolder.h"
 #include "cli/Commands.h"

@@ -71,9 +71,9 @@ TEST_F(CommandLineTest, GeneralOptions) {
   EXPECT_EQ(Tlm("ls ./missing").err, "tlm ls: ./missing: No such file or directory\n");
 
   // Output that cannot be written is an error, whatever the command, help included.
-  for (const char* args : {"ls . >/dev/full", "plan --titles - . </dev/null >/dev/full",
-                           "--help >/dev/full", "--version >/dev/full", "plan --help >/dev/full",
-                           "info --he >/dev/full"}) {
+  for (const char* args :
+       {"ls . >/dev/full", "plan --titles - . </dev/null >/dev/full", "--help >/dev/full",
+        "--version >/dev/full", "plan --help >/dev/full", "info --he >/dev/full"}) {
     SCOPED_TRACE(args);
     const auto full = test::RunCommand(
         "(cd '" + music_.Path() + "' && " TLM_BINARY " " + args + ")", scratch_.Path());
@@ -135,11 +135,10 @@ TEST_F(CommandLineTest, CleanTitlesFlagsAShiftedList) {
   EXPECT_EQ(dry.status, 0);
   EXPECT_EQ(dry.out.substr(0, dry.out.find("Files")),
             "a.mp3 -> One.mp3\nb.mp3 -> Three.mp3\nc.mp3 -> Four.mp3\n");
-  EXPECT_EQ(
-      dry.err,
-      "tlm rename: warning: Three.mp3: duration differs: 0:20 in the list, 0:12 in the file\n"
-      "tlm rename: warning: Four.mp3: duration differs: 0:30 in the list, 0:20 in the file\n"
-      "tlm rename: 3 titles for 4 files: 1 file without a title\n");
+  EXPECT_EQ(dry.err,
+            "tlm rename: warning: Three.mp3: duration differs: 0:20 in the list, 0:12 in the file\n"
+            "tlm rename: warning: Four.mp3: duration differs: 0:30 in the list, 0:20 in the file\n"
+            "tlm rename: 3 titles for 4 files: 1 file without a title\n");
 
   const std::string warned =
       "\"warnings\":[\"duration differs: 0:20 in the list, 0:12 in the file\"]";
@@ -223,15 +222,17 @@ TEST_F(CommandLineTest, JsonPlanAndRename) {
                          "as ?\"]"),
             std::string::npos)
       << dry.out;
-  EXPECT_NE(dry.out.find("{\"summary\":{\"processed\":3,\"renamed\":3,\"files\":4,\"titles\":3}}\n"),
-            std::string::npos)
+  EXPECT_NE(
+      dry.out.find("{\"summary\":{\"processed\":3,\"renamed\":3,\"files\":4,\"titles\":3}}\n"),
+      std::string::npos)
       << dry.out;
   const auto run = Tlm("rename --json --titles titles.txt .");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\"status\":\"renamed\""), std::string::npos);
   EXPECT_NE(run.out.find("\"status\":\"unchanged\""), std::string::npos);
-  EXPECT_NE(run.out.find("{\"summary\":{\"processed\":3,\"renamed\":3,\"files\":4,\"titles\":3}}\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("{\"summary\":{\"processed\":3,\"renamed\":3,\"files\":4,\"titles\":3}}\n"),
+      std::string::npos)
       << run.out;
 }
 
@@ -693,23 +694,22 @@ TEST_F(CommandLineTest, HelpFitsATerminal) {
     const auto help = Tlm(std::string(command) + "--help");
     EXPECT_EQ(help.status, 0);
     std::size_t start = 0;
-    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos;
-         start = end + 1)
+    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
       EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
   }
 }
 
 // Standard output closed by its reader while SIGPIPE is ignored: the system's reason, exit 2.
 TEST_F(CommandLineTest, ClosedPipeIsAWriteError) {
-  const auto run = test::RunCommand(
-      "cd '" + music_.Path() +
-          "' && python3 -c 'import os, signal, subprocess, sys\n"
-          "signal.signal(signal.SIGPIPE, signal.SIG_IGN)\n"
-          "r, w = os.pipe()\n"
-          "os.close(r)\n"
-          "sys.exit(subprocess.run([\"" TLM_BINARY "\", \"ls\", \".\"], stdout=w, "
-          "restore_signals=False).returncode)'",
-      scratch_.Path());
+  const auto run = test::RunCommand("cd '" + music_.Path() +
+                                        "' && python3 -c 'import os, signal, subprocess, sys\n"
+                                        "signal.signal(signal.SIGPIPE, signal.SIG_IGN)\n"
+                                        "r, w = os.pipe()\n"
+                                        "os.close(r)\n"
+                                        "sys.exit(subprocess.run([\"" TLM_BINARY
+                                        "\", \"ls\", \".\"], stdout=w, "
+                                        "restore_signals=False).returncode)'",
+                                    scratch_.Path());
   if (run.status == 127) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "tlm: write error: Broken pipe\n");
@@ -735,8 +735,7 @@ TEST_F(CommandLineTest, NamesAndProgressOnATerminal) {
   const auto onTerminal = [&](const std::string& args, const char* term) {
     auto run = test::RunCommand("cd '" + music_.Path() + "' && TERM=" + term +
                                     " TALLOWMERE_SETTINGS='" + state_.Path() +
-                                    "/tlm.xml' script -qec '" TLM_BINARY " " + args +
-                                    "' /dev/null",
+                                    "/tlm.xml' script -qec '" TLM_BINARY " " + args + "' /dev/null",
                                 scratch_.Path());
     run.out.erase(std::remove(run.out.begin(), run.out.end(), '\r'), run.out.end());
     return run;

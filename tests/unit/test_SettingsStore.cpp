@@ -94,8 +94,8 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
   SaveWindowSettings(store, w);
   store.Flush();
   EXPECT_EQ(ReadText(Path()),
-            Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>",
-                   "  <frmMain>", "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>",
+            Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <frmMain>",
+                   "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>",
                    "    <Flags>0</Flags>", "    <PixelsPerInch>96</PixelsPerInch>",
                    "    <MinMaxPos_1024x768_>-1,-1,-1,-1</MinMaxPos_1024x768_>",
                    "    <MinMaxPos>-1,-1,-1,-1</MinMaxPos>",
@@ -125,11 +125,13 @@ TEST_F(SettingsStoreTest, ValuesSurviveAWriteAndARead) {
       {"trailing blanks kept", "dir  ", "<V>dir  </V>", "dir  "},
       {"leading blanks as references", " \t\r\ndir", "<V>&#x20;&#x9;&#xD;&#xA;dir</V>",
        " \t\r\ndir"},
-      {"UTF-8 bytes raw", "M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5", "<V>M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5</V>",
+      {"UTF-8 bytes raw", "M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5",
+       "<V>M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5</V>",
        "M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5"},
-      {"stray bytes as references", "a\xFF\x80z\xC3", "<V>a&#xFF;&#x80;z&#xC3;</V>", "a\xFF\x80z\xC3"},
-      {"control characters as references", std::string("a\0\x01\x7F", 4), "<V>a&#x0;&#x1;&#x7F;</V>",
-       std::string("a\0\x01\x7F", 4)},
+      {"stray bytes as references", "a\xFF\x80z\xC3", "<V>a&#xFF;&#x80;z&#xC3;</V>",
+       "a\xFF\x80z\xC3"},
+      {"control characters as references", std::string("a\0\x01\x7F", 4),
+       "<V>a&#x0;&#x1;&#x7F;</V>", std::string("a\0\x01\x7F", 4)},
       {"line breaks inside", "a\r\nb\n", "<V>a&#xD;&#xA;b&#xA;</V>", "a\r\nb\n"},
   };
   for (const auto& row : rows) {
@@ -173,8 +175,7 @@ TEST_F(SettingsStoreTest, FileIsWellFormedXml) {
     if (xmllint) {
       EXPECT_EQ(std::system(("xmllint --noout '" + Path() + "'").c_str()), 0) << text;
       // A byte that is not UTF-8 reads elsewhere as the character of its value.
-      const std::string expected =
-          row.folder.ends_with("\xE9") ? "/music/caf\xC3\xA9" : row.folder;
+      const std::string expected = row.folder.ends_with("\xE9") ? "/music/caf\xC3\xA9" : row.folder;
       const std::string read = dir_ / "read.txt";
       ASSERT_EQ(std::system(("xmllint --xpath 'string(//JvDirectoryEdit1_Text)' '" + Path() +
                              "' >'" + read + "'")
@@ -199,14 +200,15 @@ TEST_F(SettingsStoreTest, OldFilesStillRead) {
       {"raw greater-than", "a>b", "a>b"},
       {"UTF-8 bytes under the old declaration", "M\xC3\xBCsik", "M\xC3\xBCsik"},
       {"references read", "&lt;&gt;&amp;&quot;&apos;&#65;&#x263A;", "<>&\"'A\xE2\x98\xBA"},
-      {"broken references kept", "&#xD800; &#x110000; &#; &#12a;", "&#xD800; &#x110000; &#; &#12a;"},
+      {"broken references kept", "&#xD800; &#x110000; &#; &#12a;",
+       "&#xD800; &#x110000; &#; &#12a;"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const SettingsStore store =
-        Loaded("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  "
-               "<frmMain>\r\n    <V>" +
-               row.inFile + "</V>\r\n  </frmMain>\r\n</Configuration>\r\n");
+    const SettingsStore store = Loaded(
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  "
+        "<frmMain>\r\n    <V>" +
+        row.inFile + "</V>\r\n  </frmMain>\r\n</Configuration>\r\n");
     EXPECT_EQ(store.ReadString("frmMain\\V", ""), row.value);
   }
 }
@@ -251,8 +253,7 @@ TEST_F(SettingsStoreTest, TolerantReading) {
     std::string file;
     std::string written;  // the file after Load and Flush
   } rows[] = {
-      {"empty file", "",
-       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration/>"})},
+      {"empty file", "", Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration/>"})},
       {"blanks only", " \r\n\t\n",
        Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration/>"})},
       {"no declaration, LF ends, end tags in other case",
@@ -261,8 +262,7 @@ TEST_F(SettingsStoreTest, TolerantReading) {
               "</Configuration>"})},
       {"declaration claims another encoding",
        "<?xml version='1.0' encoding='iso-8859-1' standalone='yes'?><Configuration/>",
-       Lines({R"(<?xml version='1.0' encoding="UTF-8" standalone='yes'?>)",
-              "<Configuration/>"})},
+       Lines({R"(<?xml version='1.0' encoding="UTF-8" standalone='yes'?>)", "<Configuration/>"})},
       {"a comment before the root gets the declaration before it", "<!--c--><Configuration/>",
        Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<!--c-->", "<Configuration/>"})},
       {"a declaration after a comment moves first",
@@ -273,8 +273,8 @@ TEST_F(SettingsStoreTest, TolerantReading) {
        Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <A>v</A>",
               "</Configuration>"})},
       {"explicit empty element", "<Configuration><A></A><B>  </B></Configuration>",
-       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <A/>",
-              "  <B/>", "</Configuration>"})},
+       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <A/>", "  <B/>",
+              "</Configuration>"})},
       {"document type kept", "<!DOCTYPE Configuration [<!ENTITY a 'b'>]>\n<Configuration/>",
        Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)",
               "<!DOCTYPE Configuration [<!ENTITY a 'b'>]>", "<Configuration/>"})},
