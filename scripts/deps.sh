@@ -4,15 +4,16 @@
 # Run as root it calls apt-get directly, else through sudo.
 set -euo pipefail
 
-# Building and running: compiler, CMake, the libraries and Qt's tools.
+# Building and running: compiler, CMake, the libraries and Qt's tools. (Tags are read and
+# written by the program's own code: no tag library.)
 packages=(
-  g++ cmake ninja-build pkg-config dpkg-dev
-  libicu-dev libtag1-dev nlohmann-json3-dev
+  g++ cmake ninja-build dpkg-dev
+  libicu-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
 )
 # Testing: the test frameworks, fixture makers and readers, the display and validators.
 test_packages=(
-  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   lame twolame ffmpeg xvfb xauth python3 python3-mutagen eyed3 time
   desktop-file-utils appstream groff-base file libxml2-utils lintian
   fusefat dosfstools fuse3
