@@ -2,7 +2,13 @@
 #include "app/SettingsXml.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "platform/Text.h"
 
 namespace tlm {
 
@@ -11,7 +17,7 @@ namespace {
 // Deeper nesting is refused, so that a hostile file cannot exhaust the stack.
 constexpr int kMaxDepth = 200;
 
-constexpr std::string_view kDeclarationStart = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>";
+constexpr std::string_view kDeclarationStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::string_view kNewLine = "\r\n";
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -28,40 +34,97 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// "&lt;" and "&amp;" become "<" and "&"; every other byte stays as it is.
+// The five named references and character references ("&#233;", "&#xE9;") are read; anything
+// else that starts with "&" stays as it is, as older files wrote "&" raw. A reference to U+0080
+// to U+00FF stands for that one byte: the writer gives so the bytes of a name that are not
+// UTF-8.
 std::string DecodeText(std::string_view raw) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '&') {
-      const std::string_view rest = raw.substr(i + 1);
-      if (rest.starts_with("lt;")) {
-        out += '<';
-        i += 3;
-        continue;
-      }
-      if (rest.starts_with("amp;")) {
-        out += '&';
-        i += 4;
+    if (raw[i] != '&') {
+      out += raw[i];
+      continue;
+    }
+    const std::string_view rest = raw.substr(i + 1);
+    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed), [&](const auto& entry) {
+      return rest.starts_with(entry.first);
+    });
+    if (named != std::end(kNamed)) {
+      out += named->second;
+      i += named->first.size();
+      continue;
+    }
+    const std::size_t semicolon = rest.find(';');
+    if (rest.starts_with('#') && semicolon != std::string_view::npos && semicolon <= 9) {
+      const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+      const std::string_view digits = rest.substr(hex ? 2 : 1, semicolon - (hex ? 2 : 1));
+      std::uint32_t code = 0;
+      const auto [end, error] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+      const bool usable = error == std::errc() && end == digits.data() + digits.size() &&
+                          !digits.empty() && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+      if (usable) {
+        if (code < 0x100) {
+          out += static_cast<char>(code);
+        } else {
+          AppendUtf8(out, static_cast<char32_t>(code));
+        }
+        i += semicolon + 1;
         continue;
       }
     }
-    out += raw[i];
+    out += '&';
   }
   return out;
 }
 
-void AppendEncodedText(std::string& out, std::string_view value) {
+// Whether a UTF-8 character XML may hold raw starts at i; its length then, else 0.
+std::size_t XmlCharLength(std::string_view value, std::size_t i) {
+  const std::size_t length = Utf8CharLength(value, i);
+  if (length < 2 || i + length > value.size() || !IsValidUtf8(value.substr(i, length))) return 0;
+  // U+FFFE and U+FFFF are no XML characters.
+  if (value.substr(i, length) == "\xEF\xBF\xBE" || value.substr(i, length) == "\xEF\xBF\xBF")
+    return 0;
+  return length;
+}
+
+// Writes a value so that DecodeText gives it back: markup characters and the quote as named
+// references; control characters, blanks at the start and bytes that are not UTF-8 as
+// character references; UTF-8 characters raw.
+void AppendEncodedText(std::string& out, std::string_view value, char quote = 0) {
+  const auto reference = [&](unsigned char c) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    out += "&#x";
+    if (c >= 0x10) out += kDigits[c >> 4];
+    out += kDigits[c & 0xF];
+    out += ';';
+  };
+  bool leading = true;
   for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
+    const auto c = static_cast<unsigned char>(value[i]);
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
     if (c == '<') {
       out += "&lt;";
-    } else if (c == '&' && (value.substr(i + 1).starts_with("lt;") ||
-                            value.substr(i + 1).starts_with("amp;"))) {
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '&') {
       out += "&amp;";
+    } else if (quote != 0 && c == static_cast<unsigned char>(quote)) {
+      out += quote == '"' ? "&quot;" : "&apos;";
+    } else if (c < 0x20 || c == 0x7F || (leading && blank)) {
+      reference(c);
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (const std::size_t length = XmlCharLength(value, i); length > 0) {
+      out.append(value.substr(i, length));
+      i += length - 1;
     } else {
-      out += c;
+      reference(c);
     }
+    leading = leading && blank;
   }
 }
 
@@ -189,7 +252,7 @@ class Parser {
     const std::size_t end = s_.find(attribute.Quote, pos_);
     if (end == std::string_view::npos)
       Fail("the value of the attribute " + attribute.Name + " is not closed");
-    attribute.Value = s_.substr(pos_, end - pos_);
+    attribute.Value = DecodeText(s_.substr(pos_, end - pos_));
     pos_ = end + 1;
     return attribute;
   }
@@ -258,7 +321,7 @@ void AppendAttributes(std::string& out, const std::vector<XmlAttribute>& attribu
     out += a.Name;
     out += '=';
     out += a.Quote;
-    out += a.Value;
+    AppendEncodedText(out, a.Value, a.Quote);
     out += a.Quote;
   }
 }
@@ -293,30 +356,30 @@ void AppendElement(std::string& out, const XmlElement& element, std::size_t dept
 XmlDocument ParseSettingsXml(std::string_view bytes) { return Parser(bytes).Document(); }
 
 std::string WriteSettingsXml(const XmlDocument& document) {
+  // The declaration comes first, as XML wants it; the other prolog items follow in their order.
   std::string out;
-  bool hasDeclaration = false;
-  for (const XmlPrologItem& item : document.Prolog) {
-    if (item.IsDeclaration) {
-      hasDeclaration = true;
-      // The declaration always claims ISO-8859-1; version and standalone stay as read.
-      const auto version =
-          std::find_if(item.DeclarationAttributes.begin(), item.DeclarationAttributes.end(),
-                       [](const XmlAttribute& a) { return a.Name == "version"; });
-      out += "<?xml";
-      AppendAttributes(
-          out, {version != item.DeclarationAttributes.end() ? *version
-                                                            : XmlAttribute{"version", "1.0", '"'}});
-      out += " encoding=\"iso-8859-1\"";
-      for (const XmlAttribute& a : item.DeclarationAttributes)
-        if (a.Name == "standalone") AppendAttributes(out, {a});
-      out += "?>";
-    } else {
-      out += item.Markup;
-    }
-    out += kNewLine;
-  }
-  if (!hasDeclaration) {
+  const auto declaration =
+      std::find_if(document.Prolog.begin(), document.Prolog.end(),
+                   [](const XmlPrologItem& item) { return item.IsDeclaration; });
+  if (declaration == document.Prolog.end()) {
     out += kDeclarationStart;
+  } else {
+    // It claims UTF-8, as the writer writes; version and standalone stay as read.
+    const auto& attributes = declaration->DeclarationAttributes;
+    const auto version = std::find_if(attributes.begin(), attributes.end(),
+                                      [](const XmlAttribute& a) { return a.Name == "version"; });
+    out += "<?xml";
+    AppendAttributes(
+        out, {version != attributes.end() ? *version : XmlAttribute{"version", "1.0", '"'}});
+    out += " encoding=\"UTF-8\"";
+    for (const XmlAttribute& a : attributes)
+      if (a.Name == "standalone") AppendAttributes(out, {a});
+    out += "?>";
+  }
+  out += kNewLine;
+  for (const XmlPrologItem& item : document.Prolog) {
+    if (item.IsDeclaration) continue;
+    out += item.Markup;
     out += kNewLine;
   }
   AppendElement(out, document.Root, 0);

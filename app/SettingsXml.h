@@ -41,15 +41,18 @@ struct XmlDocument {
 };
 
 // Parses the bytes of a settings file. Empty input, or input of blanks and line breaks only,
-// gives an empty "Configuration" root. Values are kept as bytes; leading blanks of a text are
-// skipped, trailing ones kept, and "&lt;" and "&amp;" are the only references read.
+// gives an empty "Configuration" root. Values (texts and attributes) are kept as bytes, whatever
+// the declared encoding; leading blanks of a text are skipped, trailing ones kept. The five
+// named references and character references are read, a reference to U+0080..U+00FF as that
+// one byte; any other "&" stays as it is, as older files wrote it raw.
 // Throws SettingsError ("line N: what is wrong") on anything else that is not well-formed.
 XmlDocument ParseSettingsXml(std::string_view bytes);
 
-// The file's bytes: the prolog (an "iso-8859-1" declaration added at its end when it has
-// none), then the root, two blanks per depth, CR LF line ends, empty values as empty-element
-// tags. Values are written raw except "<" as "&lt;" and an "&" that would read as a
-// reference ("&lt;", "&amp;") as "&amp;", so that every value reads back unchanged.
+// The file's bytes, well-formed XML in UTF-8: the prolog (its declaration, or one added at its
+// end, claims "UTF-8"), then the root, two blanks per depth, CR LF line ends, empty values as
+// empty-element tags. Values are written as UTF-8, with "&", "<", ">" (and the quote, in an
+// attribute) as references, and control characters, leading blanks and bytes that are not
+// UTF-8 as character references, so that every value reads back unchanged.
 std::string WriteSettingsXml(const XmlDocument& document);
 
 }  // namespace tlm

@@ -1,4 +1,6 @@
 // tlm ls and tlm plan: the listing and the preview lines.
+#include <unistd.h>
+
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -25,9 +27,11 @@ void ReadListing(DirectoryListing& listing, const std::string& directory, const 
     }
     if (!listing.ViewCreated()) listing.CreateView();
   } catch (const FileSystemError& e) {
-    // The message names the folder, and says plainly when it is a file.
-    const bool file = ResolveDirectory(listing.Directory(), directory).Error == ENOTDIR;
-    throw FileSystemError(e.Code(), directory + ": " + (file ? "not a directory" : e.what()));
+    // The message names the folder, in the system's words, and says so when it is a file.
+    const int err = ResolveDirectory(listing.Directory(), directory).Error == ENOTDIR
+                        ? ENOTDIR
+                        : e.SystemError();
+    throw FileSystemError(e.Code(), directory + ": " + (err != 0 ? SystemMessage(err) : e.what()));
   }
 }
 
@@ -58,11 +62,13 @@ std::string EntryJson(const PlannedRename& entry, std::string_view status, Outco
   return line;
 }
 
-std::string SummaryJson(std::int32_t processed, std::int32_t renamed) {
+std::string SummaryJson(std::int32_t processed, std::int32_t renamed, std::size_t files,
+                        std::size_t titles) {
   std::string line;
   JsonWriter json(line);
   json.BeginObject().Key("summary").BeginObject();
-  json.Field("processed", processed).Field("renamed", renamed).EndObject().EndObject().EndLine();
+  json.Field("processed", processed).Field("renamed", renamed);
+  json.Field("files", files).Field("titles", titles).EndObject().EndObject().EndLine();
   return line;
 }
 
@@ -73,6 +79,45 @@ Prediction Predict(const PlanRequest& request) {
   for (const Outcome outcome : prediction.Outcomes)
     if (!IsFailure(outcome)) ++prediction.Renamed;
   return prediction;
+}
+
+std::size_t CountTitleLines(std::string_view text) {
+  // Split a piece at a time, so that a huge file's lines are never all held at once; each piece
+  // starts where a line starts.
+  constexpr std::size_t kPiece = 4096;
+  std::size_t count = 0;
+  for (;;) {
+    const auto lines = SplitTitleLineViews(text, kPiece + 1);
+    if (lines.size() <= kPiece) return count + lines.size();
+    count += kPiece;
+    text = text.substr(static_cast<std::size_t>(lines.back().data() - text.data()));
+  }
+}
+
+std::optional<std::string> CountMismatch(std::size_t titles, std::size_t files) {
+  if (titles == files) return std::nullopt;
+  const auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string text =
+      counted(titles, "title", "titles") + " for " + counted(files, "file", "files") + ": ";
+  if (titles > files) return text + counted(titles - files, "title", "titles") + " unused";
+  return text + counted(files - titles, "file", "files") + " without a title";
+}
+
+void ReportPlanOnStderr(const PlanRequest& request, const Prediction* prediction,
+                        std::string_view command) {
+  const NameStyle style(STDERR_FILENO);
+  if (prediction)
+    for (std::size_t i = 0; i < prediction->Outcomes.size(); ++i)
+      if (IsFailure(prediction->Outcomes[i])) {
+        const PlannedRename& entry = request.Plan.Entries[i];
+        std::cerr << "tlm " << command << ": will fail: "
+                  << ReportLine(style(entry.OldName), style(entry.NewName), prediction->Outcomes[i])
+                  << "\n";
+      }
+  if (const auto mismatch = CountMismatch(request.TitleCount, request.Listing.Count()))
+    std::cerr << "tlm " << command << ": " << *mismatch << "\n";
 }
 
 std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome) {
@@ -89,8 +134,11 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
   const std::string titlesText = DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes));
   ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
-  // Lines past the listed files pair with nothing: they are not kept, however many there are.
+  // Lines past the listed files pair with nothing: they are counted, not kept.
   request.TitleLines = SplitTitleLines(titlesText, request.Listing.Count());
+  request.TitleCount = request.TitleLines.size() < request.Listing.Count()
+                           ? request.TitleLines.size()
+                           : CountTitleLines(titlesText);
   std::vector<std::optional<std::int32_t>> listedDurations;
   if (args.Has("--clean-titles")) listedDurations = CleanTrackListLines(request.TitleLines);
   request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
@@ -121,51 +169,71 @@ std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t
 
 namespace {
 
+// Each output line ends in "\n", or in a NUL byte with -z.
+char LineEnd(const Args& args) { return args.Has("--null") ? '\0' : '\n'; }
+
 int RunLs(const std::vector<std::string>& words) {
-  const Args args(words, {{"--mask", true}});
+  const Args args(words, {{"--mask", true}, {"--null", false, 'z'}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   DirectoryListing listing;
   listing.SetLean(true);
   ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", kDefaultMask));
+  const char end = LineEnd(args);
+  const NameStyle style(end == '\n' && NameStyle(STDOUT_FILENO).Quotes());
   std::string out;
   constexpr std::size_t kFlushAt = 64 * 1024;
   for (std::size_t i = 0; i < listing.Count(); ++i) {
-    out += listing.NameView(i);
-    out += '\n';
+    if (style.Quotes()) {
+      out += style(listing.NameView(i));
+    } else {
+      out += listing.NameView(i);
+    }
+    out += end;
     if (out.size() >= kFlushAt) {
-      std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+      Write(out);
       out.clear();
     }
   }
-  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+  Write(out);
   return 0;
 }
 
 int RunPlan(const std::vector<std::string>& words) {
-  const Args args(words, PlanOptionSpecs());
+  std::vector<OptionSpec> specs = PlanOptionSpecs();
+  specs.push_back({"--null", false, 'z'});
+  const Args args(words, specs);
   PlanRequest request;
   BuildPlanRequest(args, request);
+  const char end = LineEnd(args);
+  const Prediction prediction = Predict(request);
+  ReportPlanOnStderr(request, &prediction, "plan");
   if (args.Has("--json")) {
-    const Prediction prediction = Predict(request);
     for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
       const PlannedRename& entry = request.Plan.Entries[i];
       const Outcome outcome = prediction.Outcomes[i];
-      Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome,
-                      WarningsOf(request, i, outcome, nullptr)));
+      std::string line = EntryJson(entry, PredictedStatus(entry, outcome), outcome,
+                                   WarningsOf(request, i, outcome, nullptr));
+      line.back() = end;
+      Write(line);
     }
     return 0;
   }
-  for (const auto& line : PreviewLines(request.Plan)) PrintLine(line);
+  const NameStyle style(end == '\n' && NameStyle(STDOUT_FILENO).Quotes());
+  std::string out;
+  for (const auto& line : PreviewLines(request.Plan)) {
+    out += style(line);
+    out += end;
+  }
+  Write(out);
   return 0;
 }
 
 }  // namespace
 
-const Command kLsCommand{"ls", "ls [--mask MASK] DIR", RunLs};
-const Command kPlanCommand{
-    "plan",
-    "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--clean-titles]\n"
-    "         [--json] --titles FILE DIR",
-    RunPlan};
+const Command kLsCommand{"ls", "ls [-z] [--mask MASK] DIR", RunLs};
+const Command kPlanCommand{"plan",
+                           "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
+                           "         [--clean-titles] [--json] [-z] --titles FILE DIR",
+                           RunPlan};
 
 }  // namespace tlm::cli

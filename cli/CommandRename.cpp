@@ -4,7 +4,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "app/JournalFolder.h"
 #include "cli/Commands.h"
@@ -18,12 +20,19 @@ namespace tlm::cli {
 
 namespace {
 
-// A one-line progress bar on a terminal; nothing otherwise.
+// A terminal that takes the "erase to the end of the line" sequence: TERM names one.
+bool TerminalErases() {
+  const char* term = std::getenv("TERM");
+  return term && *term && std::string_view(term) != "dumb";
+}
+
+// A one-line progress bar on a terminal; nothing otherwise. A terminal without the erase
+// sequence gets blanks over the last line instead.
 class TerminalProgress : public RenameProgress {
  public:
-  TerminalProgress() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+  TerminalProgress() : enabled_(::isatty(STDERR_FILENO) == 1), erases_(TerminalErases()) {}
   ~TerminalProgress() override {
-    if (enabled_ && drawn_) std::cerr << "\r\033[K" << std::flush;
+    if (enabled_ && drawn_) std::cerr << "\r" << Erase("") << "\r" << std::flush;
   }
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -42,13 +51,24 @@ class TerminalProgress : public RenameProgress {
     if (!enabled_) return;
     constexpr int kWidth = 30;
     const int filled = max_ > 0 ? static_cast<int>(std::int64_t{position_} * kWidth / max_) : 0;
-    std::cerr << "\r\033[K[" << std::string(static_cast<std::size_t>(filled), '#')
-              << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << percent_
-              << " " << file_ << std::flush;
+    const std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                             std::string(static_cast<std::size_t>(kWidth - filled), ' ') + "] " +
+                             percent_ + " " + ShellQuoted(file_);
+    std::cerr << "\r" << Erase(line) << std::flush;
     drawn_ = true;
   }
 
+  // The line, after what erases the last one: the sequence, or blanks past the new line's end.
+  std::string Erase(const std::string& line) {
+    std::string out = erases_ ? "\033[K" + line : line;
+    if (!erases_ && line.size() < shown_) out.append(shown_ - line.size(), ' ');
+    shown_ = line.size();
+    return out;
+  }
+
   bool enabled_;
+  bool erases_;
+  std::size_t shown_ = 0;
   bool drawn_ = false;
   std::int32_t max_ = 0, position_ = 0;
   std::string percent_, file_;
@@ -142,6 +162,7 @@ std::vector<FileFacts> FactsOf(const PlanRequest& request, const std::optional<T
 int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, bool json) {
   const Prediction prediction = Predict(request);
   const std::vector<FileFacts> facts = FactsOf(request, tags);
+  const NameStyle shown(STDOUT_FILENO), shownOnStderr(STDERR_FILENO);
   for (std::size_t i = 0; i < prediction.Outcomes.size(); ++i) {
     const PlannedRename& entry = request.Plan.Entries[i];
     const Outcome outcome = prediction.Outcomes[i];
@@ -150,13 +171,15 @@ int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, boo
       Write(EntryJson(entry, PredictedStatus(entry, outcome), outcome, warnings));
       continue;
     }
-    PrintLine(PredictionLine(entry.OldName, entry.NewName, outcome));
+    PrintLine(PredictionLine(shown(entry.OldName), shown(entry.NewName), outcome));
     for (const auto warning : warnings)
-      std::cerr << "tlm rename: warning: " << entry.NewName << ": " << warning << "\n";
+      std::cerr << "tlm rename: warning: " << shownOnStderr(entry.NewName) << ": " << warning
+                << "\n";
   }
+  ReportPlanOnStderr(request, nullptr, "rename");
   const auto processed = static_cast<std::int32_t>(prediction.Outcomes.size());
   if (json)
-    Write(SummaryJson(processed, prediction.Renamed));
+    Write(SummaryJson(processed, prediction.Renamed, request.Listing.Count(), request.TitleCount));
   else
     PrintSummary(processed, prediction.Renamed);
   return prediction.Renamed < processed ? 1 : 0;
@@ -171,6 +194,7 @@ int RunRename(const std::vector<std::string>& words) {
   if (args.Has("--dry-run")) return DryRun(request, tags, json);
   const std::vector<FileFacts> facts =
       json ? FactsOf(request, tags) : std::vector<FileFacts>(request.Plan.Entries.size());
+  ReportPlanOnStderr(request, nullptr, "rename");
 
   RenameRunHooks hooks;
   hooks.TagRequested = [asked = tags.has_value()] { return asked; };
@@ -202,13 +226,16 @@ int RunRename(const std::vector<std::string>& words) {
   }
   bool tagFailed = false;
   bool stopped = false;
+  const NameStyle shownOnStderr(STDERR_FILENO);
   for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
     const EntryOutcome& outcome = summary.Outcomes[i];
     const PlannedRename& entry = request.Plan.Entries[i];
     stopped = stopped || outcome.Result == Outcome::Stopped;
     if (!outcome.Renamed && outcome.Result != Outcome::Stopped)
       std::cerr << "tlm rename: not renamed: "
-                << ReportLine(outcome.OldName, outcome.NewName, outcome.Result) << "\n";
+                << ReportLine(shownOnStderr(outcome.OldName), shownOnStderr(outcome.NewName),
+                              outcome.Result)
+                << "\n";
     // A tag that could not be saved was told during the run; a skipped one is told here.
     if (outcome.TagSkipped != TagSkip::None && !outcome.TagSaveFailed)
       std::cerr << "tlm rename: " << TagMessage(outcome) << "\n";
@@ -227,7 +254,8 @@ int RunRename(const std::vector<std::string>& words) {
     }
   }
   if (json)
-    Write(SummaryJson(summary.Processed, summary.Renamed));
+    Write(SummaryJson(summary.Processed, summary.Renamed, request.Listing.Count(),
+                      request.TitleCount));
   else
     PrintSummary(summary.Processed, summary.Renamed);
   if (stopped) {
@@ -248,10 +276,10 @@ void PrintSummary(std::int32_t processed, std::int32_t renamed) {
 
 const Command kRenameCommand{
     "rename",
-    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering] [--clean-titles]\n"
-    "           [--dry-run] [--json] [--no-undo] [--tags [--artist A] [--album B] [--year Y] "
-    "[--comment C]\n"
-    "           [--id3v2] [--track-numbers]]\n"
+    "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
+    "           [--clean-titles] [--dry-run] [--json] [--no-undo]\n"
+    "           [--tags [--artist A] [--album B] [--year Y] [--comment C]\n"
+    "                   [--id3v2] [--track-numbers]]\n"
     "           --titles FILE DIR",
     RunRename};
 

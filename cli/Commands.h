@@ -47,14 +47,17 @@ std::string EntryJson(const PlannedRename& entry, std::string_view status, Outco
                       const std::vector<std::string_view>& warnings,
                       const std::optional<std::string_view>& tag = std::nullopt,
                       std::string_view tagReason = {});
-// {"summary": {"processed": N, "renamed": M}}
-std::string SummaryJson(std::int32_t processed, std::int32_t renamed);
+// {"summary": {"processed": N, "renamed": M, "files": F, "titles": T}}: F files listed, T title
+// lines given.
+std::string SummaryJson(std::int32_t processed, std::int32_t renamed, std::size_t files,
+                        std::size_t titles);
 
 // The listing of the single positional DIR and the plan built from the plan options.
 struct PlanRequest {
   std::string DirectoryText;
   DirectoryListing Listing;
-  std::vector<std::string> TitleLines;
+  std::vector<std::string> TitleLines;  // the lines that pair with a file
+  std::size_t TitleCount = 0;           // every line of the titles text
   RenamePlan Plan;
   // With --clean-titles: per plan entry, the warning that its file's duration is not the one
   // its line carried.
@@ -63,6 +66,12 @@ struct PlanRequest {
 // Throws UsageError for bad options, FileSystemError for an unreadable directory and
 // std::runtime_error for an unreadable titles file.
 void BuildPlanRequest(const Args& args, PlanRequest& request);
+
+// The number of title lines in a titles text, as SplitTitleLines splits it.
+std::size_t CountTitleLines(std::string_view text);
+// "7 titles for 5 files: 2 titles unused", "5 titles for 7 files: 2 files without a title", or
+// nothing when the numbers agree.
+std::optional<std::string> CountMismatch(std::size_t titles, std::size_t files);
 
 // The prediction of every entry, as `tlm plan --json` and the dry run print it.
 struct Prediction {
@@ -75,6 +84,10 @@ Prediction Predict(const PlanRequest& request);
 // the duration's. The views may point into the facts.
 std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
                                          const TagFields* tags, const FileFacts* facts = nullptr);
+// On standard error, as "tlm COMMAND: ...": each entry the prediction (when given) says will
+// fail, with its reason, then the mismatch of the title and file counts.
+void ReportPlanOnStderr(const PlanRequest& request, const Prediction* prediction,
+                        std::string_view command);
 // "rename", "unchanged" or "fail".
 std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome);
 

@@ -15,13 +15,17 @@ namespace {
 struct HelpText {
   std::string_view Command;
   std::string_view Description;
-  std::array<std::string_view, 4> Options;  // the lines before "-h, --help", in parts
+  std::array<std::string_view, 5> Options;  // the lines before "-h, --help", in parts
   std::string_view ExitStatus;
 };
 
 constexpr std::string_view kMaskOption = R"(
       --mask=MASK      file name pattern; * and ? are wildcards, ';' separates
                        patterns (default: {mask}))";
+
+constexpr std::string_view kNullOption = R"(
+  -z, --null           end each output line with a NUL byte instead of a line
+                       break, and write names as they are (default: off))";
 
 constexpr std::string_view kTitlesOption = R"(
       --titles=FILE    the titles, one per line, UTF-8 text; '-' reads standard
@@ -73,37 +77,43 @@ constexpr std::string_view kRenameOptions = R"help(
                        (default: off))help";
 
 constexpr std::string_view kInfoOptions = R"(
-      --json           print one JSON object per file and line instead, with the
-                       ID3v1 and ID3v2 tags (default: off)
-      --mask=MASK      file name pattern for directories; * and ? are wildcards,
-                       ';' separates patterns (default: {mask})
+      --json           print one JSON object per file and line instead, with
+                       the ID3v1 and ID3v2 tags (default: off)
+      --mask=MASK      file name pattern for directories; * and ? are
+                       wildcards, ';' separates patterns (default: {mask})
   -r                   go into subdirectories too, depth first (default: off))";
 
 constexpr std::array<HelpText, 5> kHelpTexts = {{
     {"ls",
      R"(
-Print the names in DIR that match MASK, one per line, in listing order.)",
-     {kMaskOption},
+Print the names in DIR that match MASK, one per line, in listing order. On a
+terminal, a name with blanks, shell specials or control characters is quoted
+as the shell would need it.)",
+     {kMaskOption, kNullOption},
      R"(
 Exit status: 0 on success, 1 when DIR cannot be listed, 2 on a usage error.)"},
     {"plan",
      R"(
 Print the new name of every file in DIR, one per line, as the preview shows it:
-file 1 takes title 1, file 2 takes title 2, each keeps its extension.)",
-     {kTitlesOption, kMaskOption, kTrimAndNumberingOptions, kPlanJsonOption},
+file 1 takes title 1, file 2 takes title 2, each keeps its extension. Standard
+error names each rename that will fail and why, and how the number of titles
+differs from the number of files.)",
+     {kTitlesOption, kMaskOption, kTrimAndNumberingOptions, kPlanJsonOption, kNullOption},
      R"(
-Exit status: 0 on success, 1 when DIR or FILE cannot be read, 2 on a usage error.)"},
+Exit status: 0 on success, 1 when DIR or FILE cannot be read, 2 on a usage
+error.)"},
     {"rename",
      R"(
-Rename the files of DIR as 'tlm plan' shows them, then print the number of files
-processed and renamed. No file is ever replaced: a rename whose name is taken
-fails and is reported on standard error. The run is recorded for 'tlm undo'.
-On SIGINT (Ctrl+C) or SIGTERM the run finishes the file in hand, renames no
-other file and says on standard error how far it got.)",
+Rename the files of DIR as 'tlm plan' shows them, then print the number of
+files processed and renamed. No file is ever replaced: a rename whose name is
+taken fails and is reported on standard error, as is a number of titles that
+differs from the number of files. The run is recorded for 'tlm undo'. On
+SIGINT (Ctrl+C) or SIGTERM the run finishes the file in hand, renames no other
+file and says on standard error how far it got.)",
      {kTitlesOption, kMaskOption, kTrimAndNumberingOptions, kRenameOptions},
      R"(
-Exit status: 0 when every file was renamed, 1 when a file was not renamed, a tag
-was not saved or DIR or FILE cannot be read, 2 on a usage error.)"},
+Exit status: 0 when every file was renamed, 1 when a file was not renamed, a
+tag was not saved or DIR or FILE cannot be read, 2 on a usage error.)"},
     {"info",
      R"(
 Print the MPEG audio properties of each file: whether it is valid MPEG audio,
@@ -121,12 +131,12 @@ bytes the run changed. Entries whose file changed since the run, or whose old
 name is taken, are skipped and named on standard error. Undo again to step
 further back.)",
      {R"(
-      --list           print the recorded runs of DIR instead, newest first: date
-                       and time, number of renames, the first OLD -> NEW
-                       (default: off))"},
+      --list           print the recorded runs of DIR instead, newest first:
+                       date and time, number of renames, the first
+                       OLD -> NEW (default: off))"},
      R"(
-Exit status: 0 when every entry was undone, 1 when one was skipped or there is no
-run to undo, 2 on a usage error.)"},
+Exit status: 0 when every entry was undone, 1 when one was skipped or there is
+no run to undo, 2 on a usage error.)"},
 }};
 
 // The texts name the defaults that the commands use.

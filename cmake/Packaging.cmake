@@ -18,6 +18,17 @@ scripts the same engine.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The package's files are stripped as dh_strip strips them, the .comment and .note sections
+# too: the install rules call CMAKE_STRIP, which becomes a wrapper around the system's strip.
+if(CMAKE_STRIP AND NOT CMAKE_STRIP STREQUAL "${PROJECT_BINARY_DIR}/package-strip")
+  set(TLM_SYSTEM_STRIP ${CMAKE_STRIP} CACHE FILEPATH "The strip program the package's wrapper runs")
+endif()
+if(TLM_SYSTEM_STRIP)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/package-strip.in ${PROJECT_BINARY_DIR}/package-strip
+                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_STRIP ${PROJECT_BINARY_DIR}/package-strip CACHE FILEPATH "" FORCE)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

@@ -20,8 +20,8 @@ _tlm() {
   local command=${COMP_WORDS[1]} options="" positional=dirs
   local plan_options="--mask --trim-left --trim-right --numbering --clean-titles --titles --json"
   case $command in
-    ls) options="--mask" ;;
-    plan) options=$plan_options ;;
+    ls) options="--mask -z --null" ;;
+    plan) options="$plan_options -z --null" ;;
     rename) options="$plan_options --dry-run --no-undo --tags --artist --album --year --comment --id3v2 --track-numbers" ;;
     info) options="--json --mask -r" positional=files ;;
     undo) options="--list" ;;

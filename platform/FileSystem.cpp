@@ -75,8 +75,10 @@ std::string FileSystemError::MessageForErrno(int err) { return FromErrno(err).wh
 FileSystemError FileSystemError::FromErrno(int err) {
   const int code = CodeForErrno(err);
   // An errno outside the table keeps its own number, even where it equals a table code.
-  if (code < 0) return FileSystemError(err, "I/O error " + std::to_string(err));
-  return FileSystemError(code);
+  FileSystemError error =
+      code < 0 ? FileSystemError(err, "I/O error " + std::to_string(err)) : FileSystemError(code);
+  error.errno_ = err;
+  return error;
 }
 
 std::string CurrentDirectory() {

@@ -30,6 +30,8 @@ class FileSystemError : public std::runtime_error {
   // An error with its own text (such as "Invalid file name - x").
   FileSystemError(int code, const std::string& message);
   int Code() const { return code_; }
+  // The errno value the error came from, or 0 when it came from none.
+  int SystemError() const { return errno_; }
 
   static std::string MessageForCode(int code);
   // The code of the message table for a POSIX errno value, or -1 when it has none.
@@ -40,6 +42,7 @@ class FileSystemError : public std::runtime_error {
 
  private:
   int code_;
+  int errno_ = 0;
 };
 
 // The process's current directory, absolute; empty when it cannot be read.

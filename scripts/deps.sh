@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when any is missing.
+# Installs the Debian packages that are missing: those that building and running need, and with
+# "--test" also the tools the tests use. "--with-peers" adds other analysers to compare with.
+# Run as root it calls apt-get directly, else through sudo.
 set -euo pipefail
 
+# Building and running: compiler, CMake, the libraries and Qt's tools. (Tags are read and
+# written by the program's own code: no tag library.)
 packages=(
-  g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
-  libicu-dev libtag1-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  g++ cmake ninja-build dpkg-dev
+  libicu-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
-  lame twolame ffmpeg xvfb xauth python3-mutagen eyed3 time
-  desktop-file-utils appstream groff-base dpkg-dev file
+)
+# Testing: the test frameworks, fixture makers and readers, the display and validators.
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  lame twolame ffmpeg xvfb xauth python3 python3-mutagen eyed3 time
+  desktop-file-utils appstream groff-base file libxml2-utils lintian
   fusefat dosfstools fuse3
   strace
   openbox xdotool x11-utils
 )
-[ "${1:-}" = "--with-peers" ] && packages+=(mediainfo hyperfine mp3info)
+for arg in "$@"; do
+  case $arg in
+    --test) packages+=("${test_packages[@]}") ;;
+    --with-peers) packages+=("${test_packages[@]}" mediainfo hyperfine mp3info) ;;
+    *) echo "usage: $0 [--test] [--with-peers]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -30,7 +30,7 @@ if [ "$deb" = 1 ]; then
   depends=$(dpkg-deb -f "$package" Depends)
   echo "$package depends on: $depends"
   depends_names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}')
-  runtime=(libc6 'libstdc\+\+6' 'libicu[0-9]+' 'libtag1v5')
+  runtime=(libc6 'libstdc\+\+6' 'libicu[0-9]+')
   [ "$gui" = 1 ] && runtime+=(libqt6core6 libqt6widgets6)
   for pattern in "${runtime[@]}"; do
     grep -qxE "$pattern" <<<"$depends_names" || fail "the package does not depend on $pattern"
@@ -40,6 +40,26 @@ if [ "$deb" = 1 ]; then
   dpkg-deb -x "$package" "$root"
   prefix=$root/usr
   echo "unpacked $package into $root"
+  # Debian's own checks: no error and no warning (informational tags are fine).
+  if command -v lintian >/dev/null; then
+    report=$(lintian --fail-on none --suppress-tags running-with-root-privileges "$package" 2>&1 |
+      grep -E '^[EW]: ' || true)
+    [ -z "$report" ] || fail "lintian reports:"$'\n'"$report"
+  else
+    fail "lintian is not installed (scripts/deps.sh --test installs it)"
+  fi
+  # Built with Debian's hardening flags and stripped as dh_strip strips.
+  for program in "$prefix"/bin/*; do
+    name=${program#"$prefix"/}
+    headers=$(readelf -W -l -d "$program")
+    grep -q GNU_RELRO <<<"$headers" || fail "$name: no read-only relocations (-z relro)"
+    grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$headers" || fail "$name: not bound at start (-z now)"
+    symbols=$(readelf -W --dyn-syms "$program")
+    grep -q __stack_chk_fail <<<"$symbols" || fail "$name: no stack protector"
+    grep -qE '__[a-z0-9_]+_chk@' <<<"$symbols" || fail "$name: no fortified functions"
+    ! readelf -W -S "$program" | grep -qE '\.comment|\.symtab' ||
+      fail "$name: .comment or symbols left in"
+  done
 else
   prefix=$root
   cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -97,6 +117,9 @@ desktop="$prefix/share/applications/$app_id.desktop"
 if [ -f "$desktop" ]; then
   grep -qx 'Exec=tallowmere %f' "$desktop" || fail "desktop entry does not start tallowmere %f"
   grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the $app_id icon"
+  grep -qx 'StartupWMClass=tallowmere' "$desktop" || fail "desktop entry has no StartupWMClass"
+  grep -qx 'MimeType=inode/directory;audio/mpeg;' "$desktop" ||
+    fail "desktop entry does not open folders and MP3 files"
   if need desktop-file-validate; then
     if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
       fail "desktop entry: $report"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite. "--sanitize" builds and runs it under
-# AddressSanitizer and UndefinedBehaviorSanitizer instead.
+# Sets up (what building and running need, and the test tools), builds and runs the whole
+# test suite. "--sanitize" builds and runs it under AddressSanitizer and
+# UndefinedBehaviorSanitizer instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 preset=ci
 [ "${1:-}" = "--sanitize" ] && preset=asan
 cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null

@@ -37,7 +37,7 @@ cases=(
   "tlm rename --c|--clean-titles --comment "
   "tlm rename --t|--tags --titles --track-numbers --trim-left --trim-right "
   "tlm info -|--help --json --mask -r "
-  "tlm ls -|--help --mask "
+  "tlm ls -|--help --mask --null -z "
   "tlm undo -|--help --list "
   "tlm plan --titles t|titles.txt tracks.txt "
   "tlm rename --titles = t|titles.txt tracks.txt "

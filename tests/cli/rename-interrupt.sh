@@ -51,7 +51,8 @@ check() {
     stopped=$(grep -c '"reason":"the run was interrupted"' "$scratch/out")
     [ "$stopped" -eq $((count - renamed)) ] ||
       fail "$signal: $stopped entries say the run was interrupted, expected $((count - renamed))"
-    grep -q "{\"summary\":{\"processed\":$count,\"renamed\":$renamed}}" "$scratch/out" ||
+    grep -q "{\"summary\":{\"processed\":$count,\"renamed\":$renamed,\"files\":$count,\"titles\":$count}}" \
+      "$scratch/out" ||
       fail "$signal: no JSON summary of $renamed renamed"
   else
     local summary

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -67,15 +69,19 @@ TEST_F(CommandLineTest, GeneralOptions) {
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.err.empty());
   }
-  EXPECT_EQ(Tlm("ls ./missing").err, "tlm ls: ./missing: File not found\n");
+  EXPECT_EQ(Tlm("ls ./missing").err, "tlm ls: ./missing: No such file or directory\n");
 
-  // Output that cannot be written is an error, whatever the command.
-  for (const char* args : {"ls . >/dev/full", "plan --titles - . </dev/null >/dev/full"}) {
+  // Output that cannot be written is an error, whatever the command, help included.
+  for (const char* args :
+       {"ls . >/dev/full", "plan --titles - . </dev/null >/dev/full", "--help >/dev/full",
+        "--version >/dev/full", "plan --help >/dev/full", "info --he >/dev/full"}) {
     SCOPED_TRACE(args);
     const auto full = test::RunCommand(
         "(cd '" + music_.Path() + "' && " TLM_BINARY " " + args + ")", scratch_.Path());
+    const std::string error = "tlm: write error: No space left on device\n";
     EXPECT_EQ(full.status, 2);
-    EXPECT_EQ(full.err, "tlm: write error: Disk full\n");
+    ASSERT_GE(full.err.size(), error.size());
+    EXPECT_EQ(full.err.substr(full.err.size() - error.size()), error);
   }
 }
 
@@ -130,10 +136,10 @@ TEST_F(CommandLineTest, CleanTitlesFlagsAShiftedList) {
   EXPECT_EQ(dry.status, 0);
   EXPECT_EQ(dry.out.substr(0, dry.out.find("Files")),
             "a.mp3 -> One.mp3\nb.mp3 -> Three.mp3\nc.mp3 -> Four.mp3\n");
-  EXPECT_EQ(
-      dry.err,
-      "tlm rename: warning: Three.mp3: duration differs: 0:20 in the list, 0:12 in the file\n"
-      "tlm rename: warning: Four.mp3: duration differs: 0:30 in the list, 0:20 in the file\n");
+  EXPECT_EQ(dry.err,
+            "tlm rename: warning: Three.mp3: duration differs: 0:20 in the list, 0:12 in the file\n"
+            "tlm rename: warning: Four.mp3: duration differs: 0:30 in the list, 0:20 in the file\n"
+            "tlm rename: 3 titles for 4 files: 1 file without a title\n");
 
   const std::string warned =
       "\"warnings\":[\"duration differs: 0:20 in the list, 0:12 in the file\"]";
@@ -149,7 +155,8 @@ TEST_F(CommandLineTest, CleanTitlesFlagsAShiftedList) {
         std::string::npos)
         << json.out;
   }
-  EXPECT_EQ(Tlm("rename --dry-run --titles list.txt album").err, "");
+  EXPECT_EQ(Tlm("rename --dry-run --titles list.txt album").err,
+            "tlm rename: 3 titles for 4 files: 1 file without a title\n");
 
   const auto run = Tlm("rename --json --clean-titles --titles list.txt album");
   EXPECT_EQ(run.status, 0) << run.err;
@@ -171,12 +178,15 @@ TEST_F(CommandLineTest, BadInputs) {
     std::string err;  // the first line of standard error
   } rows[] = {
       {"missing DIR", "rename --titles titles.txt", 2, "tlm rename: expected one directory"},
-      {"a file as DIR", "ls titles.txt", 1, "tlm ls: titles.txt: not a directory"},
-      {"a missing DIR", "ls /nonexistent", 1, "tlm ls: /nonexistent: File not found"},
+      {"a file as DIR", "ls titles.txt", 1, "tlm ls: titles.txt: Not a directory"},
+      {"a missing DIR", "ls /nonexistent", 1, "tlm ls: /nonexistent: No such file or directory"},
+      {"a missing titles file", "plan --titles gone.txt .", 1,
+       "tlm plan: can not read gone.txt: No such file or directory"},
       {"a folder as titles", "plan --titles folder .", 1,
        "tlm plan: can not read folder: it is a folder"},
       {"an unreadable titles file", "plan --titles locked.txt .", root ? 0 : 1,
-       root ? "" : "tlm plan: can not read locked.txt: File access denied"},
+       root ? "tlm plan: 1 title for 4 files: 3 files without a title"
+            : "tlm plan: can not read locked.txt: Permission denied"},
       {"tag option without --tags", "rename --artist X --titles titles.txt .", 2,
        "tlm rename: --artist needs --tags"},
       {"--id3v2 without --tags", "rename --id3v2 --titles titles.txt .", 2,
@@ -213,12 +223,18 @@ TEST_F(CommandLineTest, JsonPlanAndRename) {
                          "as ?\"]"),
             std::string::npos)
       << dry.out;
-  EXPECT_NE(dry.out.find("{\"summary\":{\"processed\":3,\"renamed\":3}}\n"), std::string::npos);
+  EXPECT_NE(
+      dry.out.find("{\"summary\":{\"processed\":3,\"renamed\":3,\"files\":4,\"titles\":3}}\n"),
+      std::string::npos)
+      << dry.out;
   const auto run = Tlm("rename --json --titles titles.txt .");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\"status\":\"renamed\""), std::string::npos);
   EXPECT_NE(run.out.find("\"status\":\"unchanged\""), std::string::npos);
-  EXPECT_NE(run.out.find("{\"summary\":{\"processed\":3,\"renamed\":3}}\n"), std::string::npos);
+  EXPECT_NE(
+      run.out.find("{\"summary\":{\"processed\":3,\"renamed\":3,\"files\":4,\"titles\":3}}\n"),
+      std::string::npos)
+      << run.out;
 }
 
 // Collisions, a cycle and an illegal name: the dry run predicts what the run then does.
@@ -300,7 +316,8 @@ TEST_F(CommandLineTest, ID3v2TitleWarning) {
   const std::string warning = "players will show the ID3v2 title";
   const auto dry = Tlm("rename --dry-run --tags --titles titles.txt .");
   EXPECT_EQ(dry.status, 0);
-  EXPECT_EQ(dry.err, "tlm rename: warning: One.mp3: " + warning + "\n");
+  EXPECT_EQ(dry.err, "tlm rename: warning: One.mp3: " + warning +
+                         "\ntlm rename: 2 titles for 4 files: 2 files without a title\n");
   const auto json = Tlm("rename --dry-run --json --tags --titles titles.txt .");
   EXPECT_NE(json.out.find("\"new\":\"One.mp3\",\"status\":\"rename\",\"reason\":null,"
                           "\"warnings\":[\"" +
@@ -620,6 +637,168 @@ TEST_F(CommandLineTest, TitleLineBreaks) {
     SCOPED_TRACE(row.name);
     music_.Write("titles.txt", row.titles);
     EXPECT_EQ(Tlm("plan --titles titles.txt .").out, row.preview);
+  }
+}
+
+// Titles and files that differ in number are told on standard error, and by the JSON summary;
+// plan's standard output and exit status stay those of the preview.
+TEST_F(CommandLineTest, TitleAndFileCountsThatDiffer) {
+  const struct Row {
+    const char* name;
+    std::string titles;
+    std::string note;  // the count line on standard error, or none
+    const char* counts;
+  } rows[] = {
+      {"two titles over", "W\nX\nY\nZ\nV\nU\n", "6 titles for 4 files: 2 titles unused",
+       "\"files\":4,\"titles\":6"},
+      {"one title over", "W\nX\nY\nZ\nV", "5 titles for 4 files: 1 title unused",
+       "\"files\":4,\"titles\":5"},
+      {"one file without", "W\r\nX\r\nY\r\n", "3 titles for 4 files: 1 file without a title",
+       "\"files\":4,\"titles\":3"},
+      {"no titles", "", "0 titles for 4 files: 4 files without a title",
+       "\"files\":4,\"titles\":0"},
+      {"as many", "W\nX\nY\nZ\n", "", "\"files\":4,\"titles\":4"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    music_.Write("titles.txt", row.titles);
+    const std::string told = row.note.empty() ? "" : row.note + "\n";
+    const auto plan = Tlm("plan --titles titles.txt .");
+    EXPECT_EQ(plan.status, 0);
+    EXPECT_EQ(plan.err, told.empty() ? "" : "tlm plan: " + told);
+    EXPECT_EQ(Tlm("plan --json --titles titles.txt .").err, plan.err);
+    const auto dry = Tlm("rename --dry-run --json --titles titles.txt .");
+    EXPECT_EQ(dry.err, told.empty() ? "" : "tlm rename: " + told);
+    EXPECT_NE(dry.out.find(row.counts), std::string::npos) << dry.out;
+  }
+  // A real run says it before it starts; plan's preview lines are not changed by it.
+  music_.Write("titles.txt", std::string("AC/DC\nOne\nTwo\nThree\nFour\n"));
+  const auto plan = Tlm("plan --titles titles.txt .");
+  EXPECT_EQ(plan.status, 0);
+  EXPECT_EQ(plan.out, "AC/DC.mp3\nOne.mp3\nTwo.mp3\nThree.mp3\n");
+  EXPECT_EQ(plan.err,
+            "tlm plan: will fail: A.mp3 -> AC/DC.mp3: illegal name\n"
+            "tlm plan: 5 titles for 4 files: 1 title unused\n");
+  const auto run = Tlm("rename --json --titles titles.txt .");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("tlm rename: 5 titles for 4 files: 1 title unused\n"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("{\"summary\":{\"processed\":4,\"renamed\":3,\"files\":4,\"titles\":5}}"),
+            std::string::npos)
+      << run.out;
+}
+
+// Options as getopt_long reads them: a long option cut to an unambiguous start, bundled letters,
+// "=VALUE"; and -z for NUL-ended lines.
+TEST_F(CommandLineTest, OptionSpellings) {
+  music_.Write("titles.txt", std::string("One\nTwo\nThree\nFour\n"));
+  const struct Row {
+    const char* args;
+    int status;
+    std::string out;
+    std::string err;  // the first line of standard error
+  } rows[] = {
+      {"plan --ti titles.txt --num .", 0, "01 - One.mp3\n02 - Two.mp3\n", ""},
+      {"plan --titles=titles.txt --trim-l=1 .", 0, "ne.mp3\nwo.mp3\n", ""},
+      {"plan --t titles.txt .", 2, "",
+       "tlm plan: option --t is ambiguous (--trim-left, --trim-right, --titles)"},
+      {"plan --numbering=1 --titles titles.txt .", 2, "",
+       "tlm plan: option --numbering takes no value"},
+      {"plan --bogus --titles titles.txt .", 2, "", "tlm plan: unknown option --bogus"},
+      {"ls --m '*.wav' .", 0, "x.wav\n", ""},
+      {"ls -z --mask '*.wav;b*' .", 0, std::string("b.mp3\0x.wav\0", 12), ""},
+      {"plan -z --titles titles.txt .", 0, std::string("One.mp3\0Two.mp3\0", 16), ""},
+      {"info -rz .", 2, "", "tlm info: unknown option -z"},
+      {"info -r --js x.wav", 1, "{\"file\":\"x.wav\"",
+       "tlm info: Can not read data from the file: x.wav"},
+      {"rename --dry --ti titles.txt .", 0, "A.mp3 -> One.mp3\n", ""},
+      {"ls --he", 0, "usage: tlm ls", ""},
+      {"ls -zh", 0, "usage: tlm ls", ""},
+      {"--vers", 0, "tlm 1.01\n", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    const auto run = Tlm(row.args);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out.substr(0, row.out.size()), row.out);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), row.err);
+  }
+}
+
+// Every line of every help fits 79 columns.
+TEST_F(CommandLineTest, HelpFitsATerminal) {
+  for (const char* command : {"", "ls ", "plan ", "rename ", "info ", "undo "}) {
+    SCOPED_TRACE(command);
+    const auto help = Tlm(std::string(command) + "--help");
+    EXPECT_EQ(help.status, 0);
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
+  }
+}
+
+// Standard output closed by its reader while SIGPIPE is ignored: the system's reason, exit 2.
+TEST_F(CommandLineTest, ClosedPipeIsAWriteError) {
+  const auto run = test::RunCommand("cd '" + music_.Path() +
+                                        "' && python3 -c 'import os, signal, subprocess, sys\n"
+                                        "signal.signal(signal.SIGPIPE, signal.SIG_IGN)\n"
+                                        "r, w = os.pipe()\n"
+                                        "os.close(r)\n"
+                                        "sys.exit(subprocess.run([\"" TLM_BINARY
+                                        "\", \"ls\", \".\"], stdout=w, "
+                                        "restore_signals=False).returncode)'",
+                                    scratch_.Path());
+  if (run.status == 127) GTEST_SKIP() << "python3 is not installed";
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "tlm: write error: Broken pipe\n");
+}
+
+// On a terminal, names are quoted as the shell needs them and control characters never reach
+// it raw; elsewhere they stay bytes. A terminal without the erase sequence gets none.
+TEST_F(CommandLineTest, NamesAndProgressOnATerminal) {
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script is missing";
+  fs::create_directory(music_ / "odd");
+  const struct Row {
+    std::string name;
+    std::string shown;
+  } rows[] = {
+      {"plain.mp3", "plain.mp3"},
+      {"two words.mp3", "'two words.mp3'"},
+      {"it's.mp3", "\"it's.mp3\""},
+      {"bell\a\x1b[31m.mp3", "'bell'$'\\a'$'\\033''[31m.mp3'"},
+      {"new\nline.mp3", "'new'$'\\n''line.mp3'"},
+      {"c1\xC2\x9B.mp3", "'c1'$'\\302\\233''.mp3'"},
+  };
+  for (const auto& row : rows) music_.Write("odd/" + row.name, std::string("x"));
+  const auto onTerminal = [&](const std::string& args, const char* term) {
+    auto run = test::RunCommand("cd '" + music_.Path() + "' && TERM=" + term +
+                                    " TALLOWMERE_SETTINGS='" + state_.Path() +
+                                    "/tlm.xml' script -qec '" TLM_BINARY " " + args + "' /dev/null",
+                                scratch_.Path());
+    run.out.erase(std::remove(run.out.begin(), run.out.end(), '\r'), run.out.end());
+    return run;
+  };
+  const auto ls = onTerminal("ls odd", "xterm");
+  EXPECT_EQ(ls.status, 0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    EXPECT_NE(ls.out.find(row.shown + "\n"), std::string::npos) << ls.out;
+  }
+  EXPECT_EQ(ls.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(Tlm("ls odd").out.find("bell\a\x1b[31m.mp3\n"), std::string::npos);
+
+  const struct {
+    const char* term;
+    const char* titles;
+    bool erases;
+  } terminals[] = {{"dumb", "One\nTwo\n", false}, {"xterm", "Uno\nDos\n", true}};
+  for (const auto& terminal : terminals) {
+    SCOPED_TRACE(terminal.term);
+    music_.Write("titles.txt", std::string(terminal.titles));
+    const auto run = onTerminal("rename --no-undo --titles titles.txt .", terminal.term);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Files renamed: 2"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\x1b[K") != std::string::npos, terminal.erases) << run.out;
   }
 }
 

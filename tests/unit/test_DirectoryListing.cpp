@@ -50,8 +50,8 @@ TEST_F(DirectoryListingTest, ListsOnlyVisibleRegularFilesInOrder) {
     Touch(name);
   ::chmod((dir_ / "readonly.mp3").c_str(), 0444);
   MakeDir("folder.mp3");
-  ::symlink("b.mp3", (dir_ / "link.mp3").c_str());
-  ::symlink("nowhere.mp3", (dir_ / "dangling.mp3").c_str());
+  ASSERT_EQ(::symlink("b.mp3", (dir_ / "link.mp3").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.mp3", (dir_ / "dangling.mp3").c_str()), 0);
   ::mkfifo((dir_ / "pipe.mp3").c_str(), 0600);
 
   EXPECT_EQ(Listing("*.mp3").Names(), (Names{"A.mp3", "a.mp3", "b.mp3", "C.MP3", "link.mp3",
@@ -114,7 +114,7 @@ TEST_F(DirectoryListingTest, MaskChangesSeeWhatChangedInTheFolder) {
   // A link's file becomes a folder while the listed folder stays as it was.
   test::TempDir elsewhere;
   elsewhere.Write("target", std::string("x"));
-  ::symlink((elsewhere / "target").c_str(), (dir_ / "link.mp3").c_str());
+  ASSERT_EQ(::symlink((elsewhere / "target").c_str(), (dir_ / "link.mp3").c_str()), 0);
   Settle();
   listing.SetMask("*.mp3");
   EXPECT_EQ(listing.Names(), (Names{"a.mp3", "link.mp3"}));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -93,8 +94,8 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
   SaveWindowSettings(store, w);
   store.Flush();
   EXPECT_EQ(ReadText(Path()),
-            Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>",
-                   "  <frmMain>", "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>",
+            Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <frmMain>",
+                   "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>",
                    "    <Flags>0</Flags>", "    <PixelsPerInch>96</PixelsPerInch>",
                    "    <MinMaxPos_1024x768_>-1,-1,-1,-1</MinMaxPos_1024x768_>",
                    "    <MinMaxPos>-1,-1,-1,-1</MinMaxPos>",
@@ -114,17 +115,24 @@ TEST_F(SettingsStoreTest, ValuesSurviveAWriteAndARead) {
     std::string inFile;  // how the element's line reads in the file
     std::string readBack;
   } rows[] = {
-      {"ampersand raw", "Tom & Jerry", "<V>Tom & Jerry</V>", "Tom & Jerry"},
-      {"entity-like text raw", "&quot;&#65;", "<V>&quot;&#65;</V>", "&quot;&#65;"},
-      {"less-than escaped", "a<b</V>", "<V>a&lt;b&lt;/V></V>", "a<b</V>"},
+      {"ampersand as a reference", "Tom & Jerry", "<V>Tom &amp; Jerry</V>", "Tom & Jerry"},
+      {"entity-like text kept apart", "&quot;&#65;", "<V>&amp;quot;&amp;#65;</V>", "&quot;&#65;"},
+      {"less-than escaped", "a<b</V>", "<V>a&lt;b&lt;/V&gt;</V>", "a<b</V>"},
       {"literal &lt; kept apart", "x&lt;y&amp;", "<V>x&amp;lt;y&amp;amp;</V>", "x&lt;y&amp;"},
-      {"greater-than raw", "a>b", "<V>a>b</V>", "a>b"},
+      {"greater-than escaped", "a>b]]>", "<V>a&gt;b]]&gt;</V>", "a>b]]>"},
+      {"quotes raw in a text", "it's \"x\"", "<V>it's \"x\"</V>", "it's \"x\""},
       {"empty as empty-element tag", "", "<V/>", ""},
       {"trailing blanks kept", "dir  ", "<V>dir  </V>", "dir  "},
-      {"leading blanks dropped", " \t\r\ndir", "<V> \t\r\ndir</V>", "dir"},
-      {"UTF-8 bytes raw", "M\xC3\xBCsik", "<V>M\xC3\xBCsik</V>", "M\xC3\xBCsik"},
-      {"stray bytes raw", "a\xFF\x80z", "<V>a\xFF\x80z</V>", "a\xFF\x80z"},
-      {"line breaks inside", "a\r\nb\n", "<V>a\r\nb\n</V>", "a\r\nb\n"},
+      {"leading blanks as references", " \t\r\ndir", "<V>&#x20;&#x9;&#xD;&#xA;dir</V>",
+       " \t\r\ndir"},
+      {"UTF-8 bytes raw", "M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5",
+       "<V>M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5</V>",
+       "M\xC3\xBCsik \xE2\x80\x94 \xF0\x9F\x8E\xB5"},
+      {"stray bytes as references", "a\xFF\x80z\xC3", "<V>a&#xFF;&#x80;z&#xC3;</V>",
+       "a\xFF\x80z\xC3"},
+      {"control characters as references", std::string("a\0\x01\x7F", 4),
+       "<V>a&#x0;&#x1;&#x7F;</V>", std::string("a\0\x01\x7F", 4)},
+      {"line breaks inside", "a\r\nb\n", "<V>a&#xD;&#xA;b&#xA;</V>", "a\r\nb\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -137,6 +145,71 @@ TEST_F(SettingsStoreTest, ValuesSurviveAWriteAndARead) {
     again.Load();
     EXPECT_EQ(again.ReadString("frmMain\\V", "default"), row.readBack);
     fs::remove(Path());
+  }
+}
+
+// The file is XML that other readers take as it is meant: xmllint accepts it and reads the
+// folder's name back as the same UTF-8 text.
+TEST_F(SettingsStoreTest, FileIsWellFormedXml) {
+  const struct {
+    const char* name;
+    std::string folder;
+  } rows[] = {
+      {"ampersand, dash and umlaut", "/music/Rock & Roll \xE2\x80\x94 \xC3\x9C"},
+      {"markup characters", "/music/<a> \"b\" 'c' ]]>"},
+      {"leading blank", " /music"},
+      {"a name that is not UTF-8", "/music/caf\xE9"},
+  };
+  const bool xmllint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SettingsStore store(Path());
+    store.Load();
+    store.WriteString("frmMain\\JvDirectoryEdit1_Text", row.folder);
+    store.Flush();
+    const std::string text = ReadText(Path());
+    EXPECT_TRUE(text.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
+    SettingsStore again(Path());
+    again.Load();
+    EXPECT_EQ(again.ReadString("frmMain\\JvDirectoryEdit1_Text", ""), row.folder);
+    if (xmllint) {
+      EXPECT_EQ(std::system(("xmllint --noout '" + Path() + "'").c_str()), 0) << text;
+      // A byte that is not UTF-8 reads elsewhere as the character of its value.
+      const std::string expected = row.folder.ends_with("\xE9") ? "/music/caf\xC3\xA9" : row.folder;
+      const std::string read = dir_ / "read.txt";
+      ASSERT_EQ(std::system(("xmllint --xpath 'string(//JvDirectoryEdit1_Text)' '" + Path() +
+                             "' >'" + read + "'")
+                                .c_str()),
+                0);
+      EXPECT_EQ(ReadText(read), expected + "\n");  // xmllint ends the text with a line break
+    }
+    fs::remove(Path());
+  }
+  if (!xmllint) GTEST_SKIP() << "xmllint is not installed; only the round trip was checked";
+}
+
+// Files written the old way, "&" raw under an ISO-8859-1 declaration, read as they did.
+TEST_F(SettingsStoreTest, OldFilesStillRead) {
+  const struct {
+    const char* name;
+    std::string inFile;
+    std::string value;
+  } rows[] = {
+      {"raw ampersand", "Rock & Roll", "Rock & Roll"},
+      {"ampersand before a word", "a &b; &", "a &b; &"},
+      {"raw greater-than", "a>b", "a>b"},
+      {"UTF-8 bytes under the old declaration", "M\xC3\xBCsik", "M\xC3\xBCsik"},
+      {"references read", "&lt;&gt;&amp;&quot;&apos;&#65;&#x263A;", "<>&\"'A\xE2\x98\xBA"},
+      {"broken references kept", "&#xD800; &#x110000; &#; &#12a;",
+       "&#xD800; &#x110000; &#; &#12a;"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const SettingsStore store = Loaded(
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  "
+        "<frmMain>\r\n    <V>" +
+        row.inFile + "</V>\r\n  </frmMain>\r\n</Configuration>\r\n");
+    EXPECT_EQ(store.ReadString("frmMain\\V", ""), row.value);
   }
 }
 
@@ -159,7 +232,7 @@ TEST_F(SettingsStoreTest, UnknownContentIsKeptInOrder) {
   store.WriteString("frmMain\\Edit1_Text", "*.ogg");
   store.Flush();
   EXPECT_EQ(ReadText(Path()), Lines({
-                                  R"(<?xml version="1.0" encoding="iso-8859-1"?>)",
+                                  R"(<?xml version="1.0" encoding="UTF-8"?>)",
                                   "<!-- kept -->",
                                   R"(<Configuration a="1" b='x"y'>)",
                                   "  <frmOther>",
@@ -180,30 +253,31 @@ TEST_F(SettingsStoreTest, TolerantReading) {
     std::string file;
     std::string written;  // the file after Load and Flush
   } rows[] = {
-      {"empty file", "",
-       Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration/>"})},
+      {"empty file", "", Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration/>"})},
       {"blanks only", " \r\n\t\n",
-       Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration/>"})},
+       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration/>"})},
       {"no declaration, LF ends, end tags in other case",
        "<Configuration>\n<A>1</a>\n</CONFIGURATION>\n",
-       Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>", "  <A>1</A>",
+       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <A>1</A>",
               "</Configuration>"})},
       {"declaration claims another encoding",
-       "<?xml version='1.0' encoding='UTF-8' standalone='yes'?><Configuration/>",
-       Lines({R"(<?xml version='1.0' encoding="iso-8859-1" standalone='yes'?>)",
-              "<Configuration/>"})},
-      {"comment before declaration gets the declaration after it", "<!--c--><Configuration/>",
-       Lines({"<!--c-->", R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration/>"})},
+       "<?xml version='1.0' encoding='iso-8859-1' standalone='yes'?><Configuration/>",
+       Lines({R"(<?xml version='1.0' encoding="UTF-8" standalone='yes'?>)", "<Configuration/>"})},
+      {"a comment before the root gets the declaration before it", "<!--c--><Configuration/>",
+       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<!--c-->", "<Configuration/>"})},
+      {"a declaration after a comment moves first",
+       "<!--c--><?xml version='1.0' encoding='iso-8859-1'?><Configuration/>",
+       Lines({R"(<?xml version='1.0' encoding="UTF-8"?>)", "<!--c-->", "<Configuration/>"})},
       {"comments inside elements and after the root dropped",
        "<Configuration><!-- x --><A><!--y-->v</A></Configuration><!--z-->\r\n",
-       Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>", "  <A>v</A>",
+       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <A>v</A>",
               "</Configuration>"})},
       {"explicit empty element", "<Configuration><A></A><B>  </B></Configuration>",
-       Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration>", "  <A/>",
-              "  <B/>", "</Configuration>"})},
+       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <A/>", "  <B/>",
+              "</Configuration>"})},
       {"document type kept", "<!DOCTYPE Configuration [<!ENTITY a 'b'>]>\n<Configuration/>",
-       Lines({"<!DOCTYPE Configuration [<!ENTITY a 'b'>]>",
-              R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Configuration/>"})},
+       Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)",
+              "<!DOCTYPE Configuration [<!ENTITY a 'b'>]>", "<Configuration/>"})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -221,7 +295,7 @@ TEST_F(SettingsStoreTest, ForeignRootKeepsItsNameAndGetsAConfigurationChild) {
   store.Flush();
   EXPECT_EQ(
       ReadText(Path()),
-      Lines({R"(<?xml version="1.0" encoding="iso-8859-1"?>)", "<Settings>", "  <frmMain>",
+      Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Settings>", "  <frmMain>",
              "    <ShowCmd>3</ShowCmd>", "  </frmMain>", "  <Configuration>", "    <frmMain>",
              "      <ShowCmd>1</ShowCmd>", "    </frmMain>", "  </Configuration>", "</Settings>"}));
 }
