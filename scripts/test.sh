@@ -6,10 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 preset=ci
-[ "${1:-}" = "--sanitize" ] && preset=asan
+skip=()
+if [ "${1:-}" = "--sanitize" ]; then
+  preset=asan
+  # The kill sweep starts the program some hundreds of times under strace: the plain run covers
+  # it, and under the sanitizers it would take minutes for the same paths.
+  skip=(-E tlm_kill_sweep)
+fi
 cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset" -j2
+ctest --preset "$preset" -j2 "${skip[@]}"
 
 # Root may read and write everything, so the permission cases skip themselves under root;
 # run them once more as an unprivileged user.

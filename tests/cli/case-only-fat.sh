@@ -3,36 +3,9 @@
 # and exFAT or MTP mounts often are): the names differ to the program but not to the file
 # system. Skips (77) where FUSE or the FAT tools are missing.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$(realpath "$1")
-for tool in fusefat mkfs.vfat; do
-  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
-done
-unmount=$(command -v fusermount3 || command -v fusermount || true)
-[ -n "$unmount" ] && [ -r /dev/fuse ] && [ -w /dev/fuse ] || { echo "skip: no FUSE"; exit 77; }
-
-work=$(mktemp -d)
-mounted=""
-# The FUSE daemon may still be busy for a moment after the last command: retry, then detach
-# lazily, so that the folder is never removed while the image is mounted on it.
-cleanup() {
-  if [ -n "$mounted" ]; then
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-      "$unmount" -u "$work/card" 2>/dev/null && break
-      sleep 0.2
-    done
-    mountpoint -q "$work/card" && { "$unmount" -uz "$work/card" 2>/dev/null || true; }
-  fi
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
-mkdir "$work/card" "$work/state"
-truncate -s 8M "$work/card.img"
-mkfs.vfat "$work/card.img" >/dev/null
-# Without the kernel's attribute cache, every stat shows what the FAT stores (times in whole
-# seconds), not the finer time the cache kept from the write.
-fusefat -o rw+,attr_timeout=0,entry_timeout=0,negative_timeout=0 "$work/card.img" "$work/card" \
-  >/dev/null 2>&1 || { echo "skip: mount refused"; exit 77; }
-mounted=yes
+fat_card
 
 printf 'first file' >"$work/card/track01.mp3"
 printf 'second file' >"$work/card/track02.mp3"

@@ -5,23 +5,14 @@
 # back every file byte for byte. Exits 77 (skipped) without lame or mutagen.
 # usage: id3v2-layouts.sh TLM
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$1
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
 command -v lame >/dev/null || { echo "SKIP: no lame"; exit 77; }
 "$python" -c 'import mutagen' 2>/dev/null || { echo "SKIP: no mutagen"; exit 77; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-export TALLOWMERE_SETTINGS=$scratch/tlm.xml
+make_scratch
 music=$scratch/music
 mkdir -p "$music" "$scratch/before"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # One second of MPEG audio, then each layout in front of a copy of it.
 "$python" -c 'import sys, math, struct, wave
@@ -123,5 +114,4 @@ for f in "$scratch"/before/*.mp3; do
   cmp -s "$f" "$music/$name" || fail "$name is not back byte for byte"
 done
 
-[ $failures -eq 0 ] && echo "id3v2 layouts: all checks passed"
-exit $((failures > 0))
+finish "id3v2 layouts"

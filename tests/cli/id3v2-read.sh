@@ -5,26 +5,16 @@
 # mutagen; the eyeD3 file is left out where eyeD3 is missing.
 # usage: id3v2-read.sh TLM
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$1
 command -v ffmpeg >/dev/null && command -v mid3v2 >/dev/null ||
   { echo "SKIP: no ffmpeg or mid3v2"; exit 77; }
-# The system's Python, where Debian installs mutagen and eyeD3.
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
 "$python" -c 'import mutagen' 2>/dev/null || { echo "SKIP: mutagen is missing"; exit 77; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-export TALLOWMERE_SETTINGS=$scratch/tlm.xml
+make_scratch
 music=$scratch/music
 mkdir -p "$music"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 title="夜に駆ける"
 artist="アーティスト"
@@ -103,5 +93,4 @@ printf '%s\n' One Two Three Four | head -n ${#files[@]} >"$scratch/titles.txt"
 warned=$(grep -c "players will show the ID3v2 title" "$scratch/err")
 [ "$warned" -eq ${#files[@]} ] || fail "$warned of ${#files[@]} files warned of: $(cat "$scratch/err")"
 
-[ $failures -eq 0 ] && echo "id3v2 read: all checks passed"
-exit $((failures > 0))
+finish "id3v2 read"

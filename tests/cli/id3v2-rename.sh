@@ -6,24 +6,14 @@
 # ffmpeg or lame; the mutagen and eyeD3 checks are skipped where those modules are missing.
 # usage: id3v2-rename.sh TLM
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$1
 command -v ffmpeg >/dev/null && command -v lame >/dev/null || { echo "SKIP: no ffmpeg or lame"; exit 77; }
-# The system's Python, where Debian installs mutagen and eyeD3.
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-export TALLOWMERE_SETTINGS=$scratch/tlm.xml
+make_scratch
 music=$scratch/music
 mkdir -p "$music" "$scratch/before"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 sine() { ffmpeg -loglevel error -y -f lavfi -i "sine=frequency=$1:duration=2" "${@:2}"; }
 # 1: ID3v2.4 with other frames, as ffmpeg writes it (no room to spare: the tag must grow).
@@ -158,5 +148,4 @@ for f in "$scratch"/mixed-before/*; do
   cmp -s "$f" "$mixed/$(basename "$f")" || fail "$(basename "$f") is not back byte for byte"
 done
 
-[ $failures -eq 0 ] && echo "id3v2 rename and undo: all checks passed"
-exit $((failures > 0))
+finish "id3v2 rename and undo"

@@ -8,15 +8,14 @@
 # SIGINT instead. Exits 77 (skipped) without strace, ptrace, lame or ffmpeg.
 # usage: kill-sweep.sh TLM
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$1
 command -v strace >/dev/null || { echo "SKIP: no strace"; exit 77; }
 strace -f -o /dev/null true 2>/dev/null || { echo "SKIP: ptrace is not permitted"; exit 77; }
 command -v ffmpeg >/dev/null && command -v lame >/dev/null || { echo "SKIP: no ffmpeg or lame"; exit 77; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-export TALLOWMERE_SETTINGS=$scratch/config/tlm.xml
+make_scratch
+without_leak_check_under_strace
 music=$scratch/music before=$scratch/before
 mkdir -p "$music" "$before" "$scratch/config"
 

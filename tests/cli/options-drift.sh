@@ -5,22 +5,15 @@
 # that the command accepts is in its --help.
 # usage: options-drift.sh TLM SOURCE_DIR
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$1
 source_dir=$2
 man_page=$source_dir/data/tlm.1.in
 completion=$source_dir/data/tlm.bash
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 cd "$scratch" || exit 1
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-export TALLOWMERE_SETTINGS=$scratch/tlm.xml
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 sorted_words() { tr ' ' '\n' | sed '/^$/d' | sort -u | tr '\n' ' '; }
 
 # Option names in the first column of the option lines of --help ("  -h, --help   text").

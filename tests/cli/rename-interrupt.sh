@@ -5,20 +5,14 @@
 # (skipped) where strace is missing or may not trace.
 # usage: rename-interrupt.sh TLM
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$1
 command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
   { echo "SKIP: strace is missing or may not trace"; exit 77; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-export TALLOWMERE_SETTINGS=$scratch/tlm.xml
+make_scratch
+without_leak_check_under_strace
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 count=200
 mkdir -p "$scratch/before"
@@ -68,5 +62,4 @@ check() {
 check INT 37
 check TERM 5 --json
 
-[ $failures -eq 0 ] && echo "rename interrupt: all checks passed"
-exit $((failures > 0))
+finish "rename interrupt"

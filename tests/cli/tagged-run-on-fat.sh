@@ -3,45 +3,19 @@
 # ones, short ones long, and changes of letter case only: fsck.vfat finds the file system clean
 # after each, and undo puts back every byte. Skips (77) where FUSE or the FAT tools are missing.
 set -uo pipefail
+source "$(dirname "$0")/lib.sh"
 tlm=$(realpath "$1")
-for tool in fusefat mkfs.vfat fsck.vfat; do
-  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
-done
-unmount=$(command -v fusermount3 || command -v fusermount || true)
-[ -n "$unmount" ] && [ -r /dev/fuse ] && [ -w /dev/fuse ] || { echo "skip: no FUSE"; exit 77; }
-
-work=$(mktemp -d)
-mounted=""
-unmount_card() {
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    "$unmount" -u "$work/card" 2>/dev/null && { mounted=""; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
-cleanup() {
-  if [ -n "$mounted" ] && ! unmount_card; then "$unmount" -uz "$work/card" 2>/dev/null || true; fi
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
-mount_card() {
-  fusefat -o rw+,attr_timeout=0,entry_timeout=0,negative_timeout=0 "$work/card.img" \
-    "$work/card" >/dev/null 2>&1 || { echo "skip: mount refused"; exit 77; }
-  mounted=yes
-}
+fat_card fsck.vfat
 fail() { echo "FAIL: $*"; exit 1; }
 # fsck.vfat -n reads the image while it is not mounted; it exits 0 for a clean file system.
 check_clean() {
   sync
-  unmount_card || fail "cannot unmount"
+  fat_unmount || fail "cannot unmount"
   fsck.vfat -n "$work/card.img" >"$work/fsck" 2>&1 || fail "fsck.vfat after $1: $(cat "$work/fsck")"
-  mount_card
+  fat_mount
 }
 
-mkdir "$work/card" "$work/state" "$work/before"
-truncate -s 8M "$work/card.img"
-mkfs.vfat "$work/card.img" >/dev/null
-mount_card
+mkdir "$work/before"
 names=("A much longer file name.mp3" "Another long name here.mp3" track01.mp3 track02.mp3
   track03.mp3 track04.mp3)
 # Eight MPEG 1 Layer III frames (128 kbit/s, 44.1 kHz, 417 bytes), then bytes of its own.
