@@ -47,6 +47,16 @@ std::string Replace(const std::vector<std::uint8_t>& bytes, const std::string& f
   return text;
 }
 
+using FolderBytes = std::map<std::string, std::vector<std::uint8_t>>;
+
+// Every file of a folder by name, with its bytes.
+FolderBytes BytesOfFolder(const std::string& folder) {
+  FolderBytes files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] = test::TempDir::Read(entry.path().string());
+  return files;
+}
+
 class UndoJournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,12 +71,7 @@ class UndoJournalTest : public ::testing::Test {
     before_ = Snapshot();
   }
 
-  std::map<std::string, std::vector<std::uint8_t>> Snapshot() const {
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::directory_iterator(music_.Path()))
-      files[entry.path().filename().string()] = test::TempDir::Read(entry.path().string());
-    return files;
-  }
+  FolderBytes Snapshot() const { return BytesOfFolder(music_.Path()); }
 
   RenameSummary RunWithJournal(const std::vector<std::string>& titles, bool tags,
                                RenameProgress* shown = nullptr, bool id3v2 = false) {
@@ -97,7 +102,7 @@ class UndoJournalTest : public ::testing::Test {
   std::size_t JournalCount() const { return UndoHistory(journals_.Path(), music_.Path()).size(); }
 
   test::TempDir music_, journals_;
-  std::map<std::string, std::vector<std::uint8_t>> before_;
+  FolderBytes before_;
 };
 
 TEST_F(UndoJournalTest, UndoesARunWithTagsByteForByte) {
@@ -724,12 +729,7 @@ class GrowthKillTest : public ::testing::Test {
     before_ = Snapshot();
   }
 
-  std::map<std::string, std::vector<std::uint8_t>> Snapshot() const {
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::directory_iterator(music_.Path()))
-      files[entry.path().filename().string()] = test::TempDir::Read(entry.path().string());
-    return files;
-  }
+  FolderBytes Snapshot() const { return BytesOfFolder(music_.Path()); }
 
   // The run, killed at its killAt-th move step (none for 0); the number of steps it took.
   int Run(int killAt = 0, bool afterRecord = false) {
@@ -774,7 +774,7 @@ class GrowthKillTest : public ::testing::Test {
   }
 
   test::TempDir music_, journals_;
-  std::map<std::string, std::vector<std::uint8_t>> before_;
+  FolderBytes before_;
 };
 
 // A run killed before or after each step of its tags' moves (the room taken, each piece of
