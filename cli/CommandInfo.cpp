@@ -31,36 +31,29 @@ struct InfoOptions {
   std::string Mask;
 };
 
+const TMPEGaudio& EmptyAnalyser() {
+  static const TMPEGaudio empty;
+  return empty;
+}
+
 // Seconds with three decimals.
 double Milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
-// Appends one JSON line. The audio fields are null unless the audio is valid.
+// Appends one JSON line. Audio fields come from the empty analyser unless the audio is valid.
 void AppendInfoJson(std::string& out, std::string_view path, const TMPEGaudio& audio,
                     std::string_view error) {
   const bool valid = error.empty() && audio.IsValid();
+  const TMPEGaudio& a = valid ? audio : EmptyAnalyser();
   JsonWriter json(out);
-  const auto audioField = [&](std::string_view key, const auto& value) {
-    if (valid) {
-      json.Field(key, value);
-    } else {
-      json.Field(key, nullptr);
-    }
-  };
   json.BeginObject().Name("file", path).Field("ok", error.empty());
   json.Field("error", error.empty() ? std::nullopt : std::optional(error));
-  json.Field("valid", valid);
-  audioField("file_size", audio.FileSize());
-  audioField("version", audio.VersionText());
-  audioField("layer", audio.LayerText());
-  audioField("vbr", audio.VBR().Present);
-  audioField("bit_rate", audio.BitRate());
-  audioField("sample_rate", audio.SampleRate());
-  audioField("encoder", audio.EncoderText());
-  audioField("duration", Milliseconds(audio.Duration()));
-  audioField("channel_mode",
-             ChannelModeTexts[std::min<std::size_t>(audio.Frame().ChannelModeCode, 4)]);
-  audioField("frame_offset", audio.Frame().Offset);
-  audioField("frame_length", audio.Frame().Length);
+  json.Field("valid", valid).Field("file_size", a.FileSize());
+  json.Field("version", a.VersionText()).Field("layer", a.LayerText());
+  json.Field("vbr", a.VBR().Present).Field("bit_rate", a.BitRate());
+  json.Field("sample_rate", a.SampleRate()).Field("encoder", a.EncoderText());
+  json.Field("duration", Milliseconds(a.Duration()));
+  json.Field("channel_mode", ChannelModeTexts[std::min<std::size_t>(a.Frame().ChannelModeCode, 4)]);
+  json.Field("frame_offset", a.Frame().Offset).Field("frame_length", a.Frame().Length);
 
   const TID3v1& v1 = audio.ID3v1Tag();
   json.Key("id3v1").BeginObject().Field("present", v1.Present());
@@ -76,8 +69,7 @@ void AppendInfoJson(std::string& out, std::string_view path, const TMPEGaudio& a
   json.Field("comment", v2.Comment()).Field("composer", v2.Composer());
   json.Field("encoder", v2.Encoder()).Field("rights", v2.Rights());
   json.Field("language", v2.Language()).Field("user_url", v2.UserUrl()).EndObject();
-  audioField("encoder_rule", audio.Encoder().Rule);
-  json.EndObject().EndLine();
+  json.Field("encoder_rule", a.Encoder().Rule).EndObject().EndLine();
 }
 
 // A listed file opened ahead of its analysis.
