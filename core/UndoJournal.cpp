@@ -1364,7 +1364,8 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   };
   std::vector<Step> steps;
   std::vector<std::pair<JournalEntry, Found>> work;
-  bool anyPresent = false, anyLeft = false;
+  // anyTaken: a name of an entry not found holds another file (swapped, replaced).
+  bool anyPresent = false, anyLeft = false, anyTaken = false;
   // Looked at in run order: FUSE file systems may number files in the order they are looked up.
   for (std::size_t i = 0; i < journal->Count(); ++i) {
     const std::uint8_t flags = journal->Flags[i];
@@ -1375,6 +1376,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     if (!where) {
       if (changed) steps.push_back({i});
       anyLeft = anyLeft || changed;
+      anyTaken = anyTaken || (changed && (identityAt(entry.NewName) || identityAt(entry.OldName)));
       continue;
     }
     anyPresent = true;
@@ -1393,9 +1395,11 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     work.emplace_back(std::move(entry), std::move(*where));
   }
   std::reverse(steps.begin(), steps.end());
-  // A run whose files are all gone elsewhere is not applied; after an undo that left some,
-  // they are reported and the record goes, so that the runs before it can be undone.
-  if (!anyPresent && anyLeft && !journal->UndoIncomplete)
+  // A run whose files are all gone, with none of its names taken by other files, is not
+  // applied: the folder is not the one it renamed. Files swapped or replaced are reported one by
+  // one. After an undo that left some and finds none of them, they are reported and the record
+  // goes, so that the runs before it can be undone.
+  if (!anyPresent && anyLeft && !anyTaken && !journal->UndoIncomplete)
     throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone",
                     dropped);
 
@@ -1451,7 +1455,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   undo.Run();
   if (!journals.empty()) RenewAfterRun(journals.back().second, absolute, *folder, undo.PutBack());
   // What was not put back stays the newest of the history; the next undo tries only that.
-  if (result.Undone == result.Processed || !anyPresent) {
+  if (result.Undone == result.Processed || (!anyPresent && journal->UndoIncomplete)) {
     journalFile->Close();
     ::unlink(path.c_str());
   } else {

@@ -270,6 +270,25 @@ TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
               testing::ThrowsMessage<UndoError>(testing::HasSubstr("no longer exist")));
 }
 
+// Every file replaced under its new name by another (as a program swapping files leaves them):
+// no entry is found, but each is reported, and the record stays for when they come back.
+TEST_F(UndoJournalTest, EveryFileReplacedIsReportedAndTheRecordStays) {
+  ASSERT_EQ(RunWithJournal({"One", "Two", "Three"}, false).Renamed, 3);
+  for (const char* name : {"One.mp3", "Two.mp3", "Three.mp3"}) {
+    const auto bytes = test::TempDir::Read(music_ / name);
+    fs::remove(music_ / name);
+    music_.Write(name, bytes);
+  }
+  const auto replaced = Snapshot();
+  const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
+  EXPECT_EQ(result.Processed, 3);
+  EXPECT_EQ(result.Undone, 0);
+  for (const UndoOutcome& outcome : result.Outcomes)
+    EXPECT_EQ(outcome.Result, Outcome::FileChanged);
+  EXPECT_EQ(Snapshot(), replaced);
+  EXPECT_TRUE(HasUndoJournal(journals_.Path(), music_.Path()));
+}
+
 TEST_F(UndoJournalTest, RenameRecordedButNotConfirmed) {
   RunWithJournal({"One", "Two", "Three"}, false);
   // Drop the completion records, as after a crash right after the renames.
