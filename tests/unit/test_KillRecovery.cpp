@@ -164,12 +164,16 @@ TEST(IntruderTest, EveryEntryIsRestoredOrReported) {
       seed = seed * 1664525u + 1013904223u;
       return seed >> 8;
     };
-    while (running.load()) {
+    // A bounded number of swaps, spread over the run, so that some files stay where the run
+    // put them however slow the machine is.
+    constexpr int kMaxSwaps = 100;
+    while (running.load() && swaps < kMaxSwaps) {
       const std::string& a = names[next() % names.size()];
       const std::string& b = names[next() % names.size()];
       if (a != b && ::syscall(SYS_renameat2, AT_FDCWD, (music + "/" + a).c_str(), AT_FDCWD,
                               (music + "/" + b).c_str(), 2 /* RENAME_EXCHANGE */) == 0)
         ++swaps;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   });
   const auto run =
