@@ -25,10 +25,10 @@ namespace {
 
 const OptionSpec kHelpSpec{"--help", false, 'h'};
 
-// The spec a long option word names: its exact name, else the one option it is the start of.
+// The option a long option word names: its exact name, else the one option it is the start of.
 const OptionSpec& LongOption(const std::string& name, const std::vector<OptionSpec>& specs) {
   std::vector<const OptionSpec*> candidates{&kHelpSpec};
-  for (const auto& spec : specs) candidates.push_back(&spec);
+  for (const auto& option : specs) candidates.push_back(&option);
   std::vector<const OptionSpec*> starts;
   for (const OptionSpec* candidate : candidates) {
     if (candidate->Name == name) return *candidate;

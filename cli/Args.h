@@ -32,7 +32,7 @@ struct OptionSpec {
 // Options and positional arguments of one command, read as getopt_long reads them: "--" ends
 // the options, a long option may be cut to any unambiguous start ("--ti" for "--titles") and
 // take its value as "--name=VALUE" or as the next word, and short options may be bundled
-// ("-rz"). Values are looked up by the spec's Name.
+// ("-rz"). Values are looked up by the option's Name.
 class Args {
  public:
   Args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs);
