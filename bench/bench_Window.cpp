@@ -22,7 +22,7 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ QString Titles(int repeatEvery = 0, bool trackList = false) {
 struct Window {
   explicit Window(const Folder& folder, int repeatEvery = 0, bool trackList = false) {
     qputenv("HOME", QByteArray::fromStdString(folder.Path()));
-    frm = std::make_unique<tlm::TfrmMain>();
+    frm = std::make_unique<tlm::MainWindow>();
     frm->show();
     (void)QTest::qWaitForWindowExposed(frm.get());
     memo = frm->findChild<QPlainTextEdit*>(QStringLiteral("titlesEdit"));
@@ -84,7 +84,7 @@ struct Window {
     memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
   }
-  std::unique_ptr<tlm::TfrmMain> frm;
+  std::unique_ptr<tlm::MainWindow> frm;
   QPlainTextEdit* memo = nullptr;
 };
 

@@ -12,9 +12,9 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "core/Collation.h"
-#include "mpeg/InfoPanel.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "session/InfoPanel.h"
 
 namespace tlm::cli {
 

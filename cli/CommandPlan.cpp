@@ -11,8 +11,8 @@
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
 #include "core/TrackList.h"
-#include "mpeg/FileFacts.h"
 #include "platform/FileSystem.h"
+#include "session/FileFacts.h"
 
 namespace tlm::cli {
 

@@ -14,7 +14,7 @@
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "core/UndoJournal.h"
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
 
 namespace tlm::cli {
 

@@ -12,7 +12,7 @@
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
-#include "mpeg/FileFacts.h"
+#include "session/FileFacts.h"
 
 namespace tlm::cli {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/RenameSequence.h"
-#include "id3v2write/ID3v2Write.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 

@@ -15,7 +15,7 @@
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
 #include "core/RenameSequence.h"
-#include "id3v2write/ID3v2Write.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 

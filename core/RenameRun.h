@@ -12,8 +12,8 @@
 
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
+#include "formats/id3v1/ID3v1.h"
 #include "platform/File.h"
-#include "tags/ID3v1.h"
 
 namespace tlm {
 

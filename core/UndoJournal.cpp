@@ -21,10 +21,10 @@
 #include <unordered_map>
 
 #include "core/RenameSequence.h"
-#include "id3v2write/ID3v2Write.h"
+#include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-#include "tags/ID3v1.h"
 
 namespace tlm {
 

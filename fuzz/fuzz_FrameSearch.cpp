@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tlm::SearchWindow window{};

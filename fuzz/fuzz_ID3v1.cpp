@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "FuzzCommon.h"
-#include "tags/ID3v1.h"
+#include "formats/id3v1/ID3v1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tlm::fuzz::InputFile input(data, size);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzCommon.h"
-#include "id3v2write/ID3v2Write.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "platform/File.h"
 
 namespace {

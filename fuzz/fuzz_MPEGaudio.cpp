@@ -3,8 +3,8 @@
 #include <string>
 
 #include "FuzzCommon.h"
-#include "mpeg/InfoPanel.h"
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
+#include "session/InfoPanel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tlm::fuzz::InputFile input(data, size);

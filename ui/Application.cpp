@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "app/ProcessLimits.h"
-#include "ui/about.h"
+#include "ui/AboutBox.h"
 
+#include "ui/MainWindow.h"
 #include "ui/Translation.h"
-#include "ui/main.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ extern "C" void OnTerminationSignal(int) {
   errno = savedErrno;
 }
 
-void CloseOnTerminationSignals(tlm::TfrmMain& window) {
+void CloseOnTerminationSignals(tlm::MainWindow& window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0)
     return;  // the window still closes as usual; a signal then ends the program at once
   auto* notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, &window);
@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
   const QString start =
       argc > 1 ? QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath() : QString();
   // A settings file that cannot be read ends the program before its window exists.
-  const std::unique_ptr<tlm::TfrmMain> frmMain = tlm::CreateMainWindow();
+  const std::unique_ptr<tlm::MainWindow> frmMain = tlm::CreateMainWindow();
   if (!frmMain) return 1;
   CloseOnTerminationSignals(*frmMain);
   if (!start.isEmpty()) frmMain->OpenOn(start);

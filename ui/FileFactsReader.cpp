@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
 
 namespace tlm {

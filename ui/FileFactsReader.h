@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/DirectoryListing.h"
-#include "mpeg/FileFacts.h"
+#include "session/FileFacts.h"
 
 namespace tlm {
 

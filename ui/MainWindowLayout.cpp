@@ -28,7 +28,7 @@
 #include "ui/FileListModel.h"
 #include "ui/Icons.h"
 #include "ui/LineListModel.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace tlm {
 
@@ -96,7 +96,7 @@ W* Named(W* widget, const char* name) {
 
 }  // namespace
 
-void TfrmMain::CreateControls() {
+void MainWindow::CreateControls() {
   setWindowIcon(ApplicationIcon());
   CreateMenuAndToolbar();
 
@@ -150,7 +150,7 @@ void TfrmMain::CreateControls() {
     resize(800, 599);
 }
 
-void TfrmMain::CreateMenuAndToolbar() {
+void MainWindow::CreateMenuAndToolbar() {
   auto action = [this](const char* name, const QString& text, const QString& caption, int image) {
     auto* a = Named(new QAction(ImageListIcon(image), text, this), name);
     a->setIconText(caption);
@@ -224,7 +224,7 @@ void TfrmMain::CreateMenuAndToolbar() {
     b->installEventFilter(noHint);
 }
 
-QWidget* TfrmMain::CreateFilesPane() {
+QWidget* MainWindow::CreateFilesPane() {
   filesPane_ = Named(new QWidget, "filesPane");
   QVBoxLayout* layout = PaneLayout(filesPane_, tr("Files List"));
 
@@ -317,7 +317,7 @@ QWidget* TfrmMain::CreateFilesPane() {
   return filesPane_;
 }
 
-QWidget* TfrmMain::CreateTitlesPane() {
+QWidget* MainWindow::CreateTitlesPane() {
   titlesPane_ = Named(new QWidget, "titlesPane");
   QVBoxLayout* layout = PaneLayout(titlesPane_, tr("Titles"));
 
@@ -451,7 +451,7 @@ QWidget* TfrmMain::CreateTitlesPane() {
   return titlesPane_;
 }
 
-QWidget* TfrmMain::CreatePreviewPane() {
+QWidget* MainWindow::CreatePreviewPane() {
   previewPane_ = Named(new QWidget, "previewPane");
   QVBoxLayout* layout = PaneLayout(previewPane_, tr("Preview"));
   previewView_ = Named(new QListView(previewPane_), "previewView");
@@ -473,12 +473,12 @@ QWidget* TfrmMain::CreatePreviewPane() {
   return previewPane_;
 }
 
-QString TfrmMain::DirectoryHint() {
+QString MainWindow::DirectoryHint() {
   return tr("Here you can specify a directory with the files to rename");
 }
 
 // Tab and Shift+Tab walk the controls in reading order, pane by pane.
-void TfrmMain::CreateFocusChain() {
+void MainWindow::CreateFocusChain() {
   QWidget* const chain[] = {directoryEdit_,     browseButton_, maskEdit_,     fileList_,
                             pasteButton_,       clearButton_,  trimLeftSpin_, trimRightSpin_,
                             cleanTitlesCheck_,  titlesEdit_,   tagsCheck_,    id3v2Check_,

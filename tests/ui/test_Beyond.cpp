@@ -30,12 +30,12 @@
 #include "app/JournalFolder.h"
 #include "core/RenameCheck.h"
 #include "core/UndoJournal.h"
+#include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2.h"
 #include "support/ID3v2Bytes.h"
 #include "support/TempDir.h"
-#include "tags/ID3v1.h"
-#include "tags/ID3v2.h"
 #include "ui/LineListModel.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 #include "unit/MpegFixtures.h"
 
 namespace tlm {
@@ -117,8 +117,8 @@ class BeyondTest : public ::testing::Test {
     for (const auto& name : names) dir_.Write("Music/" + name, bytes);
   }
 
-  void Open(const std::function<void(TfrmMain&)>& beforeShow = {}) {
-    window_ = std::make_unique<TfrmMain>();
+  void Open(const std::function<void(MainWindow&)>& beforeShow = {}) {
+    window_ = std::make_unique<MainWindow>();
     if (beforeShow) beforeShow(*window_);
     window_->show();
     window_->activateWindow();
@@ -193,7 +193,7 @@ class BeyondTest : public ::testing::Test {
   std::string folder_;
   QByteArray oldHome_;
   QByteArray oldSettings_;
-  std::unique_ptr<TfrmMain> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 // a..g listed; "Taken.mp3" is a folder; b and c swap names (which works); d's title holds "/";
@@ -677,7 +677,7 @@ TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
   const std::string other = dir_ / "Other";
   fs::create_directory(other);
   dir_.Write("Other/x.mp3", Mp3Bytes());
-  Open([&other](TfrmMain& window) { window.OpenOn(QString::fromStdString(other + "/")); });
+  Open([&other](MainWindow& window) { window.OpenOn(QString::fromStdString(other + "/")); });
   EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(window_->Listing().Names(), std::vector<std::string>{"x.mp3"});
   EXPECT_EQ(window_->CountsText(), "1 file, 0 titles");
@@ -695,13 +695,13 @@ TEST_F(BeyondTest, AFileOpensItsFolderWithTheFileSelected) {
   const auto expectOpened = [&](const char* name) {
     auto* box = Child<QLineEdit>("directoryEdit");
     EXPECT_EQ(box->text(), folder);
-    EXPECT_EQ(box->toolTip(), TfrmMain::DirectoryHint());
+    EXPECT_EQ(box->toolTip(), MainWindow::DirectoryHint());
     EXPECT_EQ(window_->Listing().SelectedName(), name);
     const QModelIndexList selected = Child<QListView>("fileList")->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].data().toString(), name);
   };
-  Open([&](TfrmMain& window) { window.OpenOn(folder + "/y.mp3"); });
+  Open([&](MainWindow& window) { window.OpenOn(folder + "/y.mp3"); });
   {
     SCOPED_TRACE("before the window shows");
     expectOpened("y.mp3");

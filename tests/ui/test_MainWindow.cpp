@@ -37,14 +37,14 @@
 
 #include "UiHelpers.h"
 #include "core/RenamePlan.h"
-#include "mpeg/InfoPanel.h"
+#include "formats/id3v1/ID3v1.h"
 #include "platform/FileSystem.h"
+#include "session/InfoPanel.h"
 #include "support/TempDir.h"
-#include "tags/ID3v1.h"
 #include "ui/LineListModel.h"
+#include "ui/MainWindow.h"
 #include "ui/Messages.h"
-#include "ui/main.h"
-#include "ui/progress.h"
+#include "ui/ProgressDialog.h"
 #include "unit/MpegFixtures.h"
 
 namespace tlm {
@@ -68,7 +68,7 @@ class MainWindowTest : public ::testing::Test {
     dir_.Write("Music/cover.jpg", std::string(200, 'j'));
     oldHome_ = qgetenv("HOME");
     qputenv("HOME", QByteArray::fromStdString(folder_));
-    window_ = std::make_unique<TfrmMain>();
+    window_ = std::make_unique<MainWindow>();
     window_->OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
     window_->show();
     window_->activateWindow();
@@ -128,7 +128,7 @@ class MainWindowTest : public ::testing::Test {
   std::string folder_;
   QByteArray oldHome_;
   std::vector<QUrl> opened_;
-  std::unique_ptr<TfrmMain> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
@@ -469,7 +469,7 @@ TEST_F(MainWindowTest, RenameFillsTheTagsWhenAsked) {
 
 TEST_F(MainWindowTest, ProgressDialogIgnoresCloseRequestsUntilTheSummaryIsClosed) {
   TypeTitles({"One"});
-  TfrmProgress& progress = window_->Progress();
+  ProgressDialog& progress = window_->Progress();
   bool openWhileSummary = false;
   BoxCloser closer([&](const SeenBox&) {
     progress.close();
@@ -489,7 +489,7 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndNamesTheFolderAndClosesTheDialog) {
   Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(gone));
   ClickCheckBox();
   TypeTitles({"New"});
-  TfrmProgress& progress = window_->Progress();
+  ProgressDialog& progress = window_->Progress();
   BoxCloser closer([&](const SeenBox& box) {
     if (box.Text.startsWith("Can not save tag")) fs::rename(gone, dir_ / "Moved");
   });
@@ -702,7 +702,7 @@ TEST_F(MainWindowTest, CtrlQClosesTheWindowAsExitDoes) {
   QTest::keyClick(window_.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(window_->isVisible());
   window_.reset();  // writes the settings file
-  TfrmMain next;
+  MainWindow next;
   next.show();
   EXPECT_EQ(next.findChild<QLineEdit*>("maskEdit")->text(), "*.jpg");
 }
@@ -801,7 +801,7 @@ TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
       translation.emplace();
       ASSERT_TRUE(translation->Loaded());
     }
-    TfrmMain window;
+    MainWindow window;
     window.show();
     EXPECT_EQ(window.minimumWidth(), 600);
     EXPECT_GE(window.minimumHeight(), 400);
@@ -867,7 +867,7 @@ TEST(MainWindowStart, ReadsTheFolderOnlyWhenFirstShown) {
   const QByteArray oldHome = qgetenv("HOME");
   qputenv("HOME", QByteArray::fromStdString(dir.Path()));
   {
-    TfrmMain window;
+    MainWindow window;
     EXPECT_EQ(window.Listing().Directory(), dir.Path());
     EXPECT_EQ(window.Listing().Count(), 0u);
     window.show();
@@ -916,7 +916,7 @@ TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
       calls.push_back("summary " + std::to_string(summary.Renamed) + "/" +
                       std::to_string(summary.Processed));
     };
-    TfrmProgress progress;
+    ProgressDialog progress;
     TID3v1 tag;
     std::vector<std::string> boxes;
     // After the error box the dialog closes by itself.
@@ -971,7 +971,7 @@ TEST(FirstStartGeometry, FitsTheWindowAndItsFrameIntoTheAvailableArea) {
 }
 
 TEST(MainWindowStart, FirstStartLiesOnTheScreenWithItsFrame) {
-  TfrmMain window;
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QRect available = window.screen()->availableGeometry();
@@ -1003,7 +1003,7 @@ TEST(Boxes, FitTheirCaptionAndDetails) {
   ShowResultBox(nullptr, "Done!", "Files processed: 1\r\nFiles renamed: 0", longLine);
   EXPECT_TRUE(checked);
 
-  TfrmProgress progress;
+  ProgressDialog progress;
   progress.show();
   const std::string name = std::string(200, 'a') + " - the end.mp3";
   progress.ShowCurrentFile(name);

@@ -25,9 +25,9 @@
 #include "UiHelpers.h"
 #include "app/ManualPath.h"
 #include "support/TempDir.h"
+#include "ui/AboutBox.h"
 #include "ui/Docs.h"
-#include "ui/about.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace tlm {
 namespace {
@@ -64,8 +64,8 @@ class WindowSettingsTest : public ::testing::Test {
     qputenv("HOME", oldHome_);
   }
 
-  std::unique_ptr<TfrmMain> Start() {
-    std::unique_ptr<TfrmMain> window = CreateMainWindow();
+  std::unique_ptr<MainWindow> Start() {
+    std::unique_ptr<MainWindow> window = CreateMainWindow();
     if (window) {
       window->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -74,7 +74,7 @@ class WindowSettingsTest : public ::testing::Test {
   }
 
   template <typename T>
-  static T* Child(TfrmMain& window, const char* name) {
+  static T* Child(MainWindow& window, const char* name) {
     return test::FindControl<T>(window, name);
   }
 
@@ -181,13 +181,14 @@ TEST_F(WindowSettingsTest, UnreadableFileStopsStartUpAndIsLeftUntouched) {
   dir_.Write("config/tlm.xml", broken);
   const auto before = test::TempDir::Read(settingsFile_);
   BoxCloser closer;
-  std::unique_ptr<TfrmMain> window = CreateMainWindow();
+  std::unique_ptr<MainWindow> window = CreateMainWindow();
   EXPECT_FALSE(window);
   ASSERT_EQ(closer.Seen().size(), 1u);
   EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
   EXPECT_EQ(closer.Seen()[0].Title, "Tallowmere 1.01");
   EXPECT_TRUE(closer.Seen()[0].Text.contains("</B>")) << closer.Seen()[0].Text.toStdString();
-  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfrmMain*>(w), nullptr);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<MainWindow*>(w), nullptr);
   EXPECT_EQ(test::TempDir::Read(settingsFile_), before);
 }
 
@@ -235,7 +236,7 @@ TEST_F(WindowSettingsTest, DocsOpensTheManualAndAboutShowsTheBox) {
 
   QString version;
   QTimer::singleShot(0, window.get(), [&] {
-    if (auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget())) {
+    if (auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget())) {
       version = box->findChild<QLabel*>("versionLabel")->text();
       box->accept();
     }
@@ -247,7 +248,7 @@ TEST_F(WindowSettingsTest, DocsOpensTheManualAndAboutShowsTheBox) {
   guard.start(3000);
   Child<QAction>(*window, "aboutAction")->trigger();
   EXPECT_EQ(version, "1.01");
-  EXPECT_TRUE(window->findChildren<TfrmAbout*>().isEmpty());
+  EXPECT_TRUE(window->findChildren<AboutBox*>().isEmpty());
 }
 
 // Whether the process has a handler for SIGTERM, as its status in /proc tells.

@@ -18,7 +18,7 @@
 #include "UiHelpers.h"
 #include "support/SilentMp3.h"
 #include "support/TempDir.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 #include "unit/MpegFixtures.h"
 
 namespace tlm {
@@ -40,7 +40,7 @@ class TrackListWindowTest : public ::testing::Test {
   }
 
   void Open() {
-    window_ = std::make_unique<TfrmMain>();
+    window_ = std::make_unique<MainWindow>();
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -88,7 +88,7 @@ class TrackListWindowTest : public ::testing::Test {
   test::TempDir dir_;
   std::string folder_;
   QByteArray oldHome_;
-  std::unique_ptr<TfrmMain> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 // The list lacks its second line: from there on every file meets the next title, and the

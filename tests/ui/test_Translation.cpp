@@ -21,13 +21,13 @@
 #include "core/Outcome.h"
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
-#include "mpeg/InfoPanel.h"
 #include "platform/FileSystem.h"
+#include "session/InfoPanel.h"
 #include "support/TempDir.h"
+#include "ui/AboutBox.h"
+#include "ui/MainWindow.h"
 #include "ui/Messages.h"
 #include "ui/Translation.h"
-#include "ui/about.h"
-#include "ui/main.h"
 
 // Failures show texts, not code units.
 void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -106,7 +106,7 @@ class TranslationTest : public ::testing::Test {
 
   // The window on the folder, with titles typed, as a person would see it.
   std::vector<ShownText> WindowTexts() {
-    TfrmMain window;
+    MainWindow window;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* titles = window.findChild<QPlainTextEdit*>(QStringLiteral("titlesEdit"));
@@ -160,12 +160,12 @@ TEST_F(TranslationTest, TheMainWindowShowsNoUntranslatedText) {
 TEST(WindowTranslationDialogs, TheAboutBoxShowsNoUntranslatedText) {
   std::vector<ShownText> english;
   {
-    TfrmAbout box;
+    AboutBox box;
     english = ShownTexts(box);
   }
   German german;
   ASSERT_TRUE(german.Loaded());
-  TfrmAbout box;
+  AboutBox box;
   ExpectTranslated(english, ShownTexts(box));
 }
 

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2.h"
 #include "support/ID3v2Bytes.h"
 #include "support/MpegBytes.h"
 #include "support/RunCommand.h"
 #include "support/SilentMp3.h"
 #include "support/TempDir.h"
-#include "tags/ID3v1.h"
-#include "tags/ID3v2.h"
 
 namespace tlm {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "MpegFixtures.h"
-#include "mpeg/FrameHeader.h"
-#include "mpeg/VBRHeader.h"
+#include "formats/mpeg/FrameHeader.h"
+#include "formats/mpeg/VBRHeader.h"
 
 namespace tlm {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of the ID3v1 tag: loading, the setters, saving, stripping and the genre table.
-#include "tags/ID3v1.h"
+#include "formats/id3v1/ID3v1.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Tests of the ID3v2 reader: header and size, the frame walk and the text rules.
-#include "tags/ID3v2.h"
+#include "formats/id3v2/ID3v2.h"
 
 #include <gtest/gtest.h>
 

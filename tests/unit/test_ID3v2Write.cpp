@@ -1,15 +1,15 @@
 // Tests of the ID3v2 write and of putting back what it replaced.
-#include "id3v2write/ID3v2Write.h"
+#include "formats/id3v2/ID3v2Write.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "formats/id3v2/ID3v2.h"
 #include "platform/File.h"
 #include "support/ID3v2Bytes.h"
 #include "support/TempDir.h"
-#include "tags/ID3v2.h"
 
 namespace tlm {
 namespace {

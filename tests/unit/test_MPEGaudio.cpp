@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "MpegFixtures.h"
-#include "mpeg/InfoPanel.h"
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
+#include "session/InfoPanel.h"
 #include "support/TempDir.h"
 
 namespace tlm {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
 #include "support/TempDir.h"
 
 namespace tlm {

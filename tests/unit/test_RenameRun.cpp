@@ -12,12 +12,12 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
-#include "mpeg/MPEGaudio.h"
+#include "formats/id3v2/ID3v2.h"
+#include "formats/mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
 #include "support/ID3v2Bytes.h"
 #include "support/MpegBytes.h"
 #include "support/TempDir.h"
-#include "tags/ID3v2.h"
 
 namespace tlm {
 namespace {

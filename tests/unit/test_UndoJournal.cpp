@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "core/DirectoryListing.h"
-#include "id3v2write/ID3v2Head.h"
+#include "formats/id3v2/ID3v2Head.h"
 #include "support/TempDir.h"
 
 namespace tlm {

@@ -297,7 +297,7 @@
     </message>
 </context>
 <context>
-    <name>tlm::TfrmAbout</name>
+    <name>tlm::AboutBox</name>
     <message>
         <source>About Box</source>
         <translation>Info</translation>
@@ -320,7 +320,7 @@
     </message>
 </context>
 <context>
-    <name>tlm::TfrmMain</name>
+    <name>tlm::MainWindow</name>
     <message>
         <source>Waiting..</source>
         <translation>Warten..</translation>
@@ -695,7 +695,7 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     </message>
 </context>
 <context>
-    <name>tlm::TfrmProgress</name>
+    <name>tlm::ProgressDialog</name>
     <message>
         <source>Renaming</source>
         <translation>Umbenennen</translation>

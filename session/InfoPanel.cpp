@@ -1,5 +1,5 @@
 // The six texts of the MPEG information panel, shared by the window and `tlm info`.
-#include "mpeg/InfoPanel.h"
+#include "session/InfoPanel.h"
 
 #include "platform/FileSystem.h"
 

@@ -1,6 +1,6 @@
 // The main window's handlers: the commands, the preview, the listing and the MPEG information
 // panel.
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,17 +47,17 @@
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
 #include "core/UndoJournal.h"
-#include "mpeg/InfoPanel.h"
 #include "platform/FileSystem.h"
+#include "session/InfoPanel.h"
+#include "ui/AboutBox.h"
 #include "ui/Docs.h"
 #include "ui/FileFactsReader.h"
 #include "ui/FileListModel.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
+#include "ui/ProgressDialog.h"
 #include "ui/TrackListCheck.h"
 #include "ui/Translation.h"
-#include "ui/about.h"
-#include "ui/progress.h"
 
 namespace tlm {
 
@@ -153,11 +153,11 @@ QString DroppedPath(const QMimeData* mime) {
 }
 
 QString FilesText(std::size_t count) {
-  return count == 1 ? TfrmMain::tr("1 file") : TfrmMain::tr("%1 files").arg(count);
+  return count == 1 ? MainWindow::tr("1 file") : MainWindow::tr("%1 files").arg(count);
 }
 
 QString TitlesText(std::size_t count) {
-  return count == 1 ? TfrmMain::tr("1 title") : TfrmMain::tr("%1 titles").arg(count);
+  return count == 1 ? MainWindow::tr("1 title") : MainWindow::tr("%1 titles").arg(count);
 }
 
 // The status bar's counts: "N files, M titles".
@@ -166,8 +166,8 @@ QString CountsOf(std::size_t files, std::size_t titles) {
 }
 
 QString DurationsDifferText(std::int32_t count) {
-  return count == 1 ? TfrmMain::tr("1 duration differs")
-                    : TfrmMain::tr("%1 durations differ").arg(count);
+  return count == 1 ? MainWindow::tr("1 duration differs")
+                    : MainWindow::tr("%1 durations differ").arg(count);
 }
 
 // A details line "old -> new: reason", its reason in the window's language.
@@ -187,19 +187,20 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
     if (outcome.TagSkipped != TagSkip::None)
       lines << TranslatedLibraryText(TagMessage(outcome));
     else if (outcome.TagSaveFailed)
-      lines << TfrmMain::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
+      lines << MainWindow::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
   }
   if (!journalError.empty())
-    lines << TfrmMain::tr("This run cannot be undone: %1").arg(TranslatedLibraryText(journalError));
+    lines
+        << MainWindow::tr("This run cannot be undone: %1").arg(TranslatedLibraryText(journalError));
   return lines.join(QLatin1Char('\n'));
 }
 
 // The one reason why the run refuses a new name, or nothing when it is none of these.
 QString IllegalNameReason(std::string_view newName, std::size_t maxNameLength) {
   if (newName.find('/') != std::string_view::npos)
-    return TfrmMain::tr("Will fail: the name holds \"/\"");
+    return MainWindow::tr("Will fail: the name holds \"/\"");
   if (newName.size() > maxNameLength)
-    return TfrmMain::tr("Will fail: the name is too long for the file system");
+    return MainWindow::tr("Will fail: the name is too long for the file system");
   return {};
 }
 
@@ -226,10 +227,11 @@ QString WhenText(const LastRun& last) {
 
 QString UndoQuestion(const LastRun& last, const QString& folder) {
   if (last.Renamed == 0)
-    return TfrmMain::tr("Undo the last rename in %1 made on %2?").arg(folder, WhenText(last));
+    return MainWindow::tr("Undo the last rename in %1 made on %2?").arg(folder, WhenText(last));
   if (last.Renamed == 1)
-    return TfrmMain::tr("Undo the rename of 1 file in %1 made on %2?").arg(folder, WhenText(last));
-  return TfrmMain::tr("Undo the rename of %1 files in %2 made on %3?")
+    return MainWindow::tr("Undo the rename of 1 file in %1 made on %2?")
+        .arg(folder, WhenText(last));
+  return MainWindow::tr("Undo the rename of %1 files in %2 made on %3?")
       .arg(QString::number(last.Renamed), folder, WhenText(last));
 }
 
@@ -237,7 +239,7 @@ QString UndoQuestion(const LastRun& last, const QString& folder) {
 QString UndoDetails(const UndoResult& result) {
   QStringList lines;
   for (const std::string& path : result.Dropped)
-    lines << TfrmMain::tr("%1: a record cut short before its run renamed anything; removed")
+    lines << MainWindow::tr("%1: a record cut short before its run renamed anything; removed")
                  .arg(ToDisplay(path));
   for (const UndoOutcome& outcome : result.Outcomes)
     if (!outcome.Undone) lines << DetailsLine(outcome.NewName, outcome.OldName, outcome.Result);
@@ -248,10 +250,10 @@ QString UndoDetails(const UndoResult& result) {
 
 // Holds the file list's repainting while the listing may change, and shows the listing's
 // names and selection afresh afterwards, also when the change failed.
-class TfrmMain::ListingUpdate {
+class MainWindow::ListingUpdate {
  public:
   // keepSameNames: a new read that lists the same names keeps the order and the selection.
-  explicit ListingUpdate(TfrmMain& window, bool keepSameNames = false)
+  explicit ListingUpdate(MainWindow& window, bool keepSameNames = false)
       : window_(window), readsBefore_(window.listing_.ReadCount()) {
     if (keepSameNames && window.fileListModel_->ManualOrder()) {
       namesBefore_ = window.listing_.Names();
@@ -285,13 +287,13 @@ class TfrmMain::ListingUpdate {
   ListingUpdate& operator=(const ListingUpdate&) = delete;
 
  private:
-  TfrmMain& window_;
+  MainWindow& window_;
   std::uint64_t readsBefore_;
   std::optional<std::vector<std::string>> namesBefore_;
   std::string selectedBefore_;
 };
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMain"));
   OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   listing_.OnBusyChanged = [](bool busy) {
@@ -314,10 +316,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   CreateControls();
   onCreated();
   ConnectHandlers();
-  frmProgress_ = new TfrmProgress(this);
+  frmProgress_ = new ProgressDialog(this);
 }
 
-TfrmMain::~TfrmMain() {
+MainWindow::~MainWindow() {
   // The preview's notes read this window's members, which go before the view does.
   previewModel_->NoteFor = nullptr;
   factsReader_->Stop();
@@ -326,18 +328,18 @@ TfrmMain::~TfrmMain() {
   FlushSettings();
 }
 
-std::function<void()> TfrmMain::Handler(void (TfrmMain::*handler)()) {
+std::function<void()> MainWindow::Handler(void (MainWindow::*handler)()) {
   return [this, handler] { Guarded(this, [this, handler] { (this->*handler)(); }); };
 }
 
-void TfrmMain::ConnectHandlers() {
-  connect(directoryEdit_, &QLineEdit::textChanged, this, Handler(&TfrmMain::onDirectoryChanged));
-  connect(browseButton_, &QToolButton::clicked, this, Handler(&TfrmMain::onBrowse));
-  connect(openFolderAction_, &QAction::triggered, this, Handler(&TfrmMain::onBrowse));
-  connect(maskEdit_, &QLineEdit::textChanged, this, Handler(&TfrmMain::onMaskChanged));
+void MainWindow::ConnectHandlers() {
+  connect(directoryEdit_, &QLineEdit::textChanged, this, Handler(&MainWindow::onDirectoryChanged));
+  connect(browseButton_, &QToolButton::clicked, this, Handler(&MainWindow::onBrowse));
+  connect(openFolderAction_, &QAction::triggered, this, Handler(&MainWindow::onBrowse));
+  connect(maskEdit_, &QLineEdit::textChanged, this, Handler(&MainWindow::onMaskChanged));
   connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          Handler(&TfrmMain::onFileSelectionChanged));
-  connect(fileList_, &QListView::doubleClicked, this, Handler(&TfrmMain::onFileDoubleClicked));
+          Handler(&MainWindow::onFileSelectionChanged));
+  connect(fileList_, &QListView::doubleClicked, this, Handler(&MainWindow::onFileDoubleClicked));
   titleEdits_ = std::make_unique<TitleEdits>(titlesEdit_->document());
   titleEditsTimer_ = new QTimer(this);
   titleEditsTimer_->setSingleShot(true);
@@ -347,44 +349,45 @@ void TfrmMain::ConnectHandlers() {
             titleEdits_->Note(position, removed, added);
             titleEditsTimer_->start();
           });
-  connect(titleEditsTimer_, &QTimer::timeout, this, Handler(&TfrmMain::ApplyTitleEdits));
-  connect(trimLeftSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
-  connect(trimRightSpin_, &QSpinBox::valueChanged, this, Handler(&TfrmMain::onTitlesChanged));
-  connect(renameAction_, &QAction::triggered, this, Handler(&TfrmMain::onRename));
+  connect(titleEditsTimer_, &QTimer::timeout, this, Handler(&MainWindow::ApplyTitleEdits));
+  connect(trimLeftSpin_, &QSpinBox::valueChanged, this, Handler(&MainWindow::onTitlesChanged));
+  connect(trimRightSpin_, &QSpinBox::valueChanged, this, Handler(&MainWindow::onTitlesChanged));
+  connect(renameAction_, &QAction::triggered, this, Handler(&MainWindow::onRename));
   connect(numberingButton_, &QToolButton::clicked, this,
-          Handler(&TfrmMain::onNumberingButtonClicked));
+          Handler(&MainWindow::onNumberingButtonClicked));
   // Only the menu's own use of the item; the toolbar button has its handler above.
   connect(optionsMenu_, &QMenu::triggered, this, [this](QAction* a) {
     if (a == numberingAction_) Guarded(this, [this] { onNumberingMenuClicked(); });
   });
-  connect(pasteButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onPaste));
-  connect(clearButton_, &QPushButton::clicked, this, Handler(&TfrmMain::onClear));
-  connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onTagsClicked));
-  connect(cleanTitlesCheck_, &QCheckBox::clicked, this, Handler(&TfrmMain::onCleanTitlesClicked));
+  connect(pasteButton_, &QPushButton::clicked, this, Handler(&MainWindow::onPaste));
+  connect(clearButton_, &QPushButton::clicked, this, Handler(&MainWindow::onClear));
+  connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&MainWindow::onTagsClicked));
+  connect(cleanTitlesCheck_, &QCheckBox::clicked, this, Handler(&MainWindow::onCleanTitlesClicked));
   connect(factsReader_, &FileFactsReader::FactsArrived, this,
-          Handler(&TfrmMain::UpdateFileFactMarks));
-  connect(moveUpAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesUp));
-  connect(moveDownAction_, &QAction::triggered, this, Handler(&TfrmMain::onMoveFilesDown));
+          Handler(&MainWindow::UpdateFileFactMarks));
+  connect(moveUpAction_, &QAction::triggered, this, Handler(&MainWindow::onMoveFilesUp));
+  connect(moveDownAction_, &QAction::triggered, this, Handler(&MainWindow::onMoveFilesDown));
   fileListModel_->OnOrderChanged = [this] { Guarded(this, [this] { onFileOrderChanged(); }); };
   for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_})
-    connect(option, &QCheckBox::toggled, this, Handler(&TfrmMain::onTagOptionToggled));
+    connect(option, &QCheckBox::toggled, this, Handler(&MainWindow::onTagOptionToggled));
   for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
-    connect(field, &QLineEdit::textChanged, this, Handler(&TfrmMain::onTagFieldChanged));
+    connect(field, &QLineEdit::textChanged, this, Handler(&MainWindow::onTagFieldChanged));
   previewModel_->NoteFor = [this](std::size_t row, Outcome status) {
     return PreviewNote(row, status);
   };
-  connect(docsAction_, &QAction::triggered, this, Handler(&TfrmMain::onDocs));
-  connect(aboutAction_, &QAction::triggered, this, Handler(&TfrmMain::onAbout));
-  connect(exitAction_, &QAction::triggered, this, Handler(&TfrmMain::onExit));
-  connect(undoAction_, &QAction::triggered, this, Handler(&TfrmMain::onUndoLastRename));
-  connect(loadTitlesAction_, &QAction::triggered, this, Handler(&TfrmMain::onLoadTitles));
-  connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&TfrmMain::NameUndoAction));
-  connect(copyPreviewAction_, &QAction::triggered, this, Handler(&TfrmMain::CopyPreviewSelection));
+  connect(docsAction_, &QAction::triggered, this, Handler(&MainWindow::onDocs));
+  connect(aboutAction_, &QAction::triggered, this, Handler(&MainWindow::onAbout));
+  connect(exitAction_, &QAction::triggered, this, Handler(&MainWindow::onExit));
+  connect(undoAction_, &QAction::triggered, this, Handler(&MainWindow::onUndoLastRename));
+  connect(loadTitlesAction_, &QAction::triggered, this, Handler(&MainWindow::onLoadTitles));
+  connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&MainWindow::NameUndoAction));
+  connect(copyPreviewAction_, &QAction::triggered, this,
+          Handler(&MainWindow::CopyPreviewSelection));
   // The current line's reason reaches the keyboard's user too, not only the mouse's.
   connect(previewView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          Handler(&TfrmMain::ShowCurrentPreviewReason));
+          Handler(&MainWindow::ShowCurrentPreviewReason));
   connect(previewModel_, &QAbstractItemModel::modelReset, this,
-          Handler(&TfrmMain::ShowCurrentPreviewReason));
+          Handler(&MainWindow::ShowCurrentPreviewReason));
   connect(previewModel_, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& first, const QModelIndex& last) {
             const int row = previewView_->currentIndex().row();
@@ -393,7 +396,7 @@ void TfrmMain::ConnectHandlers() {
           });
 }
 
-void TfrmMain::ShowCurrentPreviewReason() {
+void MainWindow::ShowCurrentPreviewReason() {
   const QModelIndex current = previewView_->currentIndex();
   QString reason = current.isValid() ? current.data(Qt::ToolTipRole).toString() : QString();
   reason.replace(QLatin1Char('\n'), QStringLiteral("; "));
@@ -406,7 +409,7 @@ void TfrmMain::ShowCurrentPreviewReason() {
   previewReason_ = reason;
 }
 
-void TfrmMain::onCreated() {
+void MainWindow::onCreated() {
   listing_.SetMask(ToBytes(maskEdit_->text()));
   Guarded(this, [this] {
     ListingUpdate update(*this);
@@ -422,12 +425,12 @@ void TfrmMain::onCreated() {
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
 }
 
-void TfrmMain::onDestroyed() {
+void MainWindow::onDestroyed() {
   mpeg_.reset();
   id3v1_.reset();
 }
 
-void TfrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (firstShown_) return;
   firstShown_ = true;
@@ -452,7 +455,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   Guarded(this, [this] { UpdateUndoAction(); });
 }
 
-QMargins TfrmMain::FrameMargins() const {
+QMargins MainWindow::FrameMargins() const {
   const QRect frame = frameGeometry();
   const QRect inside = geometry();
   if (frame != inside)
@@ -463,7 +466,7 @@ QMargins TfrmMain::FrameMargins() const {
   return QMargins(kFrameBorder, title + kFrameBorder, kFrameBorder, kFrameBorder);
 }
 
-void TfrmMain::FitOnScreen() {
+void MainWindow::FitOnScreen() {
   const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen || windowState() != Qt::WindowNoState) return;
@@ -472,7 +475,7 @@ void TfrmMain::FitOnScreen() {
   PlaceInside(FirstStartGeometry(size(), minimumSize(), FrameMargins(), available));
 }
 
-void TfrmMain::PlaceInside(const QRect& inside) {
+void MainWindow::PlaceInside(const QRect& inside) {
   // Moving places the frame, which window managers honour before they have framed the window;
   // a position for the inside would be taken for the frame's by some.
   const QMargins frame = FrameMargins();
@@ -480,7 +483,7 @@ void TfrmMain::PlaceInside(const QRect& inside) {
   move(inside.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
-void TfrmMain::RestoreSettings() {
+void MainWindow::RestoreSettings() {
   const WindowRestore restore = RestoreWindowSettings(
       *settings_, MakePlacement(WindowState::Normal, ToScreenRect(geometry())),
       PrimaryScreenInfo());
@@ -497,7 +500,7 @@ void TfrmMain::RestoreSettings() {
 
   // A restored text runs its box's change handler as an edit would; a failure there shows no
   // box, only a line in the log.
-  const auto apply = [this](QLineEdit* box, const std::string& text, void (TfrmMain::*change)()) {
+  const auto apply = [this](QLineEdit* box, const std::string& text, void (MainWindow::*change)()) {
     const QString restored = QFile::decodeName(QByteArray::fromStdString(text));
     if (restored == box->text()) return;
     {
@@ -511,13 +514,13 @@ void TfrmMain::RestoreSettings() {
     }
   };
   if (restore.DirectoryText)
-    apply(directoryEdit_, *restore.DirectoryText, &TfrmMain::onDirectoryChanged);
-  if (restore.MaskText) apply(maskEdit_, *restore.MaskText, &TfrmMain::onMaskChanged);
+    apply(directoryEdit_, *restore.DirectoryText, &MainWindow::onDirectoryChanged);
+  if (restore.MaskText) apply(maskEdit_, *restore.MaskText, &MainWindow::onMaskChanged);
   id3v2Check_->setChecked(restore.WriteID3v2);
   trackNumbersCheck_->setChecked(restore.TrackNumbers);
 }
 
-void TfrmMain::StoreSettings() {
+void MainWindow::StoreSettings() {
   settingsStored_ = true;
   const Qt::WindowStates state = windowState();
   const QRect normal = normalGeometry().isEmpty() ? geometry() : normalGeometry();
@@ -535,7 +538,7 @@ void TfrmMain::StoreSettings() {
   SaveWindowSettings(*settings_, stored);
 }
 
-void TfrmMain::FlushSettings() noexcept {
+void MainWindow::FlushSettings() noexcept {
   if (!settings_) return;
   if (!terminating_) {
     Guarded(nullptr, [this] { settings_->Flush(); });
@@ -551,7 +554,7 @@ void TfrmMain::FlushSettings() noexcept {
   }
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (terminating_) {
     try {
       StoreSettings();
@@ -564,45 +567,45 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TfrmMain::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   Guarded(this, [this] { onResized(); });
 }
 
-void TfrmMain::onResized() {
+void MainWindow::onResized() {
   const int side = frameGeometry().width() / 3 - 3;
   const int handles = 2 * paneSplitter_->handleWidth();
   const int rest = std::max(0, paneSplitter_->width() - 2 * side - handles);
   paneSplitter_->setSizes({side, side, rest});
 }
 
-std::vector<std::string> TfrmMain::TitleLines() const {
+std::vector<std::string> MainWindow::TitleLines() const {
   // The document separates its blocks by paragraph separators, which end title lines as tlm
   // reads them.
   const QByteArray utf8 = titlesEdit_->document()->toRawText().toUtf8();
   return SplitTitleLines(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-RenamePlan TfrmMain::BuildPlan() const {
+RenamePlan MainWindow::BuildPlan() const {
   std::vector<std::string> titles = TitleLines();
   trackListCheck_->Clean(titles);
   return BuildRenamePlan(fileListModel_->ShownNames(), titles, trimLeftSpin_->value(),
                          trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
-void TfrmMain::onTitlesChanged() { UpdatePreview(); }
+void MainWindow::onTitlesChanged() { UpdatePreview(); }
 
-DirectoryState TfrmMain::PreviewDirectory() const {
+DirectoryState MainWindow::PreviewDirectory() const {
   // The listing's last read stands for the directory; nothing is read again.
   return InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
 }
 
-LivePreview::Options TfrmMain::PreviewOptions() const {
+LivePreview::Options MainWindow::PreviewOptions() const {
   return {trimLeftSpin_->value(), trimRightSpin_->value(), numberingButton_->isChecked(),
           TagRequested()};
 }
 
-void TfrmMain::RebuildPreview() {
+void MainWindow::RebuildPreview() {
   const DirectoryState state = PreviewDirectory();
   const std::vector<std::string_view>& read = titleEdits_->ReadAll();
   std::span<const std::string_view> lines = read;
@@ -623,7 +626,7 @@ void TfrmMain::RebuildPreview() {
   ShowRebuiltPreview(state);
 }
 
-void TfrmMain::UpdatePreview() {
+void MainWindow::UpdatePreview() {
   // Cleaned titles pair otherwise than the box's lines: those are rebuilt whole.
   const TitleEdits::Replacement* edit =
       previewBuilt_ && !trackListCheck_->Enabled() ? titleEdits_->Take() : nullptr;
@@ -636,7 +639,7 @@ void TfrmMain::UpdatePreview() {
   ShowRebuiltPreview(state);
 }
 
-void TfrmMain::ShowRebuiltPreview(const DirectoryState& state) {
+void MainWindow::ShowRebuiltPreview(const DirectoryState& state) {
   previewListingStale_ = false;
   MarkDirectoryBox(state.TextMatchesListing);
   tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
@@ -650,7 +653,7 @@ void TfrmMain::ShowRebuiltPreview(const DirectoryState& state) {
   UpdateUndoAction();
 }
 
-void TfrmMain::ApplyTitleEdits() {
+void MainWindow::ApplyTitleEdits() {
   if (!titleEdits_->Pending()) return;
   if (!previewBuilt_ || previewListingStale_ || trackListCheck_->Enabled()) return UpdatePreview();
   const DirectoryState state = PreviewDirectory();
@@ -665,12 +668,12 @@ void TfrmMain::ApplyTitleEdits() {
   UpdateUndoAction();
 }
 
-RenamePlan TfrmMain::PreviewPlan() {
+RenamePlan MainWindow::PreviewPlan() {
   ApplyTitleEdits();
   return preview_.Plan();
 }
 
-void TfrmMain::UpdateCounts() {
+void MainWindow::UpdateCounts() {
   QString counts = CountsOf(listing_.Count(), preview_.TitleCount());
   if (preview_.WillFail() > 0) counts = tr("%1, %2 will fail").arg(counts).arg(preview_.WillFail());
   if (const std::int32_t differ = trackListCheck_->WarningCount(); differ > 0)
@@ -678,18 +681,18 @@ void TfrmMain::UpdateCounts() {
   countsLabel_->setText(counts);
 }
 
-void TfrmMain::UpdateFileFactMarks() {
+void MainWindow::UpdateFileFactMarks() {
   const bool durationMarksChanged = trackListCheck_->Recheck(previewPlan_);
   if (durationMarksChanged || TagRequested()) previewModel_->NotesChanged();
   if (durationMarksChanged) UpdateCounts();
 }
 
-void TfrmMain::onCleanTitlesClicked() {
+void MainWindow::onCleanTitlesClicked() {
   trackListCheck_->SetEnabled(cleanTitlesCheck_->isChecked());
   RebuildPreview();
 }
 
-void TfrmMain::onTagFieldChanged() {
+void MainWindow::onTagFieldChanged() {
   const bool fit = tlm::TagFieldsFitLatin1(Tags());
   const bool yearKeptChanged = UpdateYearKept();
   if (fit == tagFieldsFitLatin1_ && !yearKeptChanged) return;
@@ -697,7 +700,7 @@ void TfrmMain::onTagFieldChanged() {
   previewModel_->NotesChanged();
 }
 
-bool TfrmMain::UpdateYearKept() {
+bool MainWindow::UpdateYearKept() {
   const std::string year = ToUtf8(yearEdit_->text());
   std::array<bool, 5> kept{};
   for (std::uint8_t version = 0; version < kept.size(); ++version)
@@ -707,7 +710,7 @@ bool TfrmMain::UpdateYearKept() {
   return changed;
 }
 
-std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcome status) const {
+std::optional<LineListModel::Note> MainWindow::PreviewNote(std::size_t row, Outcome status) const {
   if (row >= preview_.EntryCount()) return std::nullopt;
   if (status == Outcome::IllegalName) {
     QString reason = IllegalNameReason(preview_.NewName(row), preview_.Directory().MaxNameLength);
@@ -744,16 +747,16 @@ std::optional<LineListModel::Note> TfrmMain::PreviewNote(std::size_t row, Outcom
   return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
 }
 
-bool TfrmMain::WarnsOfID3v2Titles() const { return TagRequested() && !id3v2Check_->isChecked(); }
+bool MainWindow::WarnsOfID3v2Titles() const { return TagRequested() && !id3v2Check_->isChecked(); }
 
-void TfrmMain::ReadFileFactsWhenNeeded() {
+void MainWindow::ReadFileFactsWhenNeeded() {
   if (TagRequested() || trackListCheck_->WantsFacts())
     factsReader_->ReadListing(listing_);
   else
     factsReader_->Stop();
 }
 
-void TfrmMain::onMaskChanged() {
+void MainWindow::onMaskChanged() {
   {
     ListingUpdate update(*this, true);
     listing_.SetMask(ToBytes(maskEdit_->text()));
@@ -763,9 +766,9 @@ void TfrmMain::onMaskChanged() {
 }
 
 // Typing: a failure marks the box instead of showing a box at every keystroke.
-void TfrmMain::onDirectoryChanged() { ApplyDirectoryText(false); }
+void MainWindow::onDirectoryChanged() { ApplyDirectoryText(false); }
 
-void TfrmMain::SetDirectoryText(const QString& text) {
+void MainWindow::SetDirectoryText(const QString& text) {
   {
     const QSignalBlocker blocker(directoryEdit_);
     directoryEdit_->setText(text);
@@ -773,7 +776,7 @@ void TfrmMain::SetDirectoryText(const QString& text) {
   ApplyDirectoryText(true);
 }
 
-void TfrmMain::ApplyDirectoryText(bool explicitAction) {
+void MainWindow::ApplyDirectoryText(bool explicitAction) {
   try {
     ListingUpdate update(*this);
     listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
@@ -787,7 +790,7 @@ void TfrmMain::ApplyDirectoryText(bool explicitAction) {
   UpdatePreview();
 }
 
-void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
+void MainWindow::MarkDirectoryBox(bool textMatchesListing) {
   QString problem;
   if (!directoryError_.empty())
     problem = ToDisplay(directoryError_);
@@ -807,12 +810,12 @@ void TfrmMain::MarkDirectoryBox(bool textMatchesListing) {
     statusBar()->clearMessage();
 }
 
-void TfrmMain::RefreshListing() {
+void MainWindow::RefreshListing() {
   ListingUpdate update(*this);
   listing_.Refresh();
 }
 
-void TfrmMain::onFileSelectionChanged() {
+void MainWindow::onFileSelectionChanged() {
   if (inListingUpdate_) return;
   // The panel shows the file the user went to last, or else the first selected one.
   const QItemSelectionModel* selection = fileList_->selectionModel();
@@ -829,7 +832,7 @@ void TfrmMain::onFileSelectionChanged() {
   onFileClicked();
 }
 
-std::vector<int> TfrmMain::SelectedFileRows() const {
+std::vector<int> MainWindow::SelectedFileRows() const {
   std::vector<int> rows;
   for (const QModelIndex& index : fileList_->selectionModel()->selectedRows())
     rows.push_back(index.row());
@@ -837,17 +840,17 @@ std::vector<int> TfrmMain::SelectedFileRows() const {
   return rows;
 }
 
-void TfrmMain::onMoveFilesUp() { fileListModel_->MoveUp(SelectedFileRows()); }
+void MainWindow::onMoveFilesUp() { fileListModel_->MoveUp(SelectedFileRows()); }
 
-void TfrmMain::onMoveFilesDown() { fileListModel_->MoveDown(SelectedFileRows()); }
+void MainWindow::onMoveFilesDown() { fileListModel_->MoveDown(SelectedFileRows()); }
 
-void TfrmMain::onFileOrderChanged() {
+void MainWindow::onFileOrderChanged() {
   orderLabel_->setVisible(fileListModel_->ManualOrder());
   fileList_->scrollTo(fileList_->currentIndex());
   RebuildPreview();
 }
 
-void TfrmMain::SyncFileListSelection() {
+void MainWindow::SyncFileListSelection() {
   QItemSelectionModel* selection = fileList_->selectionModel();
   const QSignalBlocker blocker(selection);
   const auto selected = listing_.Selected();
@@ -862,7 +865,7 @@ void TfrmMain::SyncFileListSelection() {
   fileList_->viewport()->update();
 }
 
-void TfrmMain::onFileClicked() {
+void MainWindow::onFileClicked() {
   for (QLineEdit* field : {validMpegField_, fileSizeField_, mpegTypeField_, bitRateField_,
                            sampleRateField_, encoderField_})
     field->clear();
@@ -886,13 +889,13 @@ void TfrmMain::onFileClicked() {
   encoderField_->setText(QString::fromStdString(f.Encoder));
 }
 
-void TfrmMain::onFileDoubleClicked() {
+void MainWindow::onFileDoubleClicked() {
   const std::string path = listing_.SelectedPath();
   if (path.empty()) return;
   OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
-void TfrmMain::onRename() {
+void MainWindow::onRename() {
   if (TitleLines().empty()) return;
   // A folder deleted or moved since it was listed: nothing starts.
   const std::string folder = RunDirectory();
@@ -916,7 +919,7 @@ void TfrmMain::onRename() {
   titlesEdit_->setFocus(Qt::OtherFocusReason);
 }
 
-RenameRunCallbacks TfrmMain::RunCallbacks() {
+RenameRunCallbacks MainWindow::RunCallbacks() {
   RenameRunCallbacks callbacks;
   callbacks.ShowTagMessage = [this](const std::string& message) {
     ShowMessage(frmProgress_, message);
@@ -952,19 +955,19 @@ RenameRunCallbacks TfrmMain::RunCallbacks() {
   return callbacks;
 }
 
-void TfrmMain::onNumberingButtonClicked() {
+void MainWindow::onNumberingButtonClicked() {
   numberingAction_->setChecked(numberingButton_->isChecked());
   UpdatePreview();
 }
 
-void TfrmMain::onNumberingMenuClicked() {
+void MainWindow::onNumberingMenuClicked() {
   numberingButton_->setChecked(numberingAction_->isChecked());
   UpdatePreview();
 }
 
-void TfrmMain::onPaste() { titlesEdit_->paste(); }
+void MainWindow::onPaste() { titlesEdit_->paste(); }
 
-void TfrmMain::onClear() {
+void MainWindow::onClear() {
   {
     const QSignalBlocker blocker(titlesEdit_);
     titlesEdit_->clear();
@@ -972,7 +975,7 @@ void TfrmMain::onClear() {
   RebuildPreview();
 }
 
-void TfrmMain::onTagsClicked() {
+void MainWindow::onTagsClicked() {
   const bool on = tagsCheck_->isChecked();
   tagsPanel_->setEnabled(on);
   id3v2Check_->setEnabled(on);
@@ -983,43 +986,43 @@ void TfrmMain::onTagsClicked() {
   UpdatePreview();
 }
 
-void TfrmMain::onTagOptionToggled() {
+void MainWindow::onTagOptionToggled() {
   UpdateBlankFieldsHint();
   ReadFileFactsWhenNeeded();
   previewModel_->NotesChanged();
 }
 
-void TfrmMain::UpdateBlankFieldsHint() {
+void MainWindow::UpdateBlankFieldsHint() {
   blankFieldsHint_->setEnabled(TagRequested() && id3v2Check_->isChecked());
 }
 
-void TfrmMain::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }
+void MainWindow::onDocs() { OpenUrl(ManualUrl(ProgramFolder())); }
 
-void TfrmMain::onAbout() { ShowAboutBox(this); }
+void MainWindow::onAbout() { ShowAboutBox(this); }
 
-void TfrmMain::onExit() { close(); }
+void MainWindow::onExit() { close(); }
 
-std::string TfrmMain::DirectoryText() const { return ToBytes(directoryEdit_->text()); }
+std::string MainWindow::DirectoryText() const { return ToBytes(directoryEdit_->text()); }
 
-std::string TfrmMain::RunDirectory() const {
+std::string MainWindow::RunDirectory() const {
   return AbsolutePath(listing_.Directory(), DirectoryText());
 }
 
-bool TfrmMain::TagRequested() const { return tagsCheck_->isChecked(); }
+bool MainWindow::TagRequested() const { return tagsCheck_->isChecked(); }
 
-TagFields TfrmMain::Tags() const {
+TagFields MainWindow::Tags() const {
   return {ToUtf8(artistEdit_->text()), ToUtf8(albumEdit_->text()),
           ToUtf8(yearEdit_->text()),   ToUtf8(commentEdit_->text()),
           id3v2Check_->isChecked(),    trackNumbersCheck_->isChecked()};
 }
 
-void TfrmMain::SetStatusText(const std::string& text) {
+void MainWindow::SetStatusText(const std::string& text) {
   statusLabel_->setText(TranslatedLibraryText(text));
 }
 
-QString TfrmMain::StatusText() const { return statusLabel_->text(); }
+QString MainWindow::StatusText() const { return statusLabel_->text(); }
 
-void TfrmMain::CopyPreviewSelection() {
+void MainWindow::CopyPreviewSelection() {
   QModelIndexList rows = previewView_->selectionModel()->selectedRows();
   std::sort(rows.begin(), rows.end(),
             [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
@@ -1028,17 +1031,17 @@ void TfrmMain::CopyPreviewSelection() {
   if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-QString TfrmMain::CountsText() {
+QString MainWindow::CountsText() {
   ApplyTitleEdits();
   return countsLabel_->text();
 }
 
-void TfrmMain::UpdateUndoAction() {
+void MainWindow::UpdateUndoAction() {
   undoAction_->setEnabled(listing_.ViewCreated() &&
                           HasUndoJournal(journalFolder_, listing_.Directory()));
 }
 
-void TfrmMain::onUndoLastRename() {
+void MainWindow::onUndoLastRename() {
   UpdateUndoAction();
   if (!undoAction_->isEnabled()) return;
   const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
@@ -1066,7 +1069,7 @@ void TfrmMain::onUndoLastRename() {
                 UndoDetails(result));
 }
 
-void TfrmMain::NameUndoAction() {
+void MainWindow::NameUndoAction() {
   UpdateUndoAction();
   if (!undoAction_->isEnabled()) {
     undoAction_->setText(tr("Undo Last Rename"));
@@ -1087,20 +1090,20 @@ void TfrmMain::NameUndoAction() {
         tr("Undo Rename of %1 Files (%2)").arg(QString::number(last.Renamed), WhenText(last)));
 }
 
-void TfrmMain::onBrowse() {
+void MainWindow::onBrowse() {
   const QString chosen =
       QFileDialog::getExistingDirectory(this, tr("Select directory"), directoryEdit_->text());
   if (!chosen.isEmpty()) SetDirectoryText(chosen);
 }
 
-void TfrmMain::onLoadTitles() {
+void MainWindow::onLoadTitles() {
   const QString path =
       QFileDialog::getOpenFileName(this, tr("Load Titles"), directoryEdit_->text(),
                                    tr("Text files (*.txt *.lst *.m3u);;All files (*)"));
   if (!path.isEmpty()) LoadTitlesFile(path);
 }
 
-void TfrmMain::LoadTitlesFile(const QString& path) {
+void MainWindow::LoadTitlesFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: %2")
@@ -1123,7 +1126,7 @@ void TfrmMain::LoadTitlesFile(const QString& path) {
   cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void TfrmMain::OpenOn(const QString& path) {
+void MainWindow::OpenOn(const QString& path) {
   const QFileInfo info(path);
   const QString absolute = QDir::cleanPath(info.absoluteFilePath());
   if (firstShown_) {
@@ -1138,7 +1141,7 @@ void TfrmMain::OpenOn(const QString& path) {
   }
 }
 
-void TfrmMain::OpenFile(const QString& path) {
+void MainWindow::OpenFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile()) {
     SetDirectoryText(path);
@@ -1149,19 +1152,19 @@ void TfrmMain::OpenFile(const QString& path) {
   listing_.SelectName(ToBytes(info.fileName()));
 }
 
-void TfrmMain::onTerminate() {
+void MainWindow::onTerminate() {
   terminating_ = true;
   close();
 }
 
 // A folder dropped anywhere becomes the directory; a file dropped on the titles box becomes
 // its titles, elsewhere it opens its folder and is selected there.
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   const QFileInfo info(DroppedPath(event->mimeData()));
   if (info.isDir() || info.isFile()) event->acceptProposedAction();
 }
 
-void TfrmMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QString path = DroppedPath(event->mimeData());
   const QFileInfo info(path);
   if (!info.isDir() && !info.isFile()) return;
@@ -1169,7 +1172,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   Guarded(this, [this, &path] { OpenFile(path); });
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
     return QMainWindow::eventFilter(watched, event);
@@ -1191,10 +1194,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-std::unique_ptr<TfrmMain> CreateMainWindow() {
+std::unique_ptr<MainWindow> CreateMainWindow() {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   try {
-    return std::make_unique<TfrmMain>();
+    return std::make_unique<MainWindow>();
   } catch (const std::exception& e) {
     ShowErrorBox(nullptr, e.what());
   }

@@ -1,5 +1,5 @@
 // ID3v1 tag reading, writing and stripping; the genre table.
-#include "tags/ID3v1.h"
+#include "formats/id3v1/ID3v1.h"
 
 #include <optional>
 #include <span>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "mpeg/FrameHeader.h"
+#include "formats/mpeg/FrameHeader.h"
 
 namespace tlm {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "mpeg/FrameHeader.h"
-#include "mpeg/VBRHeader.h"
+#include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2.h"
+#include "formats/mpeg/FrameHeader.h"
+#include "formats/mpeg/VBRHeader.h"
 #include "platform/File.h"
-#include "tags/ID3v1.h"
-#include "tags/ID3v2.h"
 
 namespace tlm {
 

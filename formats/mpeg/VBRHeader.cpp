@@ -1,5 +1,5 @@
 // Xing and VBRI headers inside the first frame of a variable-bit-rate stream.
-#include "mpeg/VBRHeader.h"
+#include "formats/mpeg/VBRHeader.h"
 
 #include <algorithm>
 #include <string_view>

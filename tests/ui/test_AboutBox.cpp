@@ -20,8 +20,8 @@
 
 #include "app/ManualPath.h"
 #include "support/TempDir.h"
+#include "ui/AboutBox.h"
 #include "ui/Docs.h"
-#include "ui/about.h"
 
 namespace tlm {
 namespace {
@@ -56,10 +56,10 @@ T* Part(const QWidget& box, const char* name) {
 
 // Runs ShowAboutBox over owner; `inside` runs once the box is modal. The box is closed after
 // two seconds if `inside` leaves it open, so a fault cannot hang the test.
-bool ShowAboutBoxWith(QWidget& owner, const std::function<void(TfrmAbout&)>& inside) {
+bool ShowAboutBoxWith(QWidget& owner, const std::function<void(AboutBox&)>& inside) {
   bool reached = false;
   QTimer::singleShot(0, &owner, [&] {
-    auto* box = qobject_cast<TfrmAbout*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     reached = true;
     inside(*box);
@@ -76,7 +76,7 @@ bool ShowAboutBoxWith(QWidget& owner, const std::function<void(TfrmAbout&)>& ins
 }
 
 TEST(AboutBox, Contents) {
-  TfrmAbout box;
+  AboutBox box;
   EXPECT_EQ(box.objectName(), "frmAbout");
   EXPECT_EQ(box.windowTitle(), "About Box");
   EXPECT_EQ(box.size(), QSize(242, 178));
@@ -107,7 +107,7 @@ TEST(AboutBox, LinkClickOpensItsOwnTextAndKeepsTheBoxOpen) {
   owner.show();
   UrlCatcher catcher({"https", "http", "mailto"});
   int labelsClicked = 0;
-  EXPECT_TRUE(ShowAboutBoxWith(owner, [&](TfrmAbout& box) {
+  EXPECT_TRUE(ShowAboutBoxWith(owner, [&](AboutBox& box) {
     for (QLabel* link : {Part<QLabel>(box, "webLink"), Part<QLabel>(box, "emailLink")}) {
       SCOPED_TRACE(link->objectName().toStdString());
       EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
@@ -126,12 +126,12 @@ TEST(AboutBox, LinkClickOpensItsOwnTextAndKeepsTheBoxOpen) {
 TEST(AboutBox, EnterClosesANewBoxEachTime) {
   QWidget owner;
   owner.show();
-  std::vector<QPointer<TfrmAbout>> boxes;
+  std::vector<QPointer<AboutBox>> boxes;
   for (int showing = 0; showing < 2; ++showing) {
     SCOPED_TRACE(showing);
     QString version;
     int result = -1;
-    EXPECT_TRUE(ShowAboutBoxWith(owner, [&](TfrmAbout& box) {
+    EXPECT_TRUE(ShowAboutBoxWith(owner, [&](AboutBox& box) {
       boxes.emplace_back(&box);
       version = Part<QLabel>(box, "versionLabel")->text();
       QObject::connect(&box, &QDialog::finished, [&](int r) { result = r; });
@@ -142,7 +142,7 @@ TEST(AboutBox, EnterClosesANewBoxEachTime) {
     // Destroyed once closed.
     ASSERT_EQ(boxes.size(), static_cast<std::size_t>(showing + 1));
     EXPECT_TRUE(boxes.back().isNull());
-    EXPECT_TRUE(owner.findChildren<TfrmAbout*>().isEmpty());
+    EXPECT_TRUE(owner.findChildren<AboutBox*>().isEmpty());
   }
 }
 
@@ -168,4 +168,4 @@ TEST(Docs, TheManualIsBesideTheProgramWhateverTheCurrentDirectory) {
 }  // namespace
 }  // namespace tlm
 
-#include "test_about.moc"
+#include "test_AboutBox.moc"

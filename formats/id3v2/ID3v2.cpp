@@ -1,5 +1,5 @@
 // ID3v2 tag reading: header, frame walk and text decoding.
-#include "tags/ID3v2.h"
+#include "formats/id3v2/ID3v2.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/id3v1/ID3v1.h"
 #include "platform/File.h"
 #include "platform/Text.h"
-#include "tags/ID3v1.h"
 
 namespace tlm {
 

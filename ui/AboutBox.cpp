@@ -1,5 +1,5 @@
 // The About box, built fresh for each showing.
-#include "ui/about.h"
+#include "ui/AboutBox.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -38,7 +38,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmAbout"));
@@ -101,11 +101,11 @@ TfrmAbout::TfrmAbout(QWidget* parent)
   onCreated();
 }
 
-void TfrmAbout::onCreated() { versionLabel_->setText(QString::fromLatin1(kVersionText)); }
+void AboutBox::onCreated() { versionLabel_->setText(QString::fromLatin1(kVersionText)); }
 
-void TfrmAbout::onLinkClicked(QLabel* sender) { QDesktopServices::openUrl(QUrl(sender->text())); }
+void AboutBox::onLinkClicked(QLabel* sender) { QDesktopServices::openUrl(QUrl(sender->text())); }
 
-bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == webLink_ || watched == emailLink_) &&
       event->type() == QEvent::MouseButtonRelease) {
     // A click is a left-button release over the label it was pressed on.
@@ -120,7 +120,7 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowAboutBox(QWidget* owner) {
-  const auto box = std::make_unique<TfrmAbout>(owner);
+  const auto box = std::make_unique<AboutBox>(owner);
   box->exec();
 }
 

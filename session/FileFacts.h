@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
 
 namespace tlm {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
 
 namespace tlm {
 

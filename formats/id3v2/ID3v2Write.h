@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "id3v2write/ID3v2Head.h"
+#include "formats/id3v2/ID3v2Head.h"
 
 namespace tlm {
 

@@ -9,7 +9,7 @@
 
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
-#include "tags/ID3v1.h"
+#include "formats/id3v1/ID3v1.h"
 
 class QLabel;
 class QProgressBar;
@@ -38,11 +38,11 @@ struct RenameRunCallbacks {
   std::function<void(const RenameSummary& summary, const std::string& journalError)> ShowSummary;
 };
 
-class TfrmProgress : public QDialog, public RenameProgress {
+class ProgressDialog : public QDialog, public RenameProgress {
   Q_OBJECT
 
  public:
-  explicit TfrmProgress(QWidget* parent = nullptr);
+  explicit ProgressDialog(QWidget* parent = nullptr);
 
   // Shows the dialog modally and runs the request in it once, writing tags through `tag`.
   int Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks);

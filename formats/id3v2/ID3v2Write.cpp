@@ -1,6 +1,6 @@
 // ID3v2 writing: the tag at the start of the file is split into its frames, the frames the fill
 // sets are replaced or added, and every other frame is copied as it was.
-#include "id3v2write/ID3v2Write.h"
+#include "formats/id3v2/ID3v2Write.h"
 
 #include <algorithm>
 #include <array>

@@ -14,11 +14,11 @@ namespace tlm {
 inline constexpr char kMakerWebAddress[] = "https://example.org/tlm";
 inline constexpr char kMakerMailLink[] = "mailto:tlm@example.org";
 
-class TfrmAbout : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmAbout(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 
   void onCreated();
   // Opens the clicked link label's own text; the box stays open.

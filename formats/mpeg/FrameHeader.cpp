@@ -1,5 +1,5 @@
 // MPEG audio frame header: validity test, field decoding, rate tables and frame length.
-#include "mpeg/FrameHeader.h"
+#include "formats/mpeg/FrameHeader.h"
 
 namespace tlm {
 

@@ -1,5 +1,5 @@
 // Reading the ID3v2 tag that starts a file as bytes, and replacing it in place.
-#include "id3v2write/ID3v2Head.h"
+#include "formats/id3v2/ID3v2Head.h"
 
 #include <fcntl.h>
 

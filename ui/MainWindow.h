@@ -19,11 +19,11 @@
 #include "core/LivePreview.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
-#include "mpeg/MPEGaudio.h"
-#include "tags/ID3v1.h"
+#include "formats/id3v1/ID3v1.h"
+#include "formats/mpeg/MPEGaudio.h"
 #include "ui/LineListModel.h"
+#include "ui/ProgressDialog.h"
 #include "ui/TitleEdits.h"
-#include "ui/progress.h"
 
 class QAction;
 class QCheckBox;
@@ -46,16 +46,16 @@ class FileFactsReader;
 class FileListModel;
 class TrackListCheck;
 
-class TfrmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // Reads the settings file before the controls are made; a file that cannot be read or
   // parsed throws SettingsError and the window is not created (the file stays untouched).
-  explicit TfrmMain(QWidget* parent = nullptr);
+  explicit MainWindow(QWidget* parent = nullptr);
   // Stores the settings if closing has not, then writes the settings file; an error while
   // writing it is shown in the error box.
-  ~TfrmMain() override;
+  ~MainWindow() override;
 
   // Event handlers.
   void onCreated();
@@ -118,7 +118,7 @@ class TfrmMain : public QMainWindow {
   QString StatusText() const;
   std::vector<std::string> TitleLines() const;
   DirectoryListing& Listing() { return listing_; }
-  TfrmProgress& Progress() { return *frmProgress_; }
+  ProgressDialog& Progress() { return *frmProgress_; }
   SettingsStore& Settings() { return *settings_; }
 
   // Hands a file to the desktop's "open" verb.
@@ -149,7 +149,7 @@ class TfrmMain : public QMainWindow {
   // What the progress dialog calls back during and at the end of a run.
   RenameRunCallbacks RunCallbacks();
   // Wraps a handler so that its errors end in the error box.
-  std::function<void()> Handler(void (TfrmMain::*handler)());
+  std::function<void()> Handler(void (MainWindow::*handler)());
 
   // The frame that the window system puts around the window, or a guess before it has.
   QMargins FrameMargins() const;
@@ -194,7 +194,7 @@ class TfrmMain : public QMainWindow {
   DirectoryListing listing_;
   std::unique_ptr<TMPEGaudio> mpeg_;
   std::unique_ptr<TID3v1> id3v1_;
-  TfrmProgress* frmProgress_ = nullptr;
+  ProgressDialog* frmProgress_ = nullptr;
   bool firstShown_ = false;
   bool settingsStored_ = false;
   bool placementRestored_ = false;
@@ -301,6 +301,6 @@ QRect FirstStartGeometry(const QSize& design, const QSize& minimum, const QMargi
 
 // Creates the main window. When that fails (the settings file cannot be read or parsed), shows
 // the error box and gives none: the program then ends without its window.
-std::unique_ptr<TfrmMain> CreateMainWindow();
+std::unique_ptr<MainWindow> CreateMainWindow();
 
 }  // namespace tlm

@@ -1,11 +1,11 @@
 // Reading the facts of a listed file.
-#include "mpeg/FileFacts.h"
+#include "session/FileFacts.h"
 
 #include <exception>
 
-#include "id3v2write/ID3v2Write.h"
+#include "formats/id3v2/ID3v2.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "platform/File.h"
-#include "tags/ID3v2.h"
 
 namespace tlm {
 

@@ -1,6 +1,6 @@
 // MPEG audio analysis: finds the first frame of a file, its VBR header and encoder signature,
 // and derives validity, version, layer, rates, play time and the likely encoder.
-#include "mpeg/MPEGaudio.h"
+#include "formats/mpeg/MPEGaudio.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The rename progress dialog: runs the rename once per showing and shows how far it got.
-#include "ui/progress.h"
+#include "ui/ProgressDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "core/UndoJournal.h"
-#include "id3v2write/ID3v2Head.h"
-#include "mpeg/MPEGaudio.h"
+#include "formats/id3v2/ID3v2Head.h"
+#include "formats/mpeg/MPEGaudio.h"
 #include "ui/Messages.h"
 #include "ui/Translation.h"
 
@@ -59,7 +59,7 @@ class RunEnd : public RenameObserver {
 
 }  // namespace
 
-TfrmProgress::TfrmProgress(QWidget* parent)
+ProgressDialog::ProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("frmProgress"));
@@ -98,7 +98,7 @@ TfrmProgress::TfrmProgress(QWidget* parent)
   currentFileLabel_->setGeometry(10 + captionWidth, 68, 289 - captionWidth, 19);
 }
 
-int TfrmProgress::Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks) {
+int ProgressDialog::Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks) {
   request_ = std::move(request);
   tag_ = &tag;
   callbacks_ = std::move(callbacks);
@@ -109,7 +109,7 @@ int TfrmProgress::Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks
   return result;
 }
 
-void TfrmProgress::showEvent(QShowEvent* event) {
+void ProgressDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // A shown window that the window system merely shows again starts no run.
   if (event->spontaneous() || running_ || runPending_ || !request_) return;
@@ -117,7 +117,7 @@ void TfrmProgress::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, [this] { onActivated(); });
 }
 
-void TfrmProgress::onActivated() {
+void ProgressDialog::onActivated() {
   if (!runPending_ || !isVisible() || !request_) return;
   runPending_ = false;
   running_ = true;
@@ -132,7 +132,7 @@ void TfrmProgress::onActivated() {
 }
 
 template <typename Call>
-void TfrmProgress::AtCallbackEdge(Call&& call) {
+void ProgressDialog::AtCallbackEdge(Call&& call) {
   if (callbackError_) return;
   try {
     std::forward<Call>(call)();
@@ -143,7 +143,7 @@ void TfrmProgress::AtCallbackEdge(Call&& call) {
   }
 }
 
-void TfrmProgress::Run() {
+void ProgressDialog::Run() {
   const RenameRequest& request = *request_;
   RenameRunHooks hooks;
   hooks.TagRequested = [tagRequested = request.TagRequested] { return tagRequested; };
@@ -193,12 +193,12 @@ void TfrmProgress::Run() {
   RunRenamePlan(request.Plan, request.DirectoryText, *tag_, *this, hooks);
 }
 
-void TfrmProgress::reject() {
+void ProgressDialog::reject() {
   if (running_) return;
   QDialog::reject();
 }
 
-void TfrmProgress::closeEvent(QCloseEvent* event) {
+void ProgressDialog::closeEvent(QCloseEvent* event) {
   if (running_) {
     event->ignore();
     return;
@@ -206,18 +206,18 @@ void TfrmProgress::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TfrmProgress::SetRange(std::int32_t max) {
+void ProgressDialog::SetRange(std::int32_t max) {
   // A range of 0..0 would make the bar a busy indicator; an empty run shows an empty bar.
   progressBar_->setRange(0, max > 0 ? max : 1);
 }
 
-void TfrmProgress::SetPosition(std::int32_t position) { progressBar_->setValue(position); }
+void ProgressDialog::SetPosition(std::int32_t position) { progressBar_->setValue(position); }
 
-void TfrmProgress::SetPercentText(const std::string& text) {
+void ProgressDialog::SetPercentText(const std::string& text) {
   percentLabel_->setText(QString::fromStdString(text));
 }
 
-void TfrmProgress::ShowCurrentFile(const std::string& name) {
+void ProgressDialog::ShowCurrentFile(const std::string& name) {
   // A long name is shortened in the middle, with an ellipsis; the tooltip holds it whole.
   const QString whole = ToDisplay(name);
   const int room = currentFileLabel_->contentsRect().width() - 2 * currentFileLabel_->margin();
@@ -226,6 +226,6 @@ void TfrmProgress::ShowCurrentFile(const std::string& name) {
   currentFileLabel_->setToolTip(whole);
 }
 
-void TfrmProgress::PumpEvents() { QCoreApplication::processEvents(); }
+void ProgressDialog::PumpEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace tlm
