@@ -17,7 +17,7 @@ test_packages=(
   lame twolame ffmpeg xvfb xauth python3 python3-mutagen eyed3 time
   desktop-file-utils appstream groff-base file libxml2-utils lintian
   fusefat dosfstools fuse3
-  strace
+  strace clang-tidy
   openbox xdotool x11-utils
 )
 for arg in "$@"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up (what building and running need, and the test tools), builds and runs the whole
 # test suite. "--sanitize" builds and runs it under AddressSanitizer and
-# UndefinedBehaviorSanitizer instead.
+# UndefinedBehaviorSanitizer instead; "--thread" builds the tests of the threaded parts (those
+# labelled "threads") under ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
@@ -12,6 +13,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   # The kill sweep starts the program some hundreds of times under strace: the plain run covers
   # it, and under the sanitizers it would take minutes for the same paths.
   skip=(-E tlm_kill_sweep)
+fi
+if [ "${1:-}" = "--thread" ]; then
+  cmake --preset tsan -DBUILD_TESTING=ON >/dev/null
+  cmake --build --preset tsan --target tlm_threaded_tests
+  ctest --preset tsan -j2
+  exit 0
 fi
 cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
 cmake --build --preset "$preset"
