@@ -148,23 +148,27 @@ void BM_RunRenamePlan(benchmark::State& state) {
   auto& setup = Renames();
   const bool tags = state.range(0) != 0;
   if (tags) {
-    // Files need 128 bytes before a tag can be written.
+    // Files need 128 bytes before a tag can be written, and MPEG audio frames to take one.
+    std::string audio(4096, '\0');
+    for (std::size_t at = 0; at + 4 <= audio.size(); at += 72)
+      audio.replace(at, 4, "\xFF\xE3\x18\xC4");
     for (const auto& entry : setup.forth.Entries) {
       const auto path = setup.dir.Path() + "/" + entry.OldName;
-      fs::resize_file(path, 4096);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || ::write(fd, audio.data(), audio.size()) != static_cast<ssize_t>(audio.size()))
+        state.SkipWithError("files could not be written");
+      if (fd >= 0) ::close(fd);
     }
   }
   // As users run it: every run recorded for undo first.
   const std::string journals = setup.dir.Path() + "-undo";
-  SilentProgress progress;
-  TID3v1 tag;
-  RenameRunHooks hooks;
-  hooks.TagRequested = [tags] { return tags; };
-  hooks.Tags = {"Artist", "Album", "2024", "Comment"};
+  SilentEvents events;
+  RunOptions options;
+  if (tags) options.Tags = TagFields{"Artist", "Album", "2024", "Comment"};
   const auto run = [&](const RenamePlan& plan) {
     UndoJournal journal = UndoJournal::Begin(journals, setup.dir.Path(), plan, tags);
-    hooks.Observer = &journal;
-    return RunRenamePlan(plan, setup.dir.Path(), tag, progress, hooks);
+    options.Observer = &journal;
+    return RunRenamePlan(plan, setup.dir.Path(), options, events);
   };
   bool forth = true;
   for (auto _ : state) {

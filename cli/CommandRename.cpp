@@ -13,8 +13,8 @@
 #include "cli/Json.h"
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
-#include "core/UndoJournal.h"
 #include "formats/mpeg/MPEGaudio.h"
+#include "session/RunSession.h"
 
 namespace tlm::cli {
 
@@ -27,8 +27,9 @@ bool TerminalErases() {
 }
 
 // A one-line progress bar on a terminal; nothing otherwise. A terminal without the erase
-// sequence gets blanks over the last line instead.
-class TerminalProgress : public RenameProgress {
+// sequence gets blanks over the last line instead. Tags that could not be saved are told as
+// they are known.
+class TerminalProgress : public RunEvents {
  public:
   TerminalProgress() : enabled_(::isatty(STDERR_FILENO) == 1), erases_(TerminalErases()) {}
   ~TerminalProgress() override {
@@ -37,14 +38,24 @@ class TerminalProgress : public RenameProgress {
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
 
-  void SetRange(std::int32_t max) override { max_ = max; }
-  void SetPosition(std::int32_t position) override { position_ = position; }
-  void SetPercentText(const std::string& text) override { percent_ = text; }
-  void ShowCurrentFile(const std::string& name) override {
+  void Started(std::int32_t total) override {
+    max_ = total;
+    percent_ = PercentText(0, total);
+    Draw();
+  }
+  void FileInHand(const std::string& name) override {
     file_ = name;
     Draw();
   }
-  void PumpEvents() override { Draw(); }
+  void EntryDone(const EntryOutcome& outcome, std::int32_t renamed) override {
+    if (!outcome.Renamed) return;
+    position_ = renamed;
+    percent_ = PercentText(renamed, max_);
+    Draw();
+  }
+  void TagNotSaved(const EntryOutcome& outcome) override {
+    std::cerr << "tlm rename: " << TagMessage(outcome) << "\n";
+  }
 
  private:
   void Draw() {
@@ -196,33 +207,26 @@ int RunRename(const std::vector<std::string>& words) {
       json ? FactsOf(request, tags) : std::vector<FileFacts>(request.Plan.Entries.size());
   ReportPlanOnStderr(request, nullptr, "rename");
 
-  RenameRunHooks hooks;
-  hooks.TagRequested = [asked = tags.has_value()] { return asked; };
-  if (tags) hooks.Tags = *tags;
-  hooks.ShowTagMessage = [](const std::string& message) {
-    std::cerr << "tlm rename: " << message << "\n";
-  };
-  hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
   // Nothing is renamed before the run is recorded for undo, unless undo is declined.
-  std::optional<UndoJournal> journal;
-  if (!args.Has("--no-undo")) {
-    try {
-      journal.emplace(UndoJournal::Begin(UndoJournalFolderOfProcess(), request.DirectoryText,
-                                         request.Plan, tags.has_value(), tags && tags->ID3v2));
-      hooks.Observer = &*journal;
-    } catch (const UndoError& e) {
-      std::cerr << "tlm rename: this run cannot be undone: " << e.what()
+  RunRequest run{request.Plan, request.DirectoryText, tags, UndoJournalFolderOfProcess()};
+  std::optional<RunSession> session;
+  if (args.Has("--no-undo")) {
+    session.emplace(RunSession::Unrecorded(std::move(run)));
+  } else {
+    auto prepared = RunSession::Prepare(std::move(run));
+    if (const auto* problem = std::get_if<RunProblem>(&prepared)) {
+      std::cerr << "tlm rename: this run cannot be undone: " << problem->Cause.what()
                 << "; nothing was renamed (--no-undo renames anyway)\n";
       return 1;
     }
+    session.emplace(std::move(std::get<RunSession>(prepared)));
   }
-  hooks.StopRequested = &stopRequested;
-  TID3v1 tag;
+  const bool recorded = session->Recorded();
   RenameSummary summary;
   {
     const StopSignals signals;
     TerminalProgress progress;
-    summary = RunRenamePlan(request.Plan, request.DirectoryText, tag, progress, hooks);
+    summary = session->Execute(progress, &stopRequested);
   }
   bool tagFailed = false;
   bool stopped = false;
@@ -261,7 +265,7 @@ int RunRename(const std::vector<std::string>& words) {
   if (stopped) {
     std::cerr << "tlm rename: interrupted: " << summary.Renamed << " of " << summary.Processed
               << " files renamed";
-    if (journal)
+    if (recorded)
       std::cerr << "; tlm undo " << ShellWord(request.DirectoryText) << " takes the run back";
     std::cerr << "\n";
   }

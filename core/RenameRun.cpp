@@ -1,5 +1,5 @@
 // Running a rename plan: renames in plan order (a name another entry frees is waited for),
-// tag fill, progress and the end sequence.
+// tag fill and the events that tell how far it got.
 #include "core/RenameRun.h"
 
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include "core/RenameCheck.h"
 #include "core/RenameSequence.h"
 #include "formats/id3v2/ID3v2Write.h"
+#include "formats/mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -47,11 +48,10 @@ std::string TagMessage(const EntryOutcome& outcome) {
   return outcome.TagSaveFailed ? "Can not save tag to the file: " + outcome.NewName : "";
 }
 
-TagFill FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+TagFill FillTag(const PlannedRename& entry, File& file, const TagFields& fields,
                 std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen,
-                const std::function<bool(const File&)>& holdsMPEGAudio, HeadMoveLog* log) {
-  if (holdsMPEGAudio && !holdsMPEGAudio(file))
-    return {false, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning)};
+                HeadMoveLog* log) {
+  if (!HoldsMPEGAudio(file)) return {false, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning)};
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
     if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
@@ -60,6 +60,7 @@ TagFill FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFi
       return {false, TagSkip::ID3v2Kept, ID3v2KeptText(written.Rewrite)};
     if (!written.Saved) return {};
   }
+  TID3v1 tag;
   tag.SetTitle(entry.NewBase);
   tag.SetArtist(fields.Artist);
   tag.SetAlbum(fields.Album);
@@ -124,8 +125,8 @@ class TagWriter {
     TagFill Fill;
   };
 
-  TagWriter(const RenamePlan& plan, const RenameRunHooks& hooks, const TID3v1& tag, bool threaded)
-      : plan_(plan), fields_(hooks.Tags), holdsMPEGAudio_(hooks.HoldsMPEGAudio), tag_(tag) {
+  TagWriter(const RenamePlan& plan, const TagFields& fields, bool threaded)
+      : plan_(plan), fields_(fields) {
     if (threaded) worker_ = std::thread([this] { Work(); });
   }
   ~TagWriter() { Finish(); }
@@ -145,7 +146,7 @@ class TagWriter {
     if (jobs_.size() >= kBatch) jobsWaiting_.notify_one();
   }
 
-  // Waits for every tag; the results, and the tag object as the last write left it.
+  // Waits for every tag; the results.
   const std::vector<Result>& Finish() {
     if (worker_.joinable()) {
       {
@@ -157,7 +158,6 @@ class TagWriter {
     }
     return results_;
   }
-  const TID3v1& Tag() const { return tag_; }
 
  private:
   static constexpr std::size_t kBatch = 32;
@@ -182,9 +182,8 @@ class TagWriter {
     const auto count = static_cast<std::int32_t>(plan_.Entries.size());
     TagFill fill;
     try {
-      fill =
-          FillTag(tag_, entry, job.Opened, fields_, static_cast<std::int32_t>(job.EntryIndex) + 1,
-                  count, job.Seen, holdsMPEGAudio_, job.Log.get());
+      fill = FillTag(entry, job.Opened, fields_, static_cast<std::int32_t>(job.EntryIndex) + 1,
+                     count, job.Seen, job.Log.get());
     } catch (const std::exception&) {
       fill = {};  // reported as a tag that could not be saved
     }
@@ -193,9 +192,7 @@ class TagWriter {
   }
 
   const RenamePlan& plan_;
-  const TagFields& fields_;
-  const std::function<bool(const File&)>& holdsMPEGAudio_;
-  TID3v1 tag_;
+  const TagFields fields_;
   std::vector<Result> results_;  // the worker's until it is joined
   std::mutex mutex_;
   std::condition_variable jobsWaiting_, roomLeft_;
@@ -204,21 +201,20 @@ class TagWriter {
   std::thread worker_;
 };
 
-// The listed folder, where the run's renames happen, with the tag fill and the progress of each
+// The listed folder, where the run's renames happen, with the tag fill and the events of each
 // entry at its final rename.
 class RunFolder : public RenameSpace {
  public:
-  RunFolder(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
-            RenameProgress& progress, const RenameRunHooks& hooks, RenameSummary& summary)
+  RunFolder(const RenamePlan& plan, const std::string& directoryText, const RunOptions& options,
+            RunEvents& events, RenameSummary& summary)
       : plan_(plan),
         directoryText_(directoryText),
-        tag_(tag),
-        progress_(progress),
-        hooks_(hooks),
+        events_(events),
+        options_(options),
         summary_(summary),
         folder_(Folder::Open(directoryText)),
-        tagRequested_(plan.Entries.size(), kNotAsked),
-        tagWriter_(plan, hooks, tag, plan.Entries.size() >= kTagsForASecondThread) {}
+        tagWriter_(plan, options.Tags.value_or(TagFields{}),
+                   options.Tags && plan.Entries.size() >= kTagsForASecondThread) {}
 
   // Once every rename is done: waits for the tags, then reports each that could not be saved.
   // A skipped tag is told in the summary only, unless the file was to take it.
@@ -228,16 +224,15 @@ class RunFolder : public RenameSpace {
       outcome.TagSaved = result.Fill.Saved;
       outcome.TagSkipped = result.Fill.Skipped;
       outcome.TagReason = result.Fill.Reason;
-      if (hooks_.Observer) {
-        hooks_.Observer->AfterTagSave(plan_.Entries[result.EntryIndex], result.Fill.Saved);
+      if (options_.Observer) {
+        options_.Observer->AfterTagSave(plan_.Entries[result.EntryIndex], result.Fill.Saved);
         if (result.Fill.Skipped != TagSkip::None)
-          hooks_.Observer->TagLeftAlone(plan_.Entries[result.EntryIndex]);
+          options_.Observer->TagLeftAlone(plan_.Entries[result.EntryIndex]);
       }
     }
-    tag_ = tagWriter_.Tag();
-    for (std::size_t i = 0; i < summary_.Outcomes.size(); ++i) {
-      EntryOutcome& outcome = summary_.Outcomes[i];
-      if (tagRequested_[i] != 1 || outcome.TagSaved) continue;
+    if (!options_.Tags) return;
+    for (EntryOutcome& outcome : summary_.Outcomes) {
+      if (outcome.TagSaved) continue;
       if (!outcome.Renamed) {
         outcome.TagSkipped = TagSkip::NotRenamed;
         outcome.TagReason =
@@ -246,7 +241,7 @@ class RunFolder : public RenameSpace {
       }
       if (outcome.TagSkipped == TagSkip::NotMPEGAudio) continue;
       outcome.TagSaveFailed = true;
-      if (hooks_.ShowTagMessage) hooks_.ShowTagMessage(TagMessage(outcome));
+      events_.TagNotSaved(outcome);
     }
   }
 
@@ -259,7 +254,7 @@ class RunFolder : public RenameSpace {
   }
 
   void Refuse(std::size_t entryIndex, Outcome why) {
-    progress_.ShowCurrentFile(plan_.Entries[entryIndex].OldName);
+    events_.FileInHand(plan_.Entries[entryIndex].OldName);
     Finish(entryIndex, why, EINVAL);
   }
 
@@ -273,7 +268,7 @@ class RunFolder : public RenameSpace {
     const PlannedRename& entry = plan_.Entries[entryOfStep_[step]];
     auto name = FreeTemporaryName(
         "", entry.Index, [this](const std::string& n) { return Exists(n); }, fatLike_);
-    if (!name || (hooks_.Observer && !hooks_.Observer->BeforeTemporaryName(entry, *name)))
+    if (!name || (options_.Observer && !options_.Observer->BeforeTemporaryName(entry, *name)))
       return std::nullopt;
     return temporaryNames_.emplace_back(std::move(*name));
   }
@@ -282,17 +277,10 @@ class RunFolder : public RenameSpace {
     Finish(entryOfStep_[step], outcome, err);
   }
 
-  bool StopRequested() override { return hooks_.StopRequested && hooks_.StopRequested->load(); }
+  bool StopRequested() override { return options_.StopRequested && options_.StopRequested->load(); }
 
  private:
-  static constexpr std::int8_t kNotAsked = -1;
   static constexpr std::size_t kTagsForASecondThread = 256;
-
-  bool TagRequested(std::size_t entryIndex) {
-    std::int8_t& asked = tagRequested_[entryIndex];
-    if (asked == kNotAsked) asked = hooks_.TagRequested && hooks_.TagRequested() ? 1 : 0;
-    return asked == 1;
-  }
 
   bool Exists(const std::string& name) const {
     struct stat st {};
@@ -305,12 +293,12 @@ class RunFolder : public RenameSpace {
     const PlannedRename& entry = plan_.Entries[entryIndex];
     const std::string from(fromName), to(toName);
     const bool final = to == entry.NewName;
-    progress_.ShowCurrentFile(entry.OldName);
+    events_.FileInHand(entry.OldName);
     std::optional<File> tagFile;
     std::optional<ID3v1End> seen;
-    const bool tagged = final && TagRequested(entryIndex);
-    if (tagged && hooks_.Observer) {
-      if (auto opened = hooks_.Observer->FileForTag(entry)) {
+    const bool tagged = final && options_.Tags;
+    if (tagged && options_.Observer) {
+      if (auto opened = options_.Observer->FileForTag(entry)) {
         tagFile = std::move(opened->Opened);
         seen = opened->Seen;
       }
@@ -320,14 +308,14 @@ class RunFolder : public RenameSpace {
         folder_ ? RenameNoReplace(*folder_, from, to)
                 : RenameNoReplace(EntryPath(directoryText_, from), EntryPath(directoryText_, to));
     if (!final) return err;
-    if (hooks_.Observer) hooks_.Observer->AfterRename(entry, err == 0);
+    if (options_.Observer) options_.Observer->AfterRename(entry, err == 0);
     // The tag goes only into the file this entry renamed, never into a file that merely bears
     // the new name already.
     if (err == 0 && tagged && tagFile && fatLike_) tagFile = ReopenRenamed(*tagFile, to);
-    if (err == 0 && tagged && !tagFile && hooks_.Observer) hooks_.Observer->TagLeftAlone(entry);
+    if (err == 0 && tagged && !tagFile && options_.Observer) options_.Observer->TagLeftAlone(entry);
     if (err == 0 && tagged && tagFile)
       tagWriter_.Add({entryIndex, std::move(*tagFile), seen,
-                      hooks_.Observer ? hooks_.Observer->MoveLogFor(entry) : nullptr});
+                      options_.Observer ? options_.Observer->MoveLogFor(entry) : nullptr});
     return err;
   }
 
@@ -348,26 +336,19 @@ class RunFolder : public RenameSpace {
     outcome.Result = result;
     outcome.Errno = err;
     outcome.Renamed = result == Outcome::Renamed;
-    if (outcome.Renamed) {
-      ++summary_.Renamed;
-      progress_.SetPosition(summary_.Renamed);
-      progress_.SetPercentText(PercentText(summary_.Renamed, summary_.Processed));
-      progress_.PumpEvents();
-    }
-    TagRequested(entryIndex);  // asked for every entry, at its turn
+    if (outcome.Renamed) ++summary_.Renamed;
+    events_.EntryDone(outcome, summary_.Renamed);
   }
 
   const RenamePlan& plan_;
   const std::string& directoryText_;
-  TID3v1& tag_;
-  RenameProgress& progress_;
-  const RenameRunHooks& hooks_;
+  RunEvents& events_;
+  const RunOptions& options_;
   RenameSummary& summary_;
   // Names are reached through the open folder; a folder that cannot be opened leaves every
   // rename to fail on its own.
   const std::optional<Folder> folder_;
   const bool fatLike_ = folder_ && FatLikeFileSystem(*folder_);
-  std::vector<std::int8_t> tagRequested_;  // by entry: asked once, at its rename
   std::vector<std::size_t> entryOfStep_;
   std::deque<std::string> temporaryNames_;
   TagWriter tagWriter_;
@@ -375,13 +356,10 @@ class RunFolder : public RenameSpace {
 
 }  // namespace
 
-RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
-                            RenameProgress& progress, const RenameRunHooks& hooks) {
-  progress.PumpEvents();
-  progress.SetPercentText("0%");
+RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText,
+                            const RunOptions& options, RunEvents& events) {
   const auto total = static_cast<std::int32_t>(plan.Entries.size());
-  progress.SetRange(total);
-  progress.SetPosition(0);
+  events.Started(total);
 
   RenameSummary summary;
   summary.Processed = total;
@@ -393,13 +371,13 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
     outcome.NewName = entry.NewName;
   }
 
-  RunFolder folder(plan, directoryText, tag, progress, hooks, summary);
+  RunFolder folder(plan, directoryText, options, events, summary);
   std::vector<RenameStep> steps;
   steps.reserve(plan.Entries.size());
   for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
     const PlannedRename& entry = plan.Entries[i];
     Outcome refused = CheckNewName(entry.NewName);
-    if (refused == Outcome::Renamed && hooks.Observer && !hooks.Observer->BeforeRename(entry))
+    if (refused == Outcome::Renamed && options.Observer && !options.Observer->BeforeRename(entry))
       refused = Outcome::NotRecorded;
     if (refused != Outcome::Renamed) {
       folder.Refuse(i, refused);
@@ -414,13 +392,7 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
   }
   RunRenameSequence(steps, folder);
   folder.FinishTags();
-  if (hooks.Observer) hooks.Observer->RunFinished(summary);
-
-  if (hooks.RefreshListing && !hooks.RefreshListing()) return summary;
-  if (hooks.RebuildPreview) hooks.RebuildPreview();
-  if (hooks.SetStatusText) hooks.SetStatusText("Done");
-  progress.ShowCurrentFile("");
-  if (hooks.ShowSummary) hooks.ShowSummary(summary);
+  if (options.Observer) options.Observer->RunFinished(summary);
   return summary;
 }
 

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,28 +26,6 @@ struct TagFields {
   std::string Comment;
   bool ID3v2 = false;         // the ID3v2 tag too, not only the ID3v1 tag
   bool TrackNumbers = false;  // each entry's position in the plan, from 1, as its track
-};
-
-// Progress display of a run (the window's progress dialog, or the terminal).
-class RenameProgress {
- public:
-  virtual ~RenameProgress() = default;
-  virtual void SetRange(std::int32_t max) = 0;
-  virtual void SetPosition(std::int32_t position) = 0;
-  virtual void SetPercentText(const std::string& text) = 0;
-  virtual void ShowCurrentFile(const std::string& name) = 0;
-  // Lets the toolkit process pending events, then returns.
-  virtual void PumpEvents() = 0;
-};
-
-// A progress that shows nothing (scripts, tests, benchmarks).
-class SilentProgress : public RenameProgress {
- public:
-  void SetRange(std::int32_t) override {}
-  void SetPosition(std::int32_t) override {}
-  void SetPercentText(const std::string&) override {}
-  void ShowCurrentFile(const std::string&) override {}
-  void PumpEvents() override {}
 };
 
 // Why a tag asked for was not written at all; the file keeps its bytes.
@@ -117,31 +94,41 @@ class RenameObserver {
   // The tag asked for was not written and the file keeps every byte: no file could be opened
   // for it, or the write was skipped (TagSkip).
   virtual void TagLeftAlone(const PlannedRename&) {}
-  // After the last entry, before the end sequence.
+  // After the last entry and its tag.
   virtual void RunFinished(const RenameSummary& summary) = 0;
 };
 
-// What the caller supplies.
-struct RenameRunHooks {
-  // Asked anew for each entry: is "Also fill ID3 Tags" on?
-  std::function<bool()> TagRequested;
-  TagFields Tags;
-  // Shows the TagMessage of a tag that could not be saved ("Can not save tag to the file: " +
-  // new name, or why the ID3v2 tag was kept) and waits until it is closed.
-  std::function<void(const std::string& message)> ShowTagMessage;
-  // Whether a file opened for its tag holds MPEG audio: the others get no tag. Unset: every file
-  // takes tags. Called on the tag writer's thread.
-  std::function<bool(const File& file)> HoldsMPEGAudio;
-  // End sequence. Hooks never throw. RefreshListing returns false when the listing could not
-  // be read again (the caller has reported why); the rest of the end sequence is then skipped.
-  std::function<bool()> RefreshListing;
-  std::function<void()> RebuildPreview;
-  std::function<void(const std::string& status)> SetStatusText;
-  // Shows the summary and waits until it is closed.
-  std::function<void(const RenameSummary& summary)> ShowSummary;
+// What a run tells while it goes, on the thread that runs it. None of them may throw.
+class RunEvents {
+ public:
+  virtual ~RunEvents() = default;
+  // Before the first entry: how many entries the run has.
+  virtual void Started(std::int32_t total) = 0;
+  // The file that the run renames now (its name before the run).
+  virtual void FileInHand(const std::string& name) = 0;
+  // An entry's result, once per entry; renamed is how many files the run has renamed so far.
+  virtual void EntryDone(const EntryOutcome& outcome, std::int32_t renamed) = 0;
+  // A tag asked for that could not be saved (TagMessage says why), in the plan's order, once
+  // every rename is done.
+  virtual void TagNotSaved(const EntryOutcome& outcome) = 0;
+};
+
+// Events that nobody watches (scripts, tests, benchmarks).
+class SilentEvents : public RunEvents {
+ public:
+  void Started(std::int32_t) override {}
+  void FileInHand(const std::string&) override {}
+  void EntryDone(const EntryOutcome&, std::int32_t) override {}
+  void TagNotSaved(const EntryOutcome&) override {}
+};
+
+// How a run goes.
+struct RunOptions {
+  // Tags asked for: these fields go into every file the run renames that takes them.
+  std::optional<TagFields> Tags;
   RenameObserver* Observer = nullptr;
   // Checked before each entry's rename: once true, the run finishes the entry in hand and
-  // every entry not yet renamed ends as Stopped; the end sequence runs as usual.
+  // every entry not yet renamed ends as Stopped.
   const std::atomic<bool>* StopRequested = nullptr;
 };
 
@@ -154,21 +141,19 @@ struct TagFill {
 
 // Writes the tags for one entry into its file, opened before the rename (only called for entries
 // whose rename succeeded): the ID3v1 tag, and the ID3v2 tag first when the fields ask for it.
-// A file that holdsMPEGAudio (when given) refuses gets no tag. The entry is number `position`
+// A file that holds no MPEG audio gets no tag. The entry is number `position`
 // (from 1) of `count`, its track when track numbers are asked for; the ID3v1 tag holds tracks
 // up to 255. `seen` is what the undo record saw of the file's end. A failed or refused ID3v2
 // write leaves the ID3v1 tag unwritten too. A growing ID3v2 tag tells the log each step of moving
 // the audio.
-TagFill FillTag(TID3v1& tag, const PlannedRename& entry, File& file, const TagFields& fields,
+TagFill FillTag(const PlannedRename& entry, File& file, const TagFields& fields,
                 std::int32_t position, std::int32_t count,
-                const std::optional<ID3v1End>& seen = std::nullopt,
-                const std::function<bool(const File&)>& holdsMPEGAudio = {},
-                HeadMoveLog* log = nullptr);
+                const std::optional<ID3v1End>& seen = std::nullopt, HeadMoveLog* log = nullptr);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
 // directoryText + "/" + new name, never replacing a file; an entry whose new name another entry
-// frees waits for it, and cycles pass through a temporary name. Then the end sequence.
-RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText, TID3v1& tag,
-                            RenameProgress& progress, const RenameRunHooks& hooks);
+// frees waits for it, and cycles pass through a temporary name. Then the tags are finished.
+RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directoryText,
+                            const RunOptions& options, RunEvents& events);
 
 }  // namespace tlm

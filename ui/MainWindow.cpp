@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -41,12 +40,10 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/JournalFolder.h"
 #include "app/ManualPath.h"
 #include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
-#include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
 #include "ui/AboutBox.h"
@@ -55,7 +52,7 @@
 #include "ui/FileListModel.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
-#include "ui/ProgressDialog.h"
+#include "ui/RunController.h"
 #include "ui/TrackListCheck.h"
 #include "ui/Translation.h"
 
@@ -170,31 +167,6 @@ QString DurationsDifferText(std::int32_t count) {
                     : MainWindow::tr("%1 durations differ").arg(count);
 }
 
-// A details line "old -> new: reason", its reason in the window's language.
-QString DetailsLine(const std::string& from, const std::string& to, Outcome outcome) {
-  QString line = ToDisplay(ReportLine(from, to, outcome));
-  const std::string_view reason = OutcomeText(outcome);
-  line.chop(ToDisplay(reason).size());
-  return line + TranslatedLibraryText(reason);
-}
-
-// The run's summary details: each entry that failed, with the reason, and each tag that was
-// not written, with why.
-QString RunDetails(const RenameSummary& summary, const std::string& journalError) {
-  QStringList lines;
-  for (const EntryOutcome& outcome : summary.Outcomes) {
-    if (!outcome.Renamed) lines << DetailsLine(outcome.OldName, outcome.NewName, outcome.Result);
-    if (outcome.TagSkipped != TagSkip::None)
-      lines << TranslatedLibraryText(TagMessage(outcome));
-    else if (outcome.TagSaveFailed)
-      lines << MainWindow::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
-  }
-  if (!journalError.empty())
-    lines
-        << MainWindow::tr("This run cannot be undone: %1").arg(TranslatedLibraryText(journalError));
-  return lines.join(QLatin1Char('\n'));
-}
-
 // The one reason why the run refuses a new name, or nothing when it is none of these.
 QString IllegalNameReason(std::string_view newName, std::size_t maxNameLength) {
   if (newName.find('/') != std::string_view::npos)
@@ -202,48 +174,6 @@ QString IllegalNameReason(std::string_view newName, std::size_t maxNameLength) {
   if (newName.size() > maxNameLength)
     return MainWindow::tr("Will fail: the name is too long for the file system");
   return {};
-}
-
-// The last journaled run of a folder, as the window tells of it.
-struct LastRun {
-  std::size_t Renamed = 0;
-  std::size_t NotRestored = 0;  // left by an undo that could not restore them
-  QDateTime When;
-};
-
-LastRun ReadLastRun(const std::string& journalFolder, const std::string& directory) {
-  LastRun last;
-  if (const auto record = LastRunRecord(journalFolder, directory)) {
-    last.Renamed = static_cast<std::size_t>(record->Renames);
-    last.NotRestored = static_cast<std::size_t>(record->NotRestored);
-    last.When = QDateTime::fromSecsSinceEpoch(record->Time);
-  }
-  return last;
-}
-
-QString WhenText(const LastRun& last) {
-  return last.When.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
-QString UndoQuestion(const LastRun& last, const QString& folder) {
-  if (last.Renamed == 0)
-    return MainWindow::tr("Undo the last rename in %1 made on %2?").arg(folder, WhenText(last));
-  if (last.Renamed == 1)
-    return MainWindow::tr("Undo the rename of 1 file in %1 made on %2?")
-        .arg(folder, WhenText(last));
-  return MainWindow::tr("Undo the rename of %1 files in %2 made on %3?")
-      .arg(QString::number(last.Renamed), folder, WhenText(last));
-}
-
-// The undo's summary details: each entry that was not undone, with the reason.
-QString UndoDetails(const UndoResult& result) {
-  QStringList lines;
-  for (const std::string& path : result.Dropped)
-    lines << MainWindow::tr("%1: a record cut short before its run renamed anything; removed")
-                 .arg(ToDisplay(path));
-  for (const UndoOutcome& outcome : result.Outcomes)
-    if (!outcome.Undone) lines << DetailsLine(outcome.NewName, outcome.OldName, outcome.Result);
-  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -310,13 +240,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
       SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess()));
   settings_->Load();
 
-  journalFolder_ = UndoJournalFolderOfProcess();
+  run_ = new RunController(*this);
   factsReader_ = new FileFactsReader(this);
   trackListCheck_ = new TrackListCheck(*factsReader_, this);
   CreateControls();
   onCreated();
   ConnectHandlers();
-  frmProgress_ = new ProgressDialog(this);
 }
 
 MainWindow::~MainWindow() {
@@ -416,7 +345,6 @@ void MainWindow::onCreated() {
     listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
   });
   mpeg_ = std::make_unique<TMPEGaudio>();
-  id3v1_ = std::make_unique<TID3v1>();
   previewView_->setToolTip(
       tr("Here is a list of files after renaming. \nIf it satisfies you, you can press 'Rename' "
          "button.\nUndo Last Rename in the File menu (Ctrl+Z) puts the old names back."));
@@ -425,10 +353,7 @@ void MainWindow::onCreated() {
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
 }
 
-void MainWindow::onDestroyed() {
-  mpeg_.reset();
-  id3v1_.reset();
-}
+void MainWindow::onDestroyed() { mpeg_.reset(); }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -895,65 +820,7 @@ void MainWindow::onFileDoubleClicked() {
   OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
-void MainWindow::onRename() {
-  if (TitleLines().empty()) return;
-  // A folder deleted or moved since it was listed: nothing starts.
-  const std::string folder = RunDirectory();
-  if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir()) {
-    statusLabel_->setText(tr("Nothing was renamed"));
-    ShowErrorBox(this, ToUtf8(tr("The folder %1 does not exist any more; nothing was renamed")
-                                  .arg(ToDisplay(folder))));
-    ApplyDirectoryText(false);
-    return;
-  }
-  statusLabel_->setText(tr("Processing..."));
-  RenameRequest request{PreviewPlan(), folder, TagRequested(), Tags(), journalFolder_};
-  runOrder_.clear();
-  frmProgress_->Execute(std::move(request), *id3v1_, RunCallbacks());
-  runOrder_.clear();
-  // The end sequence stopped at an error the user has seen.
-  if (statusLabel_->text() == tr("Processing..."))
-    statusLabel_->setText(tr("Renamed; the folder could not be read again"));
-  // The keyboard works in the window again, in the titles box.
-  activateWindow();
-  titlesEdit_->setFocus(Qt::OtherFocusReason);
-}
-
-RenameRunCallbacks MainWindow::RunCallbacks() {
-  RenameRunCallbacks callbacks;
-  callbacks.ShowTagMessage = [this](const std::string& message) {
-    ShowMessage(frmProgress_, message);
-  };
-  callbacks.RunFinished = [this](const RenamePlan& plan, const RenameSummary& summary) {
-    runOrder_.clear();
-    runOrder_.reserve(summary.Outcomes.size() + plan.UnpairedNames.size());
-    for (const EntryOutcome& outcome : summary.Outcomes)
-      runOrder_.push_back(outcome.Renamed ? outcome.NewName : outcome.OldName);
-    runOrder_.insert(runOrder_.end(), plan.UnpairedNames.begin(), plan.UnpairedNames.end());
-  };
-  callbacks.RefreshListing = [this] {
-    try {
-      RefreshListing();
-    } catch (const std::exception& e) {
-      throw std::runtime_error(
-          ToUtf8(tr("Can not read the folder %1 again: %2")
-                     .arg(ToDisplay(listing_.Directory()), TranslatedLibraryText(e.what()))));
-    }
-    // The files stay paired with the titles as the run paired them, so the preview shows every
-    // line unchanged and a second run changes nothing.
-    if (runOrder_.empty()) return;
-    fileListModel_->ShowOrderOf(runOrder_);
-    orderLabel_->setVisible(fileListModel_->ManualOrder());
-    SyncFileListSelection();
-  };
-  callbacks.RebuildPreview = [this] { RebuildPreview(); };
-  callbacks.SetStatusText = [this](const std::string& text) { SetStatusText(text); };
-  callbacks.ShowSummary = [this](const RenameSummary& summary, const std::string& journalError) {
-    ShowResultBox(frmProgress_, tr("Done!"), SummaryText(summary),
-                  RunDetails(summary, journalError));
-  };
-  return callbacks;
-}
+void MainWindow::onRename() { run_->Rename(); }
 
 void MainWindow::onNumberingButtonClicked() {
   numberingAction_->setChecked(numberingButton_->isChecked());
@@ -1036,59 +903,13 @@ QString MainWindow::CountsText() {
   return countsLabel_->text();
 }
 
-void MainWindow::UpdateUndoAction() {
-  undoAction_->setEnabled(listing_.ViewCreated() &&
-                          HasUndoJournal(journalFolder_, listing_.Directory()));
-}
+void MainWindow::UpdateUndoAction() { run_->UpdateUndoAction(); }
 
-void MainWindow::onUndoLastRename() {
-  UpdateUndoAction();
-  if (!undoAction_->isEnabled()) return;
-  const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
-  QMessageBox ask(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
-                  UndoQuestion(last, ToDisplay(listing_.Directory())), QMessageBox::NoButton, this);
-  QPushButton* undo = ask.addButton(tr("Undo"), QMessageBox::AcceptRole);
-  ask.addButton(QMessageBox::Cancel);
-  ask.setDefaultButton(undo);
-  FitBox(ask);
-  ask.exec();
-  if (ask.clickedButton() != undo) return;
+void MainWindow::onUndoLastRename() { run_->UndoLastRename(); }
 
-  UndoResult result;
-  try {
-    result = UndoLastRun(journalFolder_, listing_.Directory());
-  } catch (const UndoError& e) {
-    UpdateUndoAction();
-    ShowErrorBox(this, e.what());
-    return;
-  }
-  RefreshListing();
-  RebuildPreview();
-  ShowResultBox(this, tr("Undone"),
-                ToUtf8(tr("Files restored: %1 of %2").arg(result.Undone).arg(result.Processed)),
-                UndoDetails(result));
-}
+void MainWindow::NameUndoAction() { run_->NameUndoAction(); }
 
-void MainWindow::NameUndoAction() {
-  UpdateUndoAction();
-  if (!undoAction_->isEnabled()) {
-    undoAction_->setText(tr("Undo Last Rename"));
-    return;
-  }
-  const LastRun last = ReadLastRun(journalFolder_, listing_.Directory());
-  if (last.NotRestored == 1)
-    undoAction_->setText(tr("Undo: 1 file of the run of %1 not restored").arg(WhenText(last)));
-  else if (last.NotRestored > 1)
-    undoAction_->setText(tr("Undo: %1 files of the run of %2 not restored")
-                             .arg(QString::number(last.NotRestored), WhenText(last)));
-  else if (last.Renamed == 0)
-    undoAction_->setText(tr("Undo Last Rename (%1)").arg(WhenText(last)));
-  else if (last.Renamed == 1)
-    undoAction_->setText(tr("Undo Rename of 1 File (%1)").arg(WhenText(last)));
-  else
-    undoAction_->setText(
-        tr("Undo Rename of %1 Files (%2)").arg(QString::number(last.Renamed), WhenText(last)));
-}
+ProgressDialog& MainWindow::Progress() { return run_->Progress(); }
 
 void MainWindow::onBrowse() {
   const QString chosen =

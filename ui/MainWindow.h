@@ -19,10 +19,8 @@
 #include "core/LivePreview.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
-#include "formats/id3v1/ID3v1.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "ui/LineListModel.h"
-#include "ui/ProgressDialog.h"
 #include "ui/TitleEdits.h"
 
 class QAction;
@@ -44,6 +42,8 @@ namespace tlm {
 
 class FileFactsReader;
 class FileListModel;
+class ProgressDialog;
+class RunController;
 class TrackListCheck;
 
 class MainWindow : public QMainWindow {
@@ -118,7 +118,7 @@ class MainWindow : public QMainWindow {
   QString StatusText() const;
   std::vector<std::string> TitleLines() const;
   DirectoryListing& Listing() { return listing_; }
-  ProgressDialog& Progress() { return *frmProgress_; }
+  ProgressDialog& Progress();
   SettingsStore& Settings() { return *settings_; }
 
   // Hands a file to the desktop's "open" verb.
@@ -146,8 +146,6 @@ class MainWindow : public QMainWindow {
   void CreateMenuAndToolbar();
   void CreateFocusChain();
   void ConnectHandlers();
-  // What the progress dialog calls back during and at the end of a run.
-  RenameRunCallbacks RunCallbacks();
   // Wraps a handler so that its errors end in the error box.
   std::function<void()> Handler(void (MainWindow::*handler)());
 
@@ -193,8 +191,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<SettingsStore> settings_;
   DirectoryListing listing_;
   std::unique_ptr<TMPEGaudio> mpeg_;
-  std::unique_ptr<TID3v1> id3v1_;
-  ProgressDialog* frmProgress_ = nullptr;
+  RunController* run_ = nullptr;  // the rename run and its undo
+  friend class RunController;
   bool firstShown_ = false;
   bool settingsStored_ = false;
   bool placementRestored_ = false;
@@ -286,11 +284,7 @@ class MainWindow : public QMainWindow {
   QString startFile_;
   QString previewReason_;  // the status bar's message of the preview's current line  // the file of
                            // the program's argument, selected once its folder shows
-  // The names of the files as the run paired them, in the order of the titles: the file list
-  // shows them in this order after the run.
-  std::vector<std::string> runOrder_;
   bool terminating_ = false;  // ended by a signal: errors go to standard error, not to a box
-  std::string journalFolder_;
 };
 
 // The window's inside at first start: the design size, shrunk until the window and its frame

@@ -1,63 +1,76 @@
-// The rename progress dialog: runs the rename once per showing and shows how far it got.
+// The rename progress dialog: runs a rename session on a worker thread and shows how far it got.
 #include "ui/ProgressDialog.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <exception>
-#include <memory>
+#include <mutex>
+#include <optional>
 #include <utility>
 
-#include "core/UndoJournal.h"
-#include "formats/id3v2/ID3v2Head.h"
-#include "formats/mpeg/MPEGaudio.h"
+#include "session/RunSession.h"
 #include "ui/Messages.h"
-#include "ui/Translation.h"
 
 namespace tlm {
 
-namespace {
-
-// Passes every call on to the run's journal, when there is one, and tells the end of the run.
-class RunEnd : public RenameObserver {
+// Told on the worker thread. Keeps the latest progress and posts one update at a time to the
+// dialog, so that a fast run never floods its event queue; the tags not saved wait for the end.
+class ProgressDialog::WorkerEvents : public RunEvents {
  public:
-  RunEnd(RenameObserver* journal, std::function<void(const RenameSummary&)> finished)
-      : journal_(journal), finished_(std::move(finished)) {}
-  bool BeforeRename(const PlannedRename& entry) override {
-    return !journal_ || journal_->BeforeRename(entry);
+  struct State {
+    std::int32_t Total = 0;
+    std::int32_t Renamed = 0;
+    std::string File;
+  };
+
+  explicit WorkerEvents(ProgressDialog& dialog) : dialog_(dialog) {}
+
+  void Started(std::int32_t total) override {
+    Update([total](State& state) { state.Total = total; });
   }
-  bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override {
-    return !journal_ || journal_->BeforeTemporaryName(entry, name);
+  void FileInHand(const std::string& name) override {
+    Update([&name](State& state) { state.File = name; });
   }
-  std::optional<FileOpenedForTag> FileForTag(const PlannedRename& entry) override {
-    return journal_ ? journal_->FileForTag(entry) : std::nullopt;
+  void EntryDone(const EntryOutcome& outcome, std::int32_t renamed) override {
+    if (outcome.Renamed) Update([renamed](State& state) { state.Renamed = renamed; });
   }
-  std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry) override {
-    return journal_ ? journal_->MoveLogFor(entry) : nullptr;
+  void TagNotSaved(const EntryOutcome& outcome) override { tagsNotSaved_.push_back(outcome); }
+
+  // On the dialog's thread: the latest progress; the next change posts anew.
+  State Take() {
+    const std::lock_guard lock(mutex_);
+    posted_ = false;
+    return state_;
   }
-  void AfterRename(const PlannedRename& entry, bool renamed) override {
-    if (journal_) journal_->AfterRename(entry, renamed);
-  }
-  void AfterTagSave(const PlannedRename& entry, bool saved) override {
-    if (journal_) journal_->AfterTagSave(entry, saved);
-  }
-  void RunFinished(const RenameSummary& summary) override {
-    if (journal_) journal_->RunFinished(summary);
-    finished_(summary);
-  }
+  // Once the worker ended.
+  std::vector<EntryOutcome> TakeTagsNotSaved() { return std::move(tagsNotSaved_); }
 
  private:
-  RenameObserver* journal_;
-  std::function<void(const RenameSummary&)> finished_;
-};
+  template <typename Change>
+  void Update(Change&& change) {
+    bool post = false;
+    {
+      const std::lock_guard lock(mutex_);
+      std::forward<Change>(change)(state_);
+      post = !posted_;
+      posted_ = true;
+    }
+    if (post)
+      QMetaObject::invokeMethod(
+          &dialog_, [dialog = &dialog_] { dialog->ShowProgress(); }, Qt::QueuedConnection);
+  }
 
-}  // namespace
+  ProgressDialog& dialog_;
+  std::mutex mutex_;
+  State state_;
+  bool posted_ = false;
+  std::vector<EntryOutcome> tagsNotSaved_;  // the worker's until it ended
+};
 
 ProgressDialog::ProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -98,123 +111,105 @@ ProgressDialog::ProgressDialog(QWidget* parent)
   currentFileLabel_->setGeometry(10 + captionWidth, 68, 289 - captionWidth, 19);
 }
 
-int ProgressDialog::Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks) {
-  request_ = std::move(request);
-  tag_ = &tag;
-  callbacks_ = std::move(callbacks);
+ProgressDialog::~ProgressDialog() {
+  if (!worker_.joinable()) return;
+  stop_.store(true);
+  worker_.join();
+}
+
+int ProgressDialog::Execute(RunSession& session, std::function<void(const RunReport&)> atEnd) {
+  session_ = &session;
+  atEnd_ = std::move(atEnd);
+  stop_.store(false);
+  report_ = {};
   const int result = exec();
-  request_.reset();
-  tag_ = nullptr;
-  callbacks_ = {};
+  // Closed from outside while the worker runs: the run stops at its next entry, untold.
+  if (worker_.joinable()) {
+    stop_.store(true);
+    worker_.join();
+    running_ = false;
+  }
+  runPending_ = false;
+  session_ = nullptr;
+  atEnd_ = nullptr;
   return result;
 }
 
 void ProgressDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // A shown window that the window system merely shows again starts no run.
-  if (event->spontaneous() || running_ || runPending_ || !request_) return;
+  if (event->spontaneous() || running_ || runPending_ || !session_) return;
   runPending_ = true;
-  QTimer::singleShot(0, this, [this] { onActivated(); });
+  QTimer::singleShot(0, this, [this] { Start(); });
 }
 
-void ProgressDialog::onActivated() {
-  if (!runPending_ || !isVisible() || !request_) return;
+void ProgressDialog::Start() {
+  if (!runPending_ || !isVisible() || !session_) return;
   runPending_ = false;
   running_ = true;
-  callbackError_.reset();
-  const bool ran = Guarded(this, [this] { Run(); });
-  running_ = false;
-  request_.reset();
-  // A failed callback (the listing's refresh at the end) is shown once the run is over; the
-  // dialog closes all the same.
-  if (callbackError_) ShowErrorBoxNoThrow(this, *callbackError_);
-  if (ran || callbackError_) accept();
+  events_ = std::make_unique<WorkerEvents>(*this);
+  ShowProgress();
+  worker_ = std::thread([this] {
+    try {
+      report_.Summary = session_->Execute(*events_, &stop_);
+    } catch (const std::exception& e) {
+      workerError_ = e.what();
+    } catch (...) {
+      workerError_ = "Unknown error";
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { RunEnded(); }, Qt::QueuedConnection);
+  });
 }
 
-template <typename Call>
-void ProgressDialog::AtCallbackEdge(Call&& call) {
-  if (callbackError_) return;
-  try {
-    std::forward<Call>(call)();
-  } catch (const std::exception& e) {
-    callbackError_ = e.what();
-  } catch (...) {
-    callbackError_ = "Unknown error";
-  }
+void ProgressDialog::ShowProgress() {
+  if (!events_) return;
+  const WorkerEvents::State state = events_->Take();
+  // A range of 0..0 would make the bar a busy indicator; an empty run shows an empty bar.
+  progressBar_->setRange(0, state.Total > 0 ? state.Total : 1);
+  progressBar_->setValue(state.Renamed);
+  percentLabel_->setText(QString::fromStdString(PercentText(state.Renamed, state.Total)));
+  ShowCurrentFile(state.File);
 }
 
-void ProgressDialog::Run() {
-  const RenameRequest& request = *request_;
-  RenameRunHooks hooks;
-  hooks.TagRequested = [tagRequested = request.TagRequested] { return tagRequested; };
-  hooks.Tags = request.Tags;
-  hooks.ShowTagMessage = [this](const std::string& message) {
-    AtCallbackEdge([this, &message] { callbacks_.ShowTagMessage(message); });
-  };
-  hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
-  hooks.RefreshListing = [this] {
-    AtCallbackEdge([this] { callbacks_.RefreshListing(); });
-    return !callbackError_;
-  };
-  hooks.RebuildPreview = [this] { AtCallbackEdge([this] { callbacks_.RebuildPreview(); }); };
-  hooks.SetStatusText = [this](const std::string& text) {
-    AtCallbackEdge([this, &text] { callbacks_.SetStatusText(text); });
-  };
-  // Every run is recorded for undo before its first rename; without the record the user
-  // decides whether to rename anyway.
-  std::string journalError;
-  std::optional<UndoJournal> journal;
-  try {
-    journal.emplace(UndoJournal::Begin(request.JournalFolder, request.DirectoryText, request.Plan,
-                                       request.TagRequested,
-                                       request.TagRequested && request.Tags.ID3v2));
-  } catch (const UndoError& e) {
-    journalError = e.what();
-    // No is the answer that changes nothing, and the default.
-    const auto answer = QMessageBox::question(this, QString::fromUtf8(kApplicationTitle),
-                                              tr("This run cannot be undone: %1. Rename anyway?")
-                                                  .arg(TranslatedLibraryText(journalError)),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-      AtCallbackEdge([this] { callbacks_.SetStatusText(tr("Nothing was renamed").toStdString()); });
-      return;
+void ProgressDialog::RunEnded() {
+  if (!worker_.joinable()) return;  // the dialog was closed from outside meanwhile
+  worker_.join();
+  ShowProgress();
+  report_.TagsNotSaved = events_->TakeTagsNotSaved();
+  // An error of the run or of the end is shown once the end is over; the dialog closes all the
+  // same.
+  std::optional<std::string> error = std::move(workerError_);
+  workerError_.reset();
+  if (!error && atEnd_) {
+    try {
+      atEnd_(report_);
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = "Unknown error";
     }
   }
-  RunEnd runEnd(journal ? &*journal : nullptr, [this, &request](const RenameSummary& summary) {
-    AtCallbackEdge([this, &request, &summary] {
-      if (callbacks_.RunFinished) callbacks_.RunFinished(request.Plan, summary);
-    });
-  });
-  hooks.Observer = &runEnd;
-  hooks.ShowSummary = [this, &journalError](const RenameSummary& summary) {
-    AtCallbackEdge(
-        [this, &summary, &journalError] { callbacks_.ShowSummary(summary, journalError); });
-  };
-  RunRenamePlan(request.Plan, request.DirectoryText, *tag_, *this, hooks);
+  running_ = false;
+  if (error) ShowErrorBoxNoThrow(this, *error);
+  accept();
 }
 
 void ProgressDialog::reject() {
-  if (running_) return;
+  if (running_) {
+    if (worker_.joinable()) stop_.store(true);
+    return;
+  }
   QDialog::reject();
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
   if (running_) {
+    if (worker_.joinable()) stop_.store(true);
     event->ignore();
     return;
   }
   QDialog::closeEvent(event);
-}
-
-void ProgressDialog::SetRange(std::int32_t max) {
-  // A range of 0..0 would make the bar a busy indicator; an empty run shows an empty bar.
-  progressBar_->setRange(0, max > 0 ? max : 1);
-}
-
-void ProgressDialog::SetPosition(std::int32_t position) { progressBar_->setValue(position); }
-
-void ProgressDialog::SetPercentText(const std::string& text) {
-  percentLabel_->setText(QString::fromStdString(text));
 }
 
 void ProgressDialog::ShowCurrentFile(const std::string& name) {
@@ -225,7 +220,5 @@ void ProgressDialog::ShowCurrentFile(const std::string& name) {
       currentFileLabel_->fontMetrics().elidedText(whole, Qt::ElideMiddle, room));
   currentFileLabel_->setToolTip(whole);
 }
-
-void ProgressDialog::PumpEvents() { QCoreApplication::processEvents(); }
 
 }  // namespace tlm

@@ -1,63 +1,53 @@
-// The rename progress dialog: runs the rename once per showing and shows how far it got.
+// The rename progress dialog: runs a rename session on a worker thread once per showing and
+// shows how far it got; Escape asks the run to stop.
 #pragma once
 
 #include <QDialog>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "core/RenamePlan.h"
 #include "core/RenameRun.h"
-#include "formats/id3v1/ID3v1.h"
 
 class QLabel;
 class QProgressBar;
 
 namespace tlm {
 
-// What one run renames: the plan that the preview showed and what goes with it.
-struct RenameRequest {
-  RenamePlan Plan;
-  std::string DirectoryText;
-  bool TagRequested = false;
-  TagFields Tags;
-  std::string JournalFolder;  // where the run's undo journal goes
+class RunSession;
+
+// What a run reported once it ended.
+struct RunReport {
+  RenameSummary Summary;
+  std::vector<EntryOutcome> TagsNotSaved;  // in the order the run told them
 };
 
-// What the run calls back. Any of them may throw: the dialog catches the error at the
-// callback, skips the rest of the end sequence and shows the error once the run is over.
-struct RenameRunCallbacks {
-  std::function<void(const std::string& message)> ShowTagMessage;
-  // The last entry is done, before the end sequence: what the run did to each planned entry.
-  std::function<void(const RenamePlan& plan, const RenameSummary& summary)> RunFinished;
-  std::function<void()> RefreshListing;
-  std::function<void()> RebuildPreview;
-  std::function<void(const std::string& text)> SetStatusText;
-  // journalError is set when the run could not be journaled for undo.
-  std::function<void(const RenameSummary& summary, const std::string& journalError)> ShowSummary;
-};
-
-class ProgressDialog : public QDialog, public RenameProgress {
+class ProgressDialog : public QDialog {
   Q_OBJECT
 
  public:
   explicit ProgressDialog(QWidget* parent = nullptr);
+  ~ProgressDialog() override;
 
-  // Shows the dialog modally and runs the request in it once, writing tags through `tag`.
-  int Execute(RenameRequest request, TID3v1& tag, RenameRunCallbacks callbacks);
+  // Shows the dialog modally and runs the session in it once, on a worker thread. Once the run
+  // ended, atEnd gets its report on this thread while the dialog still shows; the dialog closes
+  // when atEnd returns. An error thrown by atEnd is shown in the error box first.
+  int Execute(RunSession& session, std::function<void(const RunReport&)> atEnd);
 
-  // Starts the pending run, once the dialog shows.
-  void onActivated();
+  // From the start of the run until atEnd returned.
   bool Running() const { return running_; }
+  // Whether a stop was asked for during the run.
+  bool StopRequested() const { return stop_.load(); }
 
-  void SetRange(std::int32_t max) override;
-  void SetPosition(std::int32_t position) override;
-  void SetPercentText(const std::string& text) override;
-  void ShowCurrentFile(const std::string& name) override;
-  void PumpEvents() override;
+  void ShowCurrentFile(const std::string& name);
 
  public slots:
+  // While the run goes on: asks it to stop; afterwards the dialog closes only by itself.
   void reject() override;
 
  protected:
@@ -65,15 +55,20 @@ class ProgressDialog : public QDialog, public RenameProgress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Run();
-  // Runs one callback unless an earlier one failed; its error ends the end sequence.
-  template <typename Call>
-  void AtCallbackEdge(Call&& call);
+  class WorkerEvents;
 
-  std::optional<RenameRequest> request_;
-  TID3v1* tag_ = nullptr;
-  RenameRunCallbacks callbacks_;
-  std::optional<std::string> callbackError_;
+  void Start();
+  // Shows the progress the worker left, on the dialog's thread.
+  void ShowProgress();
+  void RunEnded();
+
+  RunSession* session_ = nullptr;
+  std::function<void(const RunReport&)> atEnd_;
+  std::unique_ptr<WorkerEvents> events_;
+  std::thread worker_;
+  std::atomic<bool> stop_{false};
+  RunReport report_;                        // the worker's until it ended
+  std::optional<std::string> workerError_;  // the same
   bool runPending_ = false;
   bool running_ = false;
   QLabel* headingLabel_ = nullptr;

@@ -33,6 +33,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "UiHelpers.h"
@@ -40,6 +41,7 @@
 #include "formats/id3v1/ID3v1.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
+#include "session/RunSession.h"
 #include "support/TempDir.h"
 #include "ui/LineListModel.h"
 #include "ui/MainWindow.h"
@@ -878,58 +880,51 @@ TEST(MainWindowStart, ReadsTheFolderOnlyWhenFirstShown) {
   qputenv("HOME", oldHome);
 }
 
-// The dialog alone: it runs the plan it is handed, whatever lies in the folder, and reports
-// back only through its callbacks; an error in one of them ends the end sequence there.
-TEST(ProgressDialog, RunsTheHandedPlanAndCallsBackInOrder) {
+// The dialog alone: it runs the session it is handed, whatever lies in the folder, and gives
+// the report to its end while it still shows; an error of the end is shown and the dialog
+// closes all the same.
+TEST(ProgressDialog, RunsTheHandedSessionAndEndsWhileShowing) {
   const struct {
     const char* name;
-    bool refreshFails;
+    bool endFails;
     std::vector<std::string> calls;
     std::vector<std::string> boxes;
   } rows[] = {
-      {"refresh works",
-       false,
-       {"finished b.mp3 -> One.mp3", "refresh", "preview", "status Done", "summary 1/1"},
-       {}},
-      {"refresh fails", true, {"finished b.mp3 -> One.mp3", "refresh"}, {"File not found."}},
+      {"end works", false, {"finished b.mp3 -> One.mp3 1/1", "end"}, {}},
+      {"end fails", true, {"finished b.mp3 -> One.mp3 1/1"}, {"File not found."}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     test::TempDir dir;
     for (const char* name : {"a.mp3", "b.mp3"}) dir.Write(name, "x");
-    const RenamePlan plan = BuildRenamePlan({"b.mp3"}, {"One"}, 0, 0, false);
-    std::vector<std::string> calls;
-    RenameRunCallbacks callbacks;
-    callbacks.RunFinished = [&](const RenamePlan& ran, const RenameSummary& summary) {
-      ASSERT_EQ(summary.Outcomes.size(), 1u);
-      EXPECT_EQ(ran.Entries.size(), 1u);
-      calls.push_back("finished " + summary.Outcomes[0].OldName + " -> " +
-                      summary.Outcomes[0].NewName);
-    };
-    callbacks.RefreshListing = [&] {
-      calls.push_back("refresh");
-      if (row.refreshFails) throw FileSystemError(2);
-    };
-    callbacks.RebuildPreview = [&] { calls.push_back("preview"); };
-    callbacks.SetStatusText = [&](const std::string& text) { calls.push_back("status " + text); };
-    callbacks.ShowSummary = [&](const RenameSummary& summary, const std::string&) {
-      calls.push_back("summary " + std::to_string(summary.Renamed) + "/" +
-                      std::to_string(summary.Processed));
-    };
+    RunRequest request;
+    request.Plan = BuildRenamePlan({"b.mp3"}, {"One"}, 0, 0, false);
+    request.Directory = dir.Path();
+    request.RecordFolder = dir / "journal";
+    auto prepared = RunSession::Prepare(std::move(request));
+    ASSERT_TRUE(std::holds_alternative<RunSession>(prepared));
     ProgressDialog progress;
-    TID3v1 tag;
+    std::vector<std::string> calls;
     std::vector<std::string> boxes;
     // After the error box the dialog closes by itself.
     BoxCloser closer([&](const SeenBox& box) { boxes.push_back(box.Text.toStdString()); });
-    RenameRequest request;
-    request.Plan = plan;
-    request.DirectoryText = dir.Path();
-    request.JournalFolder = dir / "journal";
-    const int result = progress.Execute(std::move(request), tag, std::move(callbacks));
+    const int result =
+        progress.Execute(std::get<RunSession>(prepared), [&](const RunReport& report) {
+          EXPECT_TRUE(progress.isVisible());
+          EXPECT_TRUE(progress.Running());
+          const RenameSummary& summary = report.Summary;
+          ASSERT_EQ(summary.Outcomes.size(), 1u);
+          calls.push_back("finished " + summary.Outcomes[0].OldName + " -> " +
+                          summary.Outcomes[0].NewName + " " + std::to_string(summary.Renamed) +
+                          "/" + std::to_string(summary.Processed));
+          if (row.endFails) throw FileSystemError(2);
+          calls.push_back("end");
+        });
     EXPECT_EQ(calls, row.calls);
     EXPECT_EQ(boxes, row.boxes);
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_FALSE(progress.isVisible());
+    EXPECT_FALSE(progress.Running());
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.Path()))
       if (entry.is_regular_file()) names.push_back(entry.path().filename());

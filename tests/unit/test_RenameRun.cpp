@@ -1,4 +1,4 @@
-// Rename run: order, counts, percent, end sequence, tag fill, and faults with nothing lost.
+// Rename run: order, counts, percent, events, tag fill, and faults with nothing lost.
 #include "core/RenameRun.h"
 
 #include <gtest/gtest.h>
@@ -24,25 +24,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records every progress call as text.
-class RecordingProgress : public RenameProgress {
+// Records every event as text, a renamed file as its position and percent, and the message of
+// each tag not saved.
+class RecordingEvents : public RunEvents {
  public:
-  void SetRange(std::int32_t max) override { Log("range " + std::to_string(max)); }
-  void SetPosition(std::int32_t n) override {
-    Log("pos " + std::to_string(n));
-    if (OnPosition) OnPosition(n);
+  void Started(std::int32_t total) override {
+    total_ = total;
+    Log("start " + std::to_string(total));
   }
-  void SetPercentText(const std::string& text) override { Log(text); }
-  void ShowCurrentFile(const std::string& name) override {
+  void FileInHand(const std::string& name) override {
     Log("file " + name);
     if (OnShow) OnShow(name);
   }
-  void PumpEvents() override { Log("pump"); }
+  void EntryDone(const EntryOutcome& outcome, std::int32_t renamed) override {
+    if (!outcome.Renamed) return;
+    Log("pos " + std::to_string(renamed));
+    Log(PercentText(renamed, total_));
+    if (OnPosition) OnPosition(renamed);
+  }
+  void TagNotSaved(const EntryOutcome& outcome) override {
+    Log("tag " + outcome.NewName);
+    Messages.push_back(TagMessage(outcome));
+  }
   void Log(const std::string& s) { Calls.push_back(s); }
 
   std::vector<std::string> Calls;
+  std::vector<std::string> Messages;
   std::function<void(const std::string&)> OnShow;
   std::function<void(std::int32_t)> OnPosition;
+
+ private:
+  std::int32_t total_ = 0;
 };
 
 // Name -> content of every file in a directory.
@@ -74,12 +86,16 @@ class RenameRunTest : public ::testing::Test {
     listing_.CreateView();
     plan_ = BuildRenamePlan(listing_.Names(), titles, 0, 0, numbering);
   }
-  RenameSummary Run(RenameRunHooks hooks = {}, std::string directoryText = {}) {
+  // Gives the listed files bytes that the head check takes for MPEG audio.
+  void MakeAudio() {
+    for (const std::string& name : listing_.Names()) dir_.Write(name, test::MpegAudio(400, 'a'));
+  }
+  RenameSummary Run(RunOptions options = {}, std::string directoryText = {}) {
     if (directoryText.empty()) directoryText = dir_.Path();
     // What the dry run predicts must be what the run then does.
     const auto predicted = PredictRenameRun(
         plan_, InspectDirectoryText(directoryText, listing_.Directory(), listing_.EntryNames()));
-    const auto summary = RunRenamePlan(plan_, directoryText, tag_, progress_, hooks);
+    const auto summary = RunRenamePlan(plan_, directoryText, options, events_);
     if (checkPrediction_) {
       for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
         SCOPED_TRACE("prediction of entry " + std::to_string(i));
@@ -92,8 +108,7 @@ class RenameRunTest : public ::testing::Test {
   test::TempDir dir_;
   DirectoryListing listing_;
   RenamePlan plan_;
-  TID3v1 tag_;
-  RecordingProgress progress_;
+  RecordingEvents events_;
   bool checkPrediction_ = true;
 };
 
@@ -165,50 +180,33 @@ TEST_F(RenameRunTest, HardLinkIsATakenName) {
 TEST_F(RenameRunTest, ProgressMovesOnlyOnSuccess) {
   Setup({"a.mp3", "b.mp3", "c.mp3", "x.mp3"}, {"A", "x", "C"});
   const auto summary = Run();
-  EXPECT_EQ(progress_.Calls,
-            (std::vector<std::string>{"pump", "0%", "range 3", "pos 0", "file a.mp3", "pos 1",
-                                      "33%", "pump", "file b.mp3", "file c.mp3", "pos 2", "67%",
-                                      "pump", "file "}));
+  EXPECT_EQ(events_.Calls, (std::vector<std::string>{"start 3", "file a.mp3", "pos 1", "33%",
+                                                     "file b.mp3", "file c.mp3", "pos 2", "67%"}));
   EXPECT_EQ(summary.Processed, 3);
   EXPECT_EQ(summary.Renamed, 2);
   EXPECT_EQ(SummaryText(summary), "Files processed: 3\r\nFiles renamed: 2");
   EXPECT_EQ(summary.Outcomes[1].Result, Outcome::TargetExists);
 }
 
-TEST_F(RenameRunTest, EndSequenceInOrder) {
-  Setup({"a.mp3"}, {"A"});
-  std::vector<std::string> calls;
-  RenameRunHooks hooks;
-  hooks.RefreshListing = [&] {
-    calls.push_back("refresh");
-    return true;
-  };
-  hooks.RebuildPreview = [&] { calls.push_back("rebuild"); };
-  hooks.SetStatusText = [&](const std::string& s) { calls.push_back("status " + s); };
-  hooks.ShowSummary = [&](const RenameSummary& s) { calls.push_back(SummaryText(s)); };
-  Run(hooks);
-  EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "rebuild", "status Done",
-                                             "Files processed: 1\r\nFiles renamed: 1"}));
-
-  // A failing refresh skips the rest and leaves the current file on show.
-  calls.clear();
-  progress_.Calls.clear();
-  hooks.RefreshListing = [] { return false; };
-  RunRenamePlan(plan_, dir_.Path(), tag_, progress_, hooks);
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(progress_.Calls.back(), "file a.mp3");
+// Every entry is told before the tags not saved, and those in the plan's order.
+TEST_F(RenameRunTest, TagsNotSavedAreToldAfterEveryEntry) {
+  Setup({"a.mp3", "b.mp3", "c.mp3"}, {"A", "B", "C"});
+  MakeAudio();
+  dir_.Write("a.mp3", std::string(50, 's'));  // too short for a tag
+  dir_.Write("c.mp3", std::string(50, 's'));
+  RunOptions options;
+  options.Tags = TagFields{};
+  Run(options);
+  EXPECT_EQ(events_.Calls, (std::vector<std::string>{"start 3", "file a.mp3", "pos 1", "33%",
+                                                     "file b.mp3", "pos 2", "67%", "file c.mp3",
+                                                     "pos 3", "100%", "tag A.mp3", "tag C.mp3"}));
 }
 
-TEST_F(RenameRunTest, EmptyPlanGoesStraightToTheEnd) {
+TEST_F(RenameRunTest, EmptyPlanTellsOnlyItsStart) {
   Setup({}, {"A", "B"});
-  int summaries = 0;
-  RenameRunHooks hooks;
-  hooks.ShowSummary = [&](const RenameSummary& s) {
-    ++summaries;
-    EXPECT_EQ(SummaryText(s), "Files processed: 0\r\nFiles renamed: 0");
-  };
-  Run(hooks);
-  EXPECT_EQ(summaries, 1);
+  const auto summary = Run();
+  EXPECT_EQ(events_.Calls, std::vector<std::string>{"start 0"});
+  EXPECT_EQ(SummaryText(summary), "Files processed: 0\r\nFiles renamed: 0");
 }
 
 // Each fault leaves every byte of every file in place and the counts match the disk.
@@ -243,7 +241,7 @@ TEST_F(RenameRunTest, FaultsLoseNothing) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     for (const auto& entry : fs::directory_iterator(dir_.Path())) fs::remove_all(entry.path());
-    progress_.Calls.clear();
+    events_.Calls.clear();
     Setup(row.files, row.titles);
     const auto before = Bytes(Contents(dir_.Path()));
     const auto summary = Run({}, dir_.Path() + row.directorySuffix);
@@ -352,26 +350,23 @@ TEST_F(RenameRunTest, StopEndsTheRunBeforeTheNextEntry) {
     for (const auto& entry : fs::directory_iterator(dir_.Path())) fs::remove_all(entry.path());
     Setup(row.files, row.titles);
     std::atomic<bool> stop = row.stopAfter == 0;
-    progress_.OnPosition = [&](std::int32_t renamed) {
+    events_.OnPosition = [&](std::int32_t renamed) {
       if (renamed == row.stopAfter) stop = true;
     };
-    RenameRunHooks hooks;
-    hooks.StopRequested = &stop;
-    int summaries = 0;
-    hooks.ShowSummary = [&](const RenameSummary&) { ++summaries; };
-    const auto summary = Run(hooks);
+    RunOptions options;
+    options.StopRequested = &stop;
+    const auto summary = Run(options);
     std::vector<Outcome> outcomes;
     for (const auto& outcome : summary.Outcomes) outcomes.push_back(outcome.Result);
     EXPECT_EQ(outcomes, row.outcomes);
     EXPECT_EQ(summary.Renamed, std::count(outcomes.begin(), outcomes.end(), Outcome::Renamed));
-    EXPECT_EQ(summaries, 1);
     std::map<std::string, std::string> origin;
     for (const auto& [name, content] : Contents(dir_.Path()))
       origin[name] = content.substr(std::string("content of ").size(),
                                     content.size() - std::string("content of ").size() - 200);
     EXPECT_EQ(origin, row.origin);
   }
-  progress_.OnPosition = nullptr;
+  events_.OnPosition = nullptr;
 }
 
 TEST_F(RenameRunTest, Outcomes) {
@@ -392,7 +387,7 @@ TEST_F(RenameRunTest, Outcomes) {
 
 TEST_F(RenameRunTest, FileRemovedDuringTheRun) {
   Setup({"a.mp3", "b.mp3", "c.mp3"}, {"A", "B", "C"});
-  progress_.OnShow = [&](const std::string& name) {
+  events_.OnShow = [&](const std::string& name) {
     if (name == "a.mp3") fs::remove(dir_ / "b.mp3");
   };
   checkPrediction_ = false;  // the prediction was made before the file went away
@@ -424,18 +419,16 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   Setup({"a.mp3", "b.mp3", "taken.mp3"}, {"  " + std::string(40, 'T'), "taken"}, true);
   // Rename b.mp3's plan entry onto an existing name.
   plan_.Entries[1].NewName = "taken.mp3";
-  std::vector<std::string> messages;
-  RenameRunHooks hooks;
-  hooks.TagRequested = [] { return true; };
-  hooks.Tags = {"Artist ", "Album", "20245", ""};
-  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  MakeAudio();
+  RunOptions options;
+  options.Tags = TagFields{"Artist ", "Album", "20245", ""};
   const auto takenBefore = test::TempDir::Read(dir_ / "taken.mp3");
-  const auto summary = Run(hooks);
+  const auto summary = Run(options);
   EXPECT_EQ(summary.Renamed, 1);
   EXPECT_EQ(test::TempDir::Read(dir_ / "taken.mp3"), takenBefore);
   // The failed rename's tag is told as skipped, with the entry's names, never as a failed save
   // into the file that bears the new name.
-  EXPECT_EQ(messages, std::vector<std::string>{});
+  EXPECT_EQ(events_.Messages, std::vector<std::string>{});
   EXPECT_FALSE(summary.Outcomes[1].TagSaveFailed);
   EXPECT_EQ(summary.Outcomes[1].TagSkipped, TagSkip::NotRenamed);
   EXPECT_EQ(TagMessage(summary.Outcomes[1]), "not tagged: b.mp3 -> taken.mp3 was not renamed");
@@ -498,13 +491,9 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
   }
   Setup(files, titles);
   for (std::size_t i = 0; i < std::size(rows); ++i) dir_.Write(files[i], rows[i].bytes);
-  std::vector<std::string> messages;
-  RenameRunHooks hooks;
-  hooks.TagRequested = [] { return true; };
-  hooks.Tags = {"Me", "", "99", "", true, false};
-  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
-  hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
-  const auto summary = Run(hooks);
+  RunOptions options;
+  options.Tags = TagFields{"Me", "", "99", "", true, false};
+  const auto summary = Run(options);
   ASSERT_EQ(summary.Renamed, static_cast<std::int32_t>(std::size(rows)));
   std::vector<std::string> expectedMessages;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -533,7 +522,7 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
     ASSERT_TRUE(v1.LoadFile(path));
     EXPECT_EQ(v1.Year(), "99");
   }
-  EXPECT_EQ(messages, expectedMessages);
+  EXPECT_EQ(events_.Messages, expectedMessages);
 }
 
 // The tag warnings follow what the file takes: a file that takes no tag, or whose ID3v2 tag is
@@ -595,17 +584,17 @@ TEST_F(RenameRunTest, LargeRunTagsEveryFileAndReportsEachFailure) {
     titles.push_back("Title " + std::to_string(i));
   }
   Setup(files, titles);
+  MakeAudio();
   for (const int tooShort : {7, 150, 299}) dir_.Write(files[tooShort], std::string(50, 's'));
-  std::vector<std::string> messages;
-  RenameRunHooks hooks;
-  hooks.TagRequested = [] { return true; };
-  hooks.Tags.TrackNumbers = true;
-  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
-  const auto summary = Run(hooks);
+  RunOptions options;
+  options.Tags = TagFields{};
+  options.Tags->TrackNumbers = true;
+  const auto summary = Run(options);
   EXPECT_EQ(summary.Renamed, 300);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Can not save tag to the file: Title 7.mp3",
-                                                "Can not save tag to the file: Title 150.mp3",
-                                                "Can not save tag to the file: Title 299.mp3"}));
+  EXPECT_EQ(events_.Messages,
+            (std::vector<std::string>{"Can not save tag to the file: Title 7.mp3",
+                                      "Can not save tag to the file: Title 150.mp3",
+                                      "Can not save tag to the file: Title 299.mp3"}));
   for (int i = 0; i < 300; ++i) {
     SCOPED_TRACE(i);
     const bool failed = i == 7 || i == 150 || i == 299;
@@ -642,14 +631,15 @@ class SwappingObserver : public RenameObserver {
 // even when another file takes the new name before the tag is written.
 TEST_F(RenameRunTest, TagFollowsTheRenamedFileNotItsName) {
   Setup({"a.mp3"}, {"A"});
+  MakeAudio();
   dir_.Write("bystander", std::string(300, 'b'));
   const auto bystander = test::TempDir::Read(dir_ / "bystander");
   SwappingObserver swapper(dir_.Path());
-  RenameRunHooks hooks;
-  hooks.TagRequested = [] { return true; };
-  hooks.Observer = &swapper;
+  RunOptions options;
+  options.Tags = TagFields{};
+  options.Observer = &swapper;
   checkPrediction_ = false;
-  EXPECT_EQ(Run(hooks).Renamed, 1);
+  EXPECT_EQ(Run(options).Renamed, 1);
   EXPECT_EQ(test::TempDir::Read(dir_ / "A.mp3"), bystander);
   TID3v1 read;
   ASSERT_TRUE(read.LoadFile(dir_ / "moved-away"));
@@ -657,18 +647,22 @@ TEST_F(RenameRunTest, TagFollowsTheRenamedFileNotItsName) {
   EXPECT_EQ(read.Title(), "A");
 }
 
-TEST_F(RenameRunTest, TagRequestIsReadForEachEntry) {
-  Setup({"a.mp3", "b.mp3"}, {"A", "B"});
-  int asked = 0;
-  RenameRunHooks hooks;
-  hooks.TagRequested = [&] { return ++asked == 1; };
-  Run(hooks);
-  EXPECT_EQ(asked, 2);
-  TID3v1 read;
-  ASSERT_TRUE(read.LoadFile(dir_ / "A.mp3"));
-  EXPECT_TRUE(read.Present());
-  ASSERT_TRUE(read.LoadFile(dir_ / "B.mp3"));
-  EXPECT_FALSE(read.Present());
+// Tags go into every renamed file that takes them when asked for, and into none otherwise.
+TEST_F(RenameRunTest, TagsGoInOnlyWhenAskedFor) {
+  for (const bool asked : {true, false}) {
+    SCOPED_TRACE(asked ? "asked for" : "not asked for");
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) fs::remove_all(entry.path());
+    Setup({"a.mp3", "b.mp3"}, {"A", "B"});
+    MakeAudio();
+    RunOptions options;
+    if (asked) options.Tags = TagFields{};
+    Run(options);
+    for (const char* name : {"A.mp3", "B.mp3"}) {
+      TID3v1 read;
+      ASSERT_TRUE(read.LoadFile(dir_ / name));
+      EXPECT_EQ(read.Present(), asked);
+    }
+  }
 }
 
 }  // namespace

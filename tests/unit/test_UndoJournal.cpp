@@ -21,6 +21,7 @@
 
 #include "core/DirectoryListing.h"
 #include "formats/id3v2/ID3v2Head.h"
+#include "support/MpegBytes.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -60,8 +61,8 @@ FolderBytes BytesOfFolder(const std::string& folder) {
 class UndoJournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<std::uint8_t> audio(1000);
-    for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<std::uint8_t>(i * 7);
+    const std::string mpeg = test::MpegAudio(1000, '\x07');
+    std::vector<std::uint8_t> audio(mpeg.begin(), mpeg.end());
     auto tagged = audio;
     const auto tag = TagBlock("Old title");
     tagged.insert(tagged.end(), tag.begin(), tag.end());
@@ -74,21 +75,18 @@ class UndoJournalTest : public ::testing::Test {
   FolderBytes Snapshot() const { return BytesOfFolder(music_.Path()); }
 
   RenameSummary RunWithJournal(const std::vector<std::string>& titles, bool tags,
-                               RenameProgress* shown = nullptr, bool id3v2 = false) {
+                               RunEvents* shown = nullptr, bool id3v2 = false) {
     DirectoryListing listing;
     listing.SetMask("*.mp3");
     listing.ChangeDirectory(music_.Path());
     listing.CreateView();
     const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
     auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, tags, id3v2);
-    RenameRunHooks hooks;
-    hooks.TagRequested = [tags] { return tags; };
-    hooks.Tags = {"Artist", "Album", "1999", "Note"};
-    hooks.Tags.ID3v2 = hooks.Tags.TrackNumbers = id3v2;
-    hooks.Observer = &journal;
-    TID3v1 tag;
-    SilentProgress silent;
-    return RunRenamePlan(plan, music_.Path(), tag, shown ? *shown : silent, hooks);
+    RunOptions options;
+    if (tags) options.Tags = TagFields{"Artist", "Album", "1999", "Note", id3v2, id3v2};
+    options.Observer = &journal;
+    SilentEvents silent;
+    return RunRenamePlan(plan, music_.Path(), options, shown ? *shown : silent);
   }
 
   // The newest journal file of the folder.
@@ -124,11 +122,10 @@ TEST_F(UndoJournalTest, UndoesARunWithTagsByteForByte) {
 }
 
 // Kills the process just before the n-th rename.
-class KillingProgress : public SilentProgress {
+class KillingProgress : public SilentEvents {
  public:
   explicit KillingProgress(int n) : left_(n) {}
-  void ShowCurrentFile(const std::string& name) override {
-    if (name.empty()) return;
+  void FileInHand(const std::string&) override {
     ++shown_;
     if (--left_ == 0) std::raise(SIGKILL);
   }
@@ -376,12 +373,11 @@ TEST_F(UndoJournalTest, FullDiskDuringTagWrites) {
   rlimit limited = saved;
   limited.rlim_cur = 1100;  // the untagged files cannot grow by a tag
   ::setrlimit(RLIMIT_FSIZE, &limited);
-  RenameRunHooks hooks;
-  hooks.TagRequested = [] { return true; };
-  hooks.Observer = &journal;
-  TID3v1 tag;
-  SilentProgress progress;
-  const auto summary = RunRenamePlan(plan, music_.Path(), tag, progress, hooks);
+  RunOptions options;
+  options.Tags = TagFields{};
+  options.Observer = &journal;
+  SilentEvents events;
+  const auto summary = RunRenamePlan(plan, music_.Path(), options, events);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(summary.Outcomes[0].TagSaveFailed);
@@ -548,6 +544,14 @@ TEST_F(UndoJournalTest, AnEntryWhoseTagWasLeftAloneOnlyGoesBackByName) {
                {"no audio in the files", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (!c.Audio) {
+      for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        auto bytes = test::TempDir::Read(music_ / name);
+        std::copy_n("fLaC", 4, bytes.begin());
+        music_.Write(name, bytes);
+      }
+      before_ = Snapshot();
+    }
     DirectoryListing listing;
     listing.SetMask("*.mp3");
     listing.ChangeDirectory(music_.Path());
@@ -555,14 +559,11 @@ TEST_F(UndoJournalTest, AnEntryWhoseTagWasLeftAloneOnlyGoesBackByName) {
     const auto plan =
         BuildRenamePlan(listing.Names(), {"One", "Two", "Three", "Four"}, 0, 0, false);
     auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true);
-    RenameRunHooks hooks;
-    hooks.TagRequested = [] { return true; };
-    hooks.Tags = {"Artist", "Album", "1999", "Note"};
-    if (!c.Audio) hooks.HoldsMPEGAudio = [](const File&) { return false; };
-    hooks.Observer = &journal;
-    TID3v1 tag;
-    SilentProgress silent;
-    const auto summary = RunRenamePlan(plan, music_.Path(), tag, silent, hooks);
+    RunOptions options;
+    options.Tags = TagFields{"Artist", "Album", "1999", "Note"};
+    options.Observer = &journal;
+    SilentEvents silent;
+    const auto summary = RunRenamePlan(plan, music_.Path(), options, silent);
     EXPECT_EQ(summary.Renamed, 4);
     EXPECT_FALSE(summary.Outcomes[3].TagSaved);
     const UndoResult result = UndoLastRun(journals_.Path(), music_.Path());
@@ -652,14 +653,14 @@ TEST_F(UndoJournalTest, AHostileRecordIsRefusedWithinTwiceItsSize) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Bytes no shifted copy of themselves matches.
+// Bytes no shifted copy of themselves matches, between the headers of MPEG audio frames.
 std::vector<std::uint8_t> Noise(std::size_t count, std::uint32_t seed) {
-  std::vector<std::uint8_t> bytes(count);
-  for (auto& b : bytes) {
+  std::string bytes = test::MpegAudio(count);
+  for (std::size_t i = 0; i < count; ++i) {
     seed = seed * 1664525u + 1013904223u;
-    b = static_cast<std::uint8_t>(seed >> 24);
+    if (i % 72 >= 4) bytes[i] = static_cast<char>(seed >> 24);
   }
-  return bytes;
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Passes each step of a tag's move to the journal, and kills the process at the n-th step,
@@ -759,14 +760,11 @@ class GrowthKillTest : public ::testing::Test {
     const auto plan = BuildRenamePlan(listing.Names(), {"b", "a", "Gone"}, 0, 0, false);
     auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true, true);
     KillingObserver observer(journal, killAt, afterRecord);
-    RenameRunHooks hooks;
-    hooks.TagRequested = [] { return true; };
-    hooks.Tags = {"Artist", "Album", "1999", "Note"};
-    hooks.Tags.ID3v2 = true;
-    hooks.Observer = &observer;
-    TID3v1 tag;
-    SilentProgress silent;
-    RunRenamePlan(plan, music_.Path(), tag, silent, hooks);
+    RunOptions options;
+    options.Tags = TagFields{"Artist", "Album", "1999", "Note", true, false};
+    options.Observer = &observer;
+    SilentEvents silent;
+    RunRenamePlan(plan, music_.Path(), options, silent);
     return observer.Steps();
   }
 
