@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times `tlm rename` of 10,000 files, as users run it (the undo record included), against a
 # bare no-replace rename loop as a whole process, without and with tags, in one hyperfine run
-# each. Every timed run starts from a fresh folder.
+# each. Every timed run starts from a fresh folder of MPEG audio files.
 #   bench/rename_vs_loop.sh [COUNT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,8 +15,10 @@ export TALLOWMERE_SETTINGS="$work/state/tlm.xml"
 cat >"$work/reset.sh" <<SH
 #!/usr/bin/env bash
 rm -rf "$work/music" && mkdir -p "$work/music" && cd "$work/music"
+# Ten MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz): files the tag fill takes as audio.
 python3 -c 'import sys
-for i in range(int(sys.argv[1])): open("t%05d.mp3" % i, "wb").write(b"\0" * 4096)' $count
+audio = (bytes([0xFF, 0xFB, 0x90, 0x64]) + bytes(413)) * 10
+for i in range(int(sys.argv[1])): open("t%05d.mp3" % i, "wb").write(audio)' $count
 sync
 SH
 chmod +x "$work/reset.sh"
