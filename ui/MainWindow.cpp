@@ -46,6 +46,7 @@
 #include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
+#include "core/TrackList.h"
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
@@ -56,7 +57,6 @@
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
 #include "ui/ProgressDialog.h"
-#include "ui/TrackListCheck.h"
 #include "ui/Translation.h"
 
 namespace tlm {
@@ -195,15 +195,6 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   return lines.join(QLatin1Char('\n'));
 }
 
-// The one reason why the run refuses a new name, or nothing when it is none of these.
-QString IllegalNameReason(std::string_view newName, std::size_t maxNameLength) {
-  if (newName.find('/') != std::string_view::npos)
-    return MainWindow::tr("Will fail: the name holds \"/\"");
-  if (newName.size() > maxNameLength)
-    return MainWindow::tr("Will fail: the name is too long for the file system");
-  return {};
-}
-
 // The last journaled run of a folder, as the window tells of it.
 struct LastRun {
   std::size_t Renamed = 0;
@@ -312,7 +303,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   journalFolder_ = UndoJournalFolderOfProcess();
   factsReader_ = new FileFactsReader(this);
-  trackListCheck_ = new TrackListCheck(*factsReader_, this);
   CreateControls();
   onCreated();
   ConnectHandlers();
@@ -372,9 +362,8 @@ void MainWindow::ConnectHandlers() {
     connect(option, &QCheckBox::toggled, this, Handler(&MainWindow::onTagOptionToggled));
   for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
     connect(field, &QLineEdit::textChanged, this, Handler(&MainWindow::onTagFieldChanged));
-  previewModel_->NoteFor = [this](std::size_t row, Outcome status) {
-    return PreviewNote(row, status);
-  };
+  previewModel_->NoteFor = [this](std::size_t row, Outcome) { return PreviewNoteText(row); };
+  preview_.FactsOf = [this](const std::string& path) { return factsReader_->Find(path); };
   connect(docsAction_, &QAction::triggered, this, Handler(&MainWindow::onDocs));
   connect(aboutAction_, &QAction::triggered, this, Handler(&MainWindow::onAbout));
   connect(exitAction_, &QAction::triggered, this, Handler(&MainWindow::onExit));
@@ -496,7 +485,6 @@ void MainWindow::RestoreSettings() {
   if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (restore.MinimizeApplication) QTimer::singleShot(0, this, [this] { showMinimized(); });
   cleanTitlesCheck_->setChecked(restore.CleanTrackList);
-  trackListCheck_->SetEnabled(restore.CleanTrackList);
 
   // A restored text runs its box's change handler as an edit would; a failure there shows no
   // box, only a line in the log.
@@ -588,82 +576,75 @@ std::vector<std::string> MainWindow::TitleLines() const {
 
 RenamePlan MainWindow::BuildPlan() const {
   std::vector<std::string> titles = TitleLines();
-  trackListCheck_->Clean(titles);
+  if (cleanTitlesCheck_->isChecked()) CleanTrackListLines(titles);
   return BuildRenamePlan(fileListModel_->ShownNames(), titles, trimLeftSpin_->value(),
                          trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
 void MainWindow::onTitlesChanged() { UpdatePreview(); }
 
-DirectoryState MainWindow::PreviewDirectory() const {
+PreviewFolder MainWindow::FolderForPreview() const {
   // The listing's last read stands for the directory; nothing is read again.
-  return InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames());
+  return {listing_.Directory(),
+          InspectDirectoryText(RunDirectory(), listing_.Directory(), listing_.EntryNames())};
 }
 
-LivePreview::Options MainWindow::PreviewOptions() const {
+PreviewOptions MainWindow::OptionsForPreview() const {
   return {trimLeftSpin_->value(), trimRightSpin_->value(), numberingButton_->isChecked(),
-          TagRequested()};
+          cleanTitlesCheck_->isChecked()};
+}
+
+PreviewTags MainWindow::TagsForPreview() const {
+  return {TagRequested(), id3v2Check_->isChecked(), ToUtf8(yearEdit_->text()),
+          tlm::TagFieldsFitLatin1(Tags())};
 }
 
 void MainWindow::RebuildPreview() {
-  const DirectoryState state = PreviewDirectory();
-  const std::vector<std::string_view>& read = titleEdits_->ReadAll();
-  std::span<const std::string_view> lines = read;
-  std::vector<std::string> cleaned;
-  std::vector<std::string_view> cleanedLines;
-  std::vector<std::optional<std::int32_t>> durations;
-  if (trackListCheck_->Enabled()) {
-    cleaned.assign(read.begin(), read.end());
-    durations = trackListCheck_->Clean(cleaned);
-    cleanedLines.assign(cleaned.begin(), cleaned.end());
-    lines = cleanedLines;
-  }
-  preview_.Rebuild(fileListModel_->ShownNames(), lines, PreviewOptions(), state);
-  // The duration check reads the plan; it is made only while the check is on.
-  previewPlan_ = trackListCheck_->Enabled() ? preview_.Plan() : RenamePlan();
-  trackListCheck_->Check(previewPlan_, std::move(durations), listing_);
-  ReadFileFactsWhenNeeded();
-  ShowRebuiltPreview(state);
+  PreviewChange change;
+  change.Names = &fileListModel_->ShownNames();
+  change.Titles = titleEdits_->ReadAll();
+  change.Repredict = true;
+  ApplyToPreview(change);
 }
 
 void MainWindow::UpdatePreview() {
-  // Cleaned titles pair otherwise than the box's lines: those are rebuilt whole.
-  const TitleEdits::Replacement* edit =
-      previewBuilt_ && !trackListCheck_->Enabled() ? titleEdits_->Take() : nullptr;
+  const TitleEdits::Replacement* edit = preview_.Built() ? titleEdits_->Take() : nullptr;
   if (!edit) return RebuildPreview();
-  const DirectoryState state = PreviewDirectory();
-  if (edit->Removed > 0 || !edit->Added.empty())
-    preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added);
-  preview_.Reconfigure(previewListingStale_ ? &fileListModel_->ShownNames() : nullptr,
-                       PreviewOptions(), state);
-  ShowRebuiltPreview(state);
-}
-
-void MainWindow::ShowRebuiltPreview(const DirectoryState& state) {
-  previewListingStale_ = false;
-  MarkDirectoryBox(state.TextMatchesListing);
-  tagFieldsFitLatin1_ = tlm::TagFieldsFitLatin1(Tags());
-  UpdateYearKept();
-  if (previewBuilt_)
-    previewModel_->Reset();
-  else
-    previewModel_->AttachPreview(&preview_);
-  previewBuilt_ = true;
-  UpdateCounts();
-  UpdateUndoAction();
+  PreviewChange change;
+  change.Edit = TitleReplacement{edit->First, edit->Removed, edit->Added};
+  if (previewListingStale_) change.Names = &fileListModel_->ShownNames();
+  change.Repredict = true;
+  ApplyToPreview(change);
 }
 
 void MainWindow::ApplyTitleEdits() {
   if (!titleEdits_->Pending()) return;
-  if (!previewBuilt_ || previewListingStale_ || trackListCheck_->Enabled()) return UpdatePreview();
-  const DirectoryState state = PreviewDirectory();
-  const DirectoryState& shown = preview_.Directory();
-  if (state.TextMatchesListing != shown.TextMatchesListing || state.Writable != shown.Writable ||
-      state.MaxNameLength != shown.MaxNameLength)
-    return UpdatePreview();
+  if (!preview_.Built() || previewListingStale_) return UpdatePreview();
   const TitleEdits::Replacement* edit = titleEdits_->Take();
   if (!edit) return RebuildPreview();
-  previewModel_->RowsChanged(preview_.ReplaceTitleLines(edit->First, edit->Removed, edit->Added));
+  // Only the lines the edits touched, unless the folder changed under the preview.
+  PreviewChange change;
+  change.Edit = TitleReplacement{edit->First, edit->Removed, edit->Added};
+  ApplyToPreview(change);
+}
+
+void MainWindow::ApplyToPreview(PreviewChange& change) {
+  change.Options = OptionsForPreview();
+  change.Tags = TagsForPreview();
+  change.Folder = FolderForPreview();
+  const PreviewResult result = preview_.Apply(change);
+  if (result.Reset) {
+    previewListingStale_ = false;
+    MarkDirectoryBox(preview_.Folder().State.TextMatchesListing);
+    ReadFileFactsWhenNeeded();
+    if (previewModel_->ShowsPreview())
+      previewModel_->Reset();
+    else
+      previewModel_->AttachPreview(&preview_);
+  } else {
+    previewModel_->RowsChanged(result.Rows);
+    if (result.NotesChanged) previewModel_->NotesChanged();
+  }
   UpdateCounts();
   UpdateUndoAction();
 }
@@ -674,83 +655,48 @@ RenamePlan MainWindow::PreviewPlan() {
 }
 
 void MainWindow::UpdateCounts() {
-  QString counts = CountsOf(listing_.Count(), preview_.TitleCount());
-  if (preview_.WillFail() > 0) counts = tr("%1, %2 will fail").arg(counts).arg(preview_.WillFail());
-  if (const std::int32_t differ = trackListCheck_->WarningCount(); differ > 0)
-    counts = QStringLiteral("%1, %2").arg(counts, DurationsDifferText(differ));
+  const PreviewCounts shown = preview_.Counts();
+  QString counts = CountsOf(listing_.Count(), shown.Titles);
+  if (shown.WillFail > 0) counts = tr("%1, %2 will fail").arg(counts).arg(shown.WillFail);
+  if (shown.DurationsDiffer > 0)
+    counts = QStringLiteral("%1, %2").arg(counts, DurationsDifferText(shown.DurationsDiffer));
   countsLabel_->setText(counts);
 }
 
 void MainWindow::UpdateFileFactMarks() {
-  const bool durationMarksChanged = trackListCheck_->Recheck(previewPlan_);
-  if (durationMarksChanged || TagRequested()) previewModel_->NotesChanged();
-  if (durationMarksChanged) UpdateCounts();
+  PreviewChange change;
+  change.FactsArrived = true;
+  const PreviewResult result = preview_.Apply(change);
+  if (result.NotesChanged) previewModel_->NotesChanged();
+  if (result.Counts.DurationsDiffer > 0 || result.NotesChanged) UpdateCounts();
 }
 
-void MainWindow::onCleanTitlesClicked() {
-  trackListCheck_->SetEnabled(cleanTitlesCheck_->isChecked());
-  RebuildPreview();
-}
+void MainWindow::onCleanTitlesClicked() { RebuildPreview(); }
 
 void MainWindow::onTagFieldChanged() {
-  const bool fit = tlm::TagFieldsFitLatin1(Tags());
-  const bool yearKeptChanged = UpdateYearKept();
-  if (fit == tagFieldsFitLatin1_ && !yearKeptChanged) return;
-  tagFieldsFitLatin1_ = fit;
-  previewModel_->NotesChanged();
+  PreviewChange change;
+  change.Tags = TagsForPreview();
+  if (preview_.Apply(change).NotesChanged) previewModel_->NotesChanged();
 }
 
-bool MainWindow::UpdateYearKept() {
-  const std::string year = ToUtf8(yearEdit_->text());
-  std::array<bool, 5> kept{};
-  for (std::uint8_t version = 0; version < kept.size(); ++version)
-    kept[version] = ID3v2YearKept(version, year);
-  const bool changed = kept != yearKept_;
-  yearKept_ = kept;
-  return changed;
-}
-
-std::optional<LineListModel::Note> MainWindow::PreviewNote(std::size_t row, Outcome status) const {
-  if (row >= preview_.EntryCount()) return std::nullopt;
-  if (status == Outcome::IllegalName) {
-    QString reason = IllegalNameReason(preview_.NewName(row), preview_.Directory().MaxNameLength);
-    if (reason.isEmpty()) return std::nullopt;
-    return LineListModel::Note{std::move(reason), false};
+std::optional<LineListModel::Note> MainWindow::PreviewNoteText(std::size_t row) const {
+  const std::optional<PreviewNote> note = preview_.Note(row);
+  if (!note) return std::nullopt;
+  switch (note->Reason) {
+    case PreviewNote::Illegal::Slash:
+      return LineListModel::Note{tr("Will fail: the name holds \"/\""), false};
+    case PreviewNote::Illegal::TooLong:
+      return LineListModel::Note{tr("Will fail: the name is too long for the file system"), false};
+    case PreviewNote::Illegal::None:
+      break;
   }
-  if (IsFailure(status)) return std::nullopt;
   QStringList warnings;
-  const std::string oldName(preview_.OldName(row));
-  const std::optional<FileFacts> facts =
-      TagRequested() ? factsReader_->Find(JoinPath(listing_.Directory(), oldName)) : std::nullopt;
-  const bool id3v2 = id3v2Check_->isChecked();
-  // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
-  // alone, as in the dry run.
-  if (facts && facts->MPEGAudio == std::optional(false)) {
-    warnings << TranslatedLibraryText(kNotMPEGWarning);
-  } else if (facts && id3v2 && !facts->ID3v2Kept.empty()) {
-    warnings << TranslatedLibraryText(facts->ID3v2Kept);
-  } else {
-    if (TagRequested() && !(tagFieldsFitLatin1_ &&
-                            TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity)))
-      warnings << TranslatedLibraryText(kLatin1Warning);
-    if (facts && WarnsOfID3v2Titles() && !facts->ID3v2Title.empty() &&
-        ID3v2TitleDiffers({static_cast<std::int32_t>(row), oldName,
-                           std::string(preview_.NewBase(row)), std::string(preview_.NewName(row))},
-                          facts->ID3v2Title))
-      warnings << TranslatedLibraryText(kID3v2TitleWarning);
-    if (facts && id3v2 && facts->ID3v2Version < yearKept_.size() && yearKept_[facts->ID3v2Version])
-      warnings << TranslatedLibraryText(kID3v2YearKeptWarning);
-  }
-  if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
-    warnings << TranslatedLibraryText(*duration);
-  if (warnings.isEmpty()) return std::nullopt;
+  for (const std::string& warning : note->Warnings) warnings << TranslatedLibraryText(warning);
   return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
 }
 
-bool MainWindow::WarnsOfID3v2Titles() const { return TagRequested() && !id3v2Check_->isChecked(); }
-
 void MainWindow::ReadFileFactsWhenNeeded() {
-  if (TagRequested() || trackListCheck_->WantsFacts())
+  if (TagRequested() || preview_.WantsFacts())
     factsReader_->ReadListing(listing_);
   else
     factsReader_->Stop();
@@ -989,7 +935,7 @@ void MainWindow::onTagsClicked() {
 void MainWindow::onTagOptionToggled() {
   UpdateBlankFieldsHint();
   ReadFileFactsWhenNeeded();
-  previewModel_->NotesChanged();
+  onTagFieldChanged();
 }
 
 void MainWindow::UpdateBlankFieldsHint() {

@@ -16,11 +16,11 @@
 
 #include "app/SettingsStore.h"
 #include "core/DirectoryListing.h"
-#include "core/LivePreview.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 #include "formats/id3v1/ID3v1.h"
 #include "formats/mpeg/MPEGaudio.h"
+#include "session/PreviewSession.h"
 #include "ui/LineListModel.h"
 #include "ui/ProgressDialog.h"
 #include "ui/TitleEdits.h"
@@ -44,7 +44,6 @@ namespace tlm {
 
 class FileFactsReader;
 class FileListModel;
-class TrackListCheck;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -176,17 +175,18 @@ class MainWindow : public QMainWindow {
   void UpdateCounts();
   // New file facts are known: the preview's marks and the counts follow.
   void UpdateFileFactMarks();
+  // Hands a change to the preview and shows what it changed.
+  void ApplyToPreview(PreviewChange& change);
   void CopyPreviewSelection();
   void UpdateUndoAction();
-  // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
-  // reason of an illegal name.
-  std::optional<LineListModel::Note> PreviewNote(std::size_t row, Outcome status) const;
+  // The preview's note on a line in the window's words.
+  std::optional<LineListModel::Note> PreviewNoteText(std::size_t row) const;
   // Shows the edits of the titles made since the preview was last shown: only the lines they
   // touched, unless something else changed that the preview rests on.
   void ApplyTitleEdits();
-  DirectoryState PreviewDirectory() const;
-  LivePreview::Options PreviewOptions() const;
-  void ShowRebuiltPreview(const DirectoryState& state);
+  PreviewFolder FolderForPreview() const;
+  PreviewOptions OptionsForPreview() const;
+  PreviewTags TagsForPreview() const;
   // Enables the undo command and names the run it would undo.
   void NameUndoAction();
 
@@ -202,24 +202,14 @@ class MainWindow : public QMainWindow {
   bool inListingUpdate_ = false;
   bool listingNotified_ = false;
 
-  LivePreview preview_;  // the plan the preview shows, with its statuses
+  PreviewSession preview_;  // the plan the preview shows, with its statuses and notes
   std::unique_ptr<TitleEdits> titleEdits_;
   QTimer* titleEditsTimer_ = nullptr;  // merges the edits made before the preview catches up
-  bool previewBuilt_ = false;
-  bool previewListingStale_ = false;  // the listing was read again since the preview was built
-  RenamePlan previewPlan_;            // the plan, for the duration check while it is on
-  TrackListCheck* trackListCheck_ = nullptr;
-  bool tagFieldsFitLatin1_ = true;
-  // By ID3v2 version (0: no tag): whether the ID3v2 write keeps the file's year, not the typed.
-  std::array<bool, 5> yearKept_{};
-  // Takes the year typed; true when that changes what the ID3v2 write does with years.
-  bool UpdateYearKept();
+  bool previewListingStale_ = false;   // the listing was read again since the preview was built
 
   // The listed files' durations, ID3v2 titles and tag facts, read in the background, off the
   // typing path.
   FileFactsReader* factsReader_ = nullptr;
-  // Tags without ID3v2: players will show a file's ID3v2 title instead of the new ID3v1 title.
-  bool WarnsOfID3v2Titles() const;
   // Reads the listing's files while the tags, the duration check or the ID3v2 title warning
   // need them.
   void ReadFileFactsWhenNeeded();
