@@ -45,7 +45,6 @@
 #include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
-#include "core/TrackList.h"
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
@@ -409,8 +408,6 @@ TagFields MainWindow::Tags() const {
 void MainWindow::SetStatusText(const std::string& text) {
   statusLabel_->setText(TranslatedLibraryText(text));
 }
-
-QString MainWindow::StatusText() const { return statusLabel_->text(); }
 
 void MainWindow::UpdateUndoAction() {
   undoAction_->setEnabled(listing_.ViewCreated() &&

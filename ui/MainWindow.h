@@ -91,14 +91,9 @@ class MainWindow : public QMainWindow {
   void onTerminate();
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
-  // The status bar's second panel: "N files, M titles", how many lines will fail and how many
-  // durations differ. (The edits of the titles not shown yet are shown first.)
-  QString CountsText();
   // The directory box's tooltip while its text names the listed folder.
   static QString DirectoryHint();
 
-  // The plan of the controls as they are now.
-  RenamePlan BuildPlan() const;
   // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
   void RebuildPreview();
   // The same after the options, the listing or the folder changed: the title lines the preview
@@ -114,7 +109,6 @@ class MainWindow : public QMainWindow {
   void RefreshListing();
   void SetStatusText(const std::string& text);
 
-  QString StatusText() const;
   std::vector<std::string> TitleLines() const;
   DirectoryListing& Listing() { return listing_; }
   ProgressDialog& Progress() { return *frmProgress_; }

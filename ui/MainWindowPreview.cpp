@@ -44,7 +44,6 @@
 #include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
-#include "core/TrackList.h"
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
@@ -78,13 +77,6 @@ std::vector<std::string> MainWindow::TitleLines() const {
   // reads them.
   const QByteArray utf8 = titlesEdit_->document()->toRawText().toUtf8();
   return SplitTitleLines(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
-RenamePlan MainWindow::BuildPlan() const {
-  std::vector<std::string> titles = TitleLines();
-  if (cleanTitlesCheck_->isChecked()) CleanTrackListLines(titles);
-  return BuildRenamePlan(fileListModel_->ShownNames(), titles, trimLeftSpin_->value(),
-                         trimRightSpin_->value(), numberingButton_->isChecked());
 }
 
 void MainWindow::onTitlesChanged() { UpdatePreview(); }
@@ -215,11 +207,6 @@ void MainWindow::CopyPreviewSelection() {
   QStringList lines;
   for (const QModelIndex& index : rows) lines << index.data().toString();
   if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
-}
-
-QString MainWindow::CountsText() {
-  ApplyTitleEdits();
-  return countsLabel_->text();
 }
 
 }  // namespace tlm

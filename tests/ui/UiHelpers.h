@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
@@ -26,6 +27,18 @@ T* FindControl(QObject& window, const char* name) {
   T* child = window.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(child, nullptr) << name;
   return child;
+}
+
+// The status bar's counts once the preview caught up with the edits: "N files, M titles", how
+// many lines will fail and how many durations differ.
+inline QString CountsText(QObject& window) {
+  LetPreviewCatchUp();
+  return FindControl<QLabel>(window, "countsLabel")->text();
+}
+
+// The status bar's message of the last command.
+inline QString StatusText(QObject& window) {
+  return FindControl<QLabel>(window, "statusLabel")->text();
 }
 
 // Each row's text of the view's model (or the data of another role).

@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
   EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(folder_));
   EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
   EXPECT_TRUE(Preview().isEmpty());
-  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_EQ(test::StatusText(*window_), "Waiting..");
   EXPECT_FALSE(Child<QWidget>("tagsPanel")->isEnabled());
   // The hint tells the truth about undo.
   const QString hint = Child<QWidget>("previewView")->toolTip();
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, EditedTitlesShowWhatAFullRebuildShows) {
   auto* memo = Child<QPlainTextEdit>("titlesEdit");
   const auto* model = static_cast<const LineListModel*>(Child<QListView>("previewView")->model());
   const auto shown = [&] {
-    return std::make_tuple(Preview(), model->Statuses(), window_->CountsText());
+    return std::make_tuple(Preview(), model->Statuses(), test::CountsText(*window_));
   };
   static const char* const kTexts[] = {"a", "b",  "t1",  "t2",  "notes",   "cover", "",
                                        " ", ".x", "a/b", "c\n", "\nt3\nb", "t4 ",   "x\n\n"};
@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, RenameWithoutTitlesDoesNothing) {
   QTest::qWait(20);
   EXPECT_TRUE(closer.Seen().empty());
   EXPECT_FALSE(window_->Progress().isVisible());
-  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_EQ(test::StatusText(*window_), "Waiting..");
   EXPECT_EQ(OnDisk(folder_),
             std::vector<std::string>({"a.mp3", "b.mp3", "c.mp3", "cover.jpg", "notes.mp3"}));
 }
@@ -338,7 +338,7 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   EXPECT_EQ(closer.Seen()[0].Title, "Done!");
   EXPECT_EQ(closer.Seen()[0].Text, "Files processed: 2\nFiles renamed: 2");
   EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Information);
-  EXPECT_EQ(window_->StatusText(), "Done");
+  EXPECT_EQ(test::StatusText(*window_), "Done");
   EXPECT_FALSE(window_->Progress().isVisible());
   EXPECT_EQ(window_->Progress().result(), QDialog::Accepted);
   EXPECT_EQ(window_->Progress().findChild<QLabel*>("percentLabel")->text(), "100%");
@@ -502,7 +502,7 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndNamesTheFolderAndClosesTheDialog) {
   EXPECT_EQ(closer.Seen()[1].Title, "Tallowmere 1.01");
   EXPECT_EQ(closer.Seen()[1].Icon, QMessageBox::Critical);
   EXPECT_FALSE(progress.isVisible());
-  EXPECT_EQ(window_->StatusText(), "Renamed; the folder could not be read again");
+  EXPECT_EQ(test::StatusText(*window_), "Renamed; the folder could not be read again");
   EXPECT_EQ(OnDisk(dir_ / "Moved"), std::vector<std::string>({"New.mp3"}));
 }
 
@@ -524,7 +524,7 @@ TEST_F(MainWindowTest, RenameInADeletedFolderDoesNotStart) {
       << closer.Seen()[0].Text.toStdString();
   EXPECT_FALSE(window_->Progress().isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(window_->StatusText(), "Nothing was renamed");
+  EXPECT_EQ(test::StatusText(*window_), "Nothing was renamed");
   EXPECT_FALSE(fs::exists(gone));
 }
 
@@ -601,7 +601,7 @@ TEST_F(MainWindowTest, DirectoryBoxMarksProblemsWhileTyping) {
   EXPECT_FALSE(marked());
   EXPECT_EQ(box->toolTip(), hint);
   EXPECT_TRUE(statusMessage().isEmpty());
-  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_EQ(test::StatusText(*window_), "Waiting..");
 
   // A listing error while typing a relative name: inline, no error box per keystroke.
   fs::rename(folder_, dir_ / "Away");
