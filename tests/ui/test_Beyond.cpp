@@ -96,38 +96,21 @@ class Boxes {
   std::vector<Box> seen_;
 };
 
-class BeyondTest : public ::testing::Test {
+class BeyondTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    folder_ = dir_ / "Music";
-    fs::create_directory(folder_);
-    oldHome_ = qgetenv("HOME");
+    WindowTest::SetUp();
     oldSettings_ = qgetenv("TALLOWMERE_SETTINGS");
-    qputenv("HOME", QByteArray::fromStdString(folder_));
     qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(dir_ / "config/tlm.xml"));
   }
 
   void TearDown() override {
-    window_.reset();
-    qputenv("HOME", oldHome_);
+    WindowTest::TearDown();
     qputenv("TALLOWMERE_SETTINGS", oldSettings_);
   }
 
   void Files(const std::vector<std::string>& names, const Bytes& bytes = Mp3Bytes()) {
     for (const auto& name : names) dir_.Write("Music/" + name, bytes);
-  }
-
-  void Open(const std::function<void(MainWindow&)>& beforeShow = {}) {
-    window_ = std::make_unique<MainWindow>();
-    if (beforeShow) beforeShow(*window_);
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
-
-  template <typename T>
-  T* Child(const char* name) {
-    return test::FindControl<T>(*window_, name);
   }
 
   QString PreviewFolder() const { return QString::fromStdString(fs::canonical(folder_).string()); }
@@ -146,7 +129,6 @@ class BeyondTest : public ::testing::Test {
     return model->Statuses();
   }
 
-  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
   // The window is active again after a modal box, the target has the focus, then the key.
   void PressCtrl(Qt::Key key, QWidget* target) {
     window_->activateWindow();
@@ -189,11 +171,7 @@ class BeyondTest : public ::testing::Test {
     EXPECT_TRUE(drop.isAccepted());
   }
 
-  test::TempDir dir_;
-  std::string folder_;
-  QByteArray oldHome_;
   QByteArray oldSettings_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 // a..g listed; "Taken.mp3" is a folder; b and c swap names (which works); d's title holds "/";

@@ -57,35 +57,25 @@ using test::SeenBox;
 // 20 frames of MPEG 1 Layer III, 128 kbit/s, 44100 Hz.
 std::vector<std::uint8_t> Mp3Bytes() { return test::FrameRun(test::Header{}, 417, 20); }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    folder_ = dir_ / "Music";
-    fs::create_directory(folder_);
+    WindowTest::SetUp();
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
       dir_.Write("Music/" + std::string(name), Mp3Bytes());
     dir_.Write("Music/notes.mp3", std::string(200, 'x'));
     dir_.Write("Music/cover.jpg", std::string(200, 'j'));
-    oldHome_ = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(folder_));
-    window_ = std::make_unique<MainWindow>();
-    window_->OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    Open([this](MainWindow& window) {
+      window.OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
+    });
   }
 
   void TearDown() override {
     window_.reset();
     EXPECT_EQ(std::filesystem::current_path(), startDirectory_);  // the window never moves it
-    qputenv("HOME", oldHome_);
+    WindowTest::TearDown();
   }
   const std::filesystem::path startDirectory_ = std::filesystem::current_path();
-
-  template <typename T>
-  T* Child(const char* name) {
-    return test::FindControl<T>(*window_, name);
-  }
 
   QStringList Preview() {
     test::LetPreviewCatchUp();
@@ -116,19 +106,11 @@ class MainWindowTest : public ::testing::Test {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   }
 
-  // A click on the check box itself, not on the empty space beside its text.
-  void ClickCheckBox() {
-    auto* box = Child<QCheckBox>("tagsCheck");
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-  }
+  void ClickCheckBox() { WindowTest::ClickCheckBox("tagsCheck"); }
 
   void PressCtrlR() { QTest::keyClick(window_.get(), Qt::Key_R, Qt::ControlModifier); }
 
-  test::TempDir dir_;
-  std::string folder_;
-  QByteArray oldHome_;
   std::vector<QUrl> opened_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {

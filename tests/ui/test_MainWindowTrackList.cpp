@@ -26,31 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TrackListWindowTest : public ::testing::Test {
+class TrackListWindowTest : public test::WindowTest {
  protected:
-  void SetUp() override {
-    folder_ = dir_ / "Music";
-    fs::create_directory(folder_);
-    oldHome_ = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(folder_));
-  }
-  void TearDown() override {
-    window_.reset();
-    qputenv("HOME", oldHome_);
-  }
-
-  void Open() {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
-
-  template <typename T>
-  T* Child(const char* name) {
-    return test::FindControl<T>(*window_, name);
-  }
-
   QStringList Files() { return test::Rows(Child<QListView>("fileList")); }
   QStringList Preview() {
     test::LetPreviewCatchUp();
@@ -67,11 +44,7 @@ class TrackListWindowTest : public ::testing::Test {
       names.push_back(entry.OldName);
     return names;
   }
-  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
-  void ClickCleanTitles() {
-    auto* box = Child<QCheckBox>("cleanTitlesCheck");
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-  }
+  void ClickCleanTitles() { ClickCheckBox("cleanTitlesCheck"); }
   void SelectFiles(const std::vector<int>& rows) {
     auto* list = Child<QListView>("fileList");
     list->setFocus();
@@ -84,11 +57,6 @@ class TrackListWindowTest : public ::testing::Test {
     QTest::keyClick(Child<QListView>("fileList"), key, Qt::AltModifier);
   }
   bool ManualOrderShown() { return Child<QLabel>("orderLabel")->isVisible(); }
-
-  test::TempDir dir_;
-  std::string folder_;
-  QByteArray oldHome_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 // The list lacks its second line: from there on every file meets the next title, and the
