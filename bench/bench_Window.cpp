@@ -24,6 +24,7 @@
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
 #include "core/RenamePlan.h"
+#include "ui/DirectoryText.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -224,7 +225,7 @@ void BM_ListFolderIntoFileList(benchmark::State& state) {
 void BM_ListingReadOnly(benchmark::State& state) {
   tlm::DirectoryListing listing;
   listing.SetMask("*.mp3");
-  listing.ApplyPath(g_folder->Path());
+  tlm::ApplyPath(listing, g_folder->Path());
   listing.CreateView();
   for (auto _ : state) listing.Refresh();
 }

@@ -49,6 +49,7 @@
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
 #include "ui/AboutBox.h"
+#include "ui/DirectoryText.h"
 #include "ui/Docs.h"
 #include "ui/FileFactsReader.h"
 #include "ui/FileListModel.h"
@@ -242,7 +243,7 @@ void MainWindow::onCreated() {
   listing_.SetMask(ToBytes(maskEdit_->text()));
   Guarded(this, [this] {
     ListingUpdate update(*this);
-    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
+    ApplyPath(listing_, LongNameForm(DirectoryText(), listing_.Directory()));
   });
   mpeg_ = std::make_unique<TMPEGaudio>();
   id3v1_ = std::make_unique<TID3v1>();

@@ -50,6 +50,7 @@
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
 #include "ui/AboutBox.h"
+#include "ui/DirectoryText.h"
 #include "ui/Docs.h"
 #include "ui/FileFactsReader.h"
 #include "ui/FileListModel.h"
@@ -90,7 +91,7 @@ void MainWindow::SetDirectoryText(const QString& text) {
 void MainWindow::ApplyDirectoryText(bool explicitAction) {
   try {
     ListingUpdate update(*this);
-    listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
+    ApplyPath(listing_, LongNameForm(DirectoryText(), listing_.Directory()));
   } catch (const std::exception& e) {
     directoryError_ = ErrorBoxText(e.what());
     MarkDirectoryBox(false);
