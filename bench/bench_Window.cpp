@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -22,6 +23,8 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
+#include "core/RenamePlan.h"
+#include "ui/DirectoryText.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -106,7 +109,8 @@ void BM_KeystrokeInTitles(benchmark::State& state) {
     type = !type;
     QApplication::processEvents();
   }
-  state.counters["will_fail"] = w.frm->CountsText().section(QLatin1Char(' '), 4, 4).toDouble();
+  const QString counts = w.frm->findChild<QLabel*>(QStringLiteral("countsLabel"))->text();
+  state.counters["will_fail"] = counts.section(QLatin1Char(' '), 4, 4).toDouble();
   state.counters["preview_lines"] = static_cast<double>(
       w.frm->findChild<QListView*>(QStringLiteral("previewView"))->model()->rowCount());
 }
@@ -167,7 +171,7 @@ void BM_CleanTrackListAfterKeystroke(benchmark::State& state) {
 // The check alone: the directory text inspected and the plan's outcome predicted.
 void BM_PreviewCheckOnly(benchmark::State& state) {
   Window w(*g_folder, 2);
-  const tlm::RenamePlan plan = w.frm->BuildPlan();
+  const tlm::RenamePlan plan = w.frm->PreviewPlan();
   tlm::DirectoryListing& listing = w.frm->Listing();
   for (auto _ : state) {
     const tlm::DirectoryState directory = tlm::InspectDirectoryText(
@@ -185,7 +189,9 @@ void BM_TitleLinesOnly(benchmark::State& state) {
 
 void BM_TitleLinesAndPlan(benchmark::State& state) {
   Window w(*g_folder);
-  for (auto _ : state) benchmark::DoNotOptimize(w.frm->BuildPlan());
+  const std::vector<std::string>& names = w.frm->Listing().Names();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tlm::BuildRenamePlan(names, w.frm->TitleLines(), 0, 0, false));
 }
 
 // The baseline: QPlainTextEdit::setPlainText of the 100,000 preview lines, and the repaint.
@@ -219,7 +225,7 @@ void BM_ListFolderIntoFileList(benchmark::State& state) {
 void BM_ListingReadOnly(benchmark::State& state) {
   tlm::DirectoryListing listing;
   listing.SetMask("*.mp3");
-  listing.ApplyPath(g_folder->Path());
+  tlm::ApplyPath(listing, g_folder->Path());
   listing.CreateView();
   for (auto _ : state) listing.Refresh();
 }

@@ -7,12 +7,11 @@
 
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "core/DurationCheck.h"
 #include "core/RenameCheck.h"
 #include "core/TitlesText.h"
-#include "core/TrackList.h"
 #include "platform/FileSystem.h"
 #include "session/FileFacts.h"
+#include "session/PreviewSession.h"
 
 namespace tlm::cli {
 
@@ -139,16 +138,23 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   request.TitleCount = request.TitleLines.size() < request.Listing.Count()
                            ? request.TitleLines.size()
                            : CountTitleLines(titlesText);
-  std::vector<std::optional<std::int32_t>> listedDurations;
-  if (args.Has("--clean-titles")) listedDurations = CleanTrackListLines(request.TitleLines);
-  request.Plan = BuildRenamePlan(request.Listing.Names(), request.TitleLines, trimLeft, trimRight,
-                                 args.Has("--numbering"));
-  if (listedDurations.empty()) return;
+  // The preview the window shows: with --clean-titles, the lines cleaned and their durations
+  // compared with the files'.
   TMPEGaudio audio;
-  request.DurationWarnings =
-      DurationWarnings(request.Plan, listedDurations, [&](const PlannedRename& entry) {
-        return ReadFileFacts(audio, JoinPath(request.Listing.Directory(), entry.OldName)).Duration;
-      });
+  PreviewSession preview;
+  preview.FactsOf = [&audio](const std::string& path) {
+    return std::optional(ReadFileFacts(audio, path));
+  };
+  const std::vector<std::string_view> lines(request.TitleLines.begin(), request.TitleLines.end());
+  PreviewChange change;
+  change.Names = &request.Listing.Names();
+  change.Titles = lines;
+  change.Options =
+      PreviewOptions{trimLeft, trimRight, args.Has("--numbering"), args.Has("--clean-titles")};
+  change.Folder = PreviewFolder{request.Listing.Directory(), {}};
+  preview.Apply(change);
+  request.Plan = preview.Plan();
+  request.DurationWarnings = preview.DurationWarnings();
 }
 
 std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,

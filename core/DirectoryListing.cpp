@@ -23,15 +23,6 @@ constexpr std::size_t kBusyFromPosition = 100;
 // Names and keys are found by 32-bit offsets, which bounds them (far beyond a folder's).
 constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
 
-bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
-
-// The absolute folder a path leads to, taken from base when relative; throws FileSystemError.
-std::string ResolveDirectoryOrThrow(const std::string& base, const std::string& path) {
-  ResolvedDirectory resolved = ResolveDirectory(base, path);
-  if (resolved.Error != 0) throw FileSystemError::FromErrno(resolved.Error);
-  return std::move(resolved.Path);
-}
-
 // Sets the busy pointer when asked and always puts it back.
 class BusyScope {
  public:
@@ -104,6 +95,12 @@ DirectoryListing::FolderState DirectoryListing::FolderState::Of(const Stat& fold
           folder.st_mtim.tv_nsec,
           folder.st_ctim.tv_sec,
           folder.st_ctim.tv_nsec};
+}
+
+std::string ResolveDirectoryOrThrow(const std::string& base, const std::string& path) {
+  ResolvedDirectory resolved = ResolveDirectory(base, path);
+  if (resolved.Error != 0) throw FileSystemError::FromErrno(resolved.Error);
+  return std::move(resolved.Path);
 }
 
 DirectoryListing::DirectoryListing() : DirectoryListing(CurrentDirectory()) {}
@@ -320,49 +317,6 @@ void DirectoryListing::Enter(std::string resolved) {
   Read(true);
 }
 
-SplitPath SplitPathText(const std::string& text, const std::string& base) {
-  SplitPath result{text, {}, {}};
-  std::string& dir = result.DirectoryPart;
-  std::string& file = result.FilePart;
-
-  const std::size_t lastSlash = dir.rfind('/');
-  file = lastSlash == std::string::npos ? dir : dir.substr(lastSlash + 1);
-  if (dir.size() == file.size() + 1) {
-    dir = "/";
-  } else if (dir.size() > file.size()) {
-    dir.resize(dir.size() - file.size() - 1);
-  } else {
-    dir = base;
-  }
-
-  std::string folder = ResolveDirectoryOrThrow(base, dir);
-  if (!file.empty() && !HasWildcard(file) && !FileExists(JoinPath(folder, file))) {
-    folder = ResolveDirectoryOrThrow(folder, file);
-    if (dir != "/") dir += '/';
-    dir += file;
-    file.clear();
-  }
-  result.Directory = std::move(folder);
-  return result;
-}
-
-void DirectoryListing::ApplyPath(const std::string& text) {
-  if (text.empty() || text == SelectedPath()) return;
-  const SplitPath split = SplitPathText(text, directory_);
-  ChangeDirectory(split.Directory);
-  if (HasWildcard(split.FilePart)) {
-    SetMask(split.FilePart);
-  } else if (!split.FilePart.empty()) {
-    SelectName(split.FilePart);
-    if (!FileExists(JoinPath(directory_, split.FilePart)))
-      throw FileSystemError(FileSystemError::kFileNotFound, "Invalid file name - " + text);
-    if (!selected_) {
-      SetMask(split.FilePart);
-      SelectName(split.FilePart);
-    }
-  }
-}
-
 void DirectoryListing::SelectName(const std::string& name) {
   if (selected_ && NameView(*selected_) == name) return;
   selected_.reset();
@@ -391,23 +345,6 @@ std::string DirectoryListing::SelectedName() const {
 std::string DirectoryListing::SelectedPath() const {
   const std::string name = SelectedName();
   return name.empty() ? name : JoinPath(directory_, name);
-}
-
-std::string LongNameForm(const std::string& text, const std::string& base) {
-  const std::size_t first = text.find('/');
-  if (first == std::string::npos) return text;
-  std::string result = text.substr(0, first);
-  std::size_t pos = first;
-  while (pos != std::string::npos) {
-    const std::size_t next = text.find('/', pos + 1);
-    const std::string part =
-        text.substr(pos + 1, next == std::string::npos ? next : next - pos - 1);
-    const std::string upTo = AbsolutePath(base, text.substr(0, next));
-    result += '/';
-    if (!part.empty() && (DirectoryExists(upTo) || FileExists(upTo))) result += part;
-    pos = next;
-  }
-  return result;
 }
 
 }  // namespace tlm

@@ -17,23 +17,8 @@ namespace tlm {
 // The mask the window and tlm start with.
 inline constexpr char kDefaultMask[] = "*.mp3";
 
-// What a path text splits into before it is applied to the listing.
-struct SplitPath {
-  std::string DirectoryPart;  // as written in the text
-  std::string FilePart;       // a file name, a mask, or empty
-  std::string Directory;      // the folder the directory part leads to, absolute
-};
-
-// Splits a path text into directory part and file part; a last component that names a
-// directory is taken into the directory part. Relative texts are taken from base, an absolute
-// folder. Throws FileSystemError when a directory cannot be entered.
-SplitPath SplitPathText(const std::string& text, const std::string& base);
-
-// The long-name form of a directory box text: each component that exists stays as typed, a
-// component that does not exist becomes empty, so a half-typed last part leaves the text ending
-// in "/" after its parent. The part before the first "/" stays unchanged. Relative texts are
-// taken from base.
-std::string LongNameForm(const std::string& text, const std::string& base);
+// The absolute folder a path leads to, taken from base when relative; throws FileSystemError.
+std::string ResolveDirectoryOrThrow(const std::string& base, const std::string& path);
 
 class DirectoryListing {
  public:
@@ -83,7 +68,6 @@ class DirectoryListing {
   // A mask change lists the names of the last read again while the folder is provably unchanged
   // since (see FolderState); otherwise it reads the folder.
   void SetMask(const std::string& mask);
-  void ApplyPath(const std::string& text);
   void ChangeDirectory(const std::string& path);
   // The same for a folder known to be absolute and free of links, "." and ".." (a subfolder
   // that a read of such a folder found): the path is not resolved again.

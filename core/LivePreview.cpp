@@ -89,7 +89,7 @@ void LivePreview::UnlinkTaker(std::size_t entry) {
   if (next != kNone) prevTaker_[next] = prev;
 }
 
-void LivePreview::Rebuild(const std::vector<std::string>& listing,
+void LivePreview::Rebuild(const std::vector<std::string>* listing,
                           std::span<const std::string_view> titles, const Options& options,
                           const DirectoryState& directory) {
   options_ = options;
@@ -99,7 +99,7 @@ void LivePreview::Rebuild(const std::vector<std::string>& listing,
   titleLines_.clear();
   titleLines_.reserve(titles.size());
   for (const std::string_view line : titles) titleLines_.push_back(AppendTitleLine(line));
-  Reindex(&listing, true);
+  Reindex(listing, true);
 }
 
 void LivePreview::Reconfigure(const std::vector<std::string>* listing, const Options& options,

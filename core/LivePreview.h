@@ -28,6 +28,11 @@ class LivePreview {
   // hold the listed ones, are read at every edit, not copied: they must stay as they are until
   // the next Rebuild or Reconfigure.
   void Rebuild(const std::vector<std::string>& listing, std::span<const std::string_view> titles,
+               const Options& options, const DirectoryState& directory) {
+    Rebuild(&listing, titles, options, directory);
+  }
+  // The same with the listed names kept when none are given.
+  void Rebuild(const std::vector<std::string>* listing, std::span<const std::string_view> titles,
                const Options& options, const DirectoryState& directory);
 
   // The same title lines under new options, a new listing (none: the same) or a new state of
@@ -44,6 +49,7 @@ class LivePreview {
   std::size_t Rows() const { return fileName_.size(); }
   std::size_t TitleCount() const { return titleLines_.size(); }
   std::size_t EntryCount() const { return newName_.size(); }
+  std::string_view TitleLine(std::size_t line) const { return TitleLineOf(line); }
   std::string_view Line(std::size_t row) const;
   Outcome Status(std::size_t row) const;
   std::int32_t WillFail() const { return willFail_; }
@@ -53,7 +59,6 @@ class LivePreview {
   // The new name without number prefix and extension.
   std::string_view NewBase(std::size_t entry) const;
 
-  const Options& CurrentOptions() const { return options_; }
   const DirectoryState& Directory() const { return directory_; }
   // The plan the preview shows, as the run takes it.
   RenamePlan Plan() const;

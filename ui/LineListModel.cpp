@@ -102,7 +102,7 @@ void LineListModel::NotesChanged() {
         {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
-void LineListModel::Relayout(const std::vector<std::string>* lines, const LivePreview* preview,
+void LineListModel::Relayout(const std::vector<std::string>* lines, const PreviewSession* preview,
                              std::size_t longest) {
   beginResetModel();
   lines_ = lines;
@@ -119,7 +119,7 @@ void LineListModel::Attach(const std::vector<std::string>* lines) {
   Relayout(lines, nullptr, LongestRow());
 }
 
-void LineListModel::AttachPreview(const LivePreview* preview) {
+void LineListModel::AttachPreview(const PreviewSession* preview) {
   lines_ = nullptr;
   preview_ = preview;
   Relayout(nullptr, preview, LongestRow());

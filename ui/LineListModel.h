@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/LivePreview.h"
 #include "core/RenameCheck.h"
+#include "session/PreviewSession.h"
 
 namespace tlm {
 
@@ -24,7 +24,8 @@ class LineListModel : public QAbstractListModel {
   void Attach(const std::vector<std::string>* lines);
   // Shows the rows of the preview; call Reset after it was built afresh and RowsChanged after
   // an edit.
-  void AttachPreview(const LivePreview* preview);
+  void AttachPreview(const PreviewSession* preview);
+  bool ShowsPreview() const { return preview_ != nullptr; }
   void Reset();
   // Only these rows (ascending) changed: the view repaints them and keeps its layout, unless the
   // longest line changed.
@@ -58,13 +59,13 @@ class LineListModel : public QAbstractListModel {
 
  private:
   std::size_t LongestRow() const;
-  void Relayout(const std::vector<std::string>* lines, const LivePreview* preview,
+  void Relayout(const std::vector<std::string>* lines, const PreviewSession* preview,
                 std::size_t longest);
   void EmitChanged(int first, int last, bool statuses);
 
   mutable std::vector<QIcon> icons_;  // one per kind of mark, made on first use
   const std::vector<std::string>* lines_ = nullptr;
-  const LivePreview* preview_ = nullptr;
+  const PreviewSession* preview_ = nullptr;
   int rows_ = 0;
   std::size_t longest_ = 0;
   std::size_t longestLength_ = 0;  // bytes of the longest line when the rows were laid out

@@ -16,10 +16,10 @@
 
 #include "app/SettingsStore.h"
 #include "core/DirectoryListing.h"
-#include "core/LivePreview.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 #include "formats/mpeg/MPEGaudio.h"
+#include "session/PreviewSession.h"
 #include "ui/LineListModel.h"
 #include "ui/TitleEdits.h"
 
@@ -44,7 +44,6 @@ class FileFactsReader;
 class FileListModel;
 class ProgressDialog;
 class RunController;
-class TrackListCheck;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -92,14 +91,9 @@ class MainWindow : public QMainWindow {
   void onTerminate();
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
-  // The status bar's second panel: "N files, M titles", how many lines will fail and how many
-  // durations differ. (The edits of the titles not shown yet are shown first.)
-  QString CountsText();
   // The directory box's tooltip while its text names the listed folder.
   static QString DirectoryHint();
 
-  // The plan of the controls as they are now.
-  RenamePlan BuildPlan() const;
   // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
   void RebuildPreview();
   // The same after the options, the listing or the folder changed: the title lines the preview
@@ -115,7 +109,6 @@ class MainWindow : public QMainWindow {
   void RefreshListing();
   void SetStatusText(const std::string& text);
 
-  QString StatusText() const;
   std::vector<std::string> TitleLines() const;
   DirectoryListing& Listing() { return listing_; }
   ProgressDialog& Progress();
@@ -174,17 +167,18 @@ class MainWindow : public QMainWindow {
   void UpdateCounts();
   // New file facts are known: the preview's marks and the counts follow.
   void UpdateFileFactMarks();
+  // Hands a change to the preview and shows what it changed.
+  void ApplyToPreview(PreviewChange& change);
   void CopyPreviewSelection();
   void UpdateUndoAction();
-  // The window's note on a preview line: a tag text that ISO-8859-1 cannot hold, or the one
-  // reason of an illegal name.
-  std::optional<LineListModel::Note> PreviewNote(std::size_t row, Outcome status) const;
+  // The preview's note on a line in the window's words.
+  std::optional<LineListModel::Note> PreviewNoteText(std::size_t row) const;
   // Shows the edits of the titles made since the preview was last shown: only the lines they
   // touched, unless something else changed that the preview rests on.
   void ApplyTitleEdits();
-  DirectoryState PreviewDirectory() const;
-  LivePreview::Options PreviewOptions() const;
-  void ShowRebuiltPreview(const DirectoryState& state);
+  PreviewFolder FolderForPreview() const;
+  PreviewOptions OptionsForPreview() const;
+  PreviewTags TagsForPreview() const;
   // Enables the undo command and names the run it would undo.
   void NameUndoAction();
 
@@ -200,24 +194,14 @@ class MainWindow : public QMainWindow {
   bool inListingUpdate_ = false;
   bool listingNotified_ = false;
 
-  LivePreview preview_;  // the plan the preview shows, with its statuses
+  PreviewSession preview_;  // the plan the preview shows, with its statuses and notes
   std::unique_ptr<TitleEdits> titleEdits_;
   QTimer* titleEditsTimer_ = nullptr;  // merges the edits made before the preview catches up
-  bool previewBuilt_ = false;
-  bool previewListingStale_ = false;  // the listing was read again since the preview was built
-  RenamePlan previewPlan_;            // the plan, for the duration check while it is on
-  TrackListCheck* trackListCheck_ = nullptr;
-  bool tagFieldsFitLatin1_ = true;
-  // By ID3v2 version (0: no tag): whether the ID3v2 write keeps the file's year, not the typed.
-  std::array<bool, 5> yearKept_{};
-  // Takes the year typed; true when that changes what the ID3v2 write does with years.
-  bool UpdateYearKept();
+  bool previewListingStale_ = false;   // the listing was read again since the preview was built
 
   // The listed files' durations, ID3v2 titles and tag facts, read in the background, off the
   // typing path.
   FileFactsReader* factsReader_ = nullptr;
-  // Tags without ID3v2: players will show a file's ID3v2 title instead of the new ID3v1 title.
-  bool WarnsOfID3v2Titles() const;
   // Reads the listing's files while the tags, the duration check or the ID3v2 title warning
   // need them.
   void ReadFileFactsWhenNeeded();

@@ -4,14 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QCheckBox>
+#include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+#include "ui/MainWindow.h"
 #include "ui/Translation.h"
 
 namespace tlm::test {
@@ -28,6 +38,18 @@ T* FindControl(QObject& window, const char* name) {
   return child;
 }
 
+// The status bar's counts once the preview caught up with the edits: "N files, M titles", how
+// many lines will fail and how many durations differ.
+inline QString CountsText(QObject& window) {
+  LetPreviewCatchUp();
+  return FindControl<QLabel>(window, "countsLabel")->text();
+}
+
+// The status bar's message of the last command.
+inline QString StatusText(QObject& window) {
+  return FindControl<QLabel>(window, "statusLabel")->text();
+}
+
 // Each row's text of the view's model (or the data of another role).
 inline QStringList Rows(QListView* view, int role = Qt::DisplayRole) {
   QStringList rows;
@@ -35,6 +57,47 @@ inline QStringList Rows(QListView* view, int role = Qt::DisplayRole) {
     rows << view->model()->index(i, 0).data(role).toString();
   return rows;
 }
+
+// A window on the folder "Music" of a fresh temporary folder, which is HOME while the test runs.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = dir_ / "Music";
+    std::filesystem::create_directory(folder_);
+    oldHome_ = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(folder_));
+  }
+  void TearDown() override {
+    window_.reset();
+    qputenv("HOME", oldHome_);
+  }
+
+  // Makes the window, lets beforeShow act on it, shows it and waits until it is active.
+  void Open(const std::function<void(MainWindow&)>& beforeShow = {}) {
+    window_ = std::make_unique<MainWindow>();
+    if (beforeShow) beforeShow(*window_);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  template <typename T>
+  T* Child(const char* name) {
+    return FindControl<T>(*window_, name);
+  }
+
+  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
+  // A click on the check box itself, not on the empty space beside its text.
+  void ClickCheckBox(const char* name) {
+    auto* box = Child<QCheckBox>(name);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  }
+
+  TempDir dir_;
+  std::string folder_;
+  QByteArray oldHome_;
+  std::unique_ptr<MainWindow> window_;
+};
 
 struct SeenBox {
   QString Title;

@@ -96,38 +96,21 @@ class Boxes {
   std::vector<Box> seen_;
 };
 
-class BeyondTest : public ::testing::Test {
+class BeyondTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    folder_ = dir_ / "Music";
-    fs::create_directory(folder_);
-    oldHome_ = qgetenv("HOME");
+    WindowTest::SetUp();
     oldSettings_ = qgetenv("TALLOWMERE_SETTINGS");
-    qputenv("HOME", QByteArray::fromStdString(folder_));
     qputenv("TALLOWMERE_SETTINGS", QByteArray::fromStdString(dir_ / "config/tlm.xml"));
   }
 
   void TearDown() override {
-    window_.reset();
-    qputenv("HOME", oldHome_);
+    WindowTest::TearDown();
     qputenv("TALLOWMERE_SETTINGS", oldSettings_);
   }
 
   void Files(const std::vector<std::string>& names, const Bytes& bytes = Mp3Bytes()) {
     for (const auto& name : names) dir_.Write("Music/" + name, bytes);
-  }
-
-  void Open(const std::function<void(MainWindow&)>& beforeShow = {}) {
-    window_ = std::make_unique<MainWindow>();
-    if (beforeShow) beforeShow(*window_);
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
-
-  template <typename T>
-  T* Child(const char* name) {
-    return test::FindControl<T>(*window_, name);
   }
 
   QString PreviewFolder() const { return QString::fromStdString(fs::canonical(folder_).string()); }
@@ -146,7 +129,6 @@ class BeyondTest : public ::testing::Test {
     return model->Statuses();
   }
 
-  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
   // The window is active again after a modal box, the target has the focus, then the key.
   void PressCtrl(Qt::Key key, QWidget* target) {
     window_->activateWindow();
@@ -189,11 +171,7 @@ class BeyondTest : public ::testing::Test {
     EXPECT_TRUE(drop.isAccepted());
   }
 
-  test::TempDir dir_;
-  std::string folder_;
-  QByteArray oldHome_;
   QByteArray oldSettings_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 // a..g listed; "Taken.mp3" is a folder; b and c swap names (which works); d's title holds "/";
@@ -222,7 +200,7 @@ TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
     EXPECT_FALSE(index.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(index.data(Qt::ForegroundRole).isValid(), IsFailure(status));
   }
-  EXPECT_EQ(window_->CountsText(), "7 files, 6 titles, 3 will fail");
+  EXPECT_EQ(test::CountsText(*window_), "7 files, 6 titles, 3 will fail");
 
   // The run does what the preview said.
   const std::vector<Box> boxes = Run();
@@ -261,7 +239,7 @@ TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
   Files({"a.mp3", "b.mp3"});
   Open();
   SetTitles("Short\n" + QString(31, QLatin1Char('L')) + "\n");
-  EXPECT_EQ(window_->CountsText(), "2 files, 2 titles");
+  EXPECT_EQ(test::CountsText(*window_), "2 files, 2 titles");
   const struct {
     bool tags;
     Outcome second;
@@ -463,7 +441,7 @@ TEST_F(BeyondTest, RunWithoutAJournalAsksFirst) {
     ASSERT_EQ(declined.Seen().size(), 1u);
     EXPECT_TRUE(declined.Seen()[0].Text.endsWith(". Rename anyway?"));
     EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3"}));
-    EXPECT_EQ(window_->StatusText(), "Nothing was renamed");
+    EXPECT_EQ(test::StatusText(*window_), "Nothing was renamed");
   }
   const std::vector<Box> boxes = Run(QMessageBox::Yes);
   ASSERT_EQ(boxes.size(), 2u);
@@ -548,7 +526,7 @@ TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
   window_.reset();
   Open();
   EXPECT_TRUE(PreviewLines().isEmpty());
-  EXPECT_EQ(window_->CountsText(), "2 files, 0 titles");
+  EXPECT_EQ(test::CountsText(*window_), "2 files, 0 titles");
   EXPECT_TRUE(Child<QAction>("undoAction")->isEnabled());
   ASSERT_EQ(Undo().size(), 2u);
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
@@ -600,13 +578,13 @@ TEST_F(BeyondTest, RunAndUndoBoxesInGerman) {
   ASSERT_TRUE(german.Loaded());
   Open();
   SetTitles("Taken\nTwo\n");
-  EXPECT_EQ(window_->CountsText(), "3 Dateien, 2 Titel, 1 mit Fehler");
+  EXPECT_EQ(test::CountsText(*window_), "3 Dateien, 2 Titel, 1 mit Fehler");
   const std::vector<Box> run = Run();
   ASSERT_EQ(run.size(), 1u);
   EXPECT_EQ(run[0].Title, "Fertig!");
   EXPECT_EQ(run[0].Text, "Bearbeitete Dateien: 2\nUmbenannte Dateien: 1");
   EXPECT_EQ(run[0].Details, "a.mp3 -> Taken.mp3: Ziel existiert");
-  EXPECT_EQ(window_->StatusText(), "Fertig");
+  EXPECT_EQ(test::StatusText(*window_), "Fertig");
 
   const std::vector<Box> undo = Undo();
   ASSERT_EQ(undo.size(), 2u);
@@ -680,7 +658,7 @@ TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
   Open([&other](MainWindow& window) { window.OpenOn(QString::fromStdString(other + "/")); });
   EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
   EXPECT_EQ(window_->Listing().Names(), std::vector<std::string>{"x.mp3"});
-  EXPECT_EQ(window_->CountsText(), "1 file, 0 titles");
+  EXPECT_EQ(test::CountsText(*window_), "1 file, 0 titles");
 }
 
 // `tallowmere FILE` opens the file's folder and selects the file, before and after the window

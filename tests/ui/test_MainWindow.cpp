@@ -59,35 +59,25 @@ using test::SeenBox;
 // 20 frames of MPEG 1 Layer III, 128 kbit/s, 44100 Hz.
 std::vector<std::uint8_t> Mp3Bytes() { return test::FrameRun(test::Header{}, 417, 20); }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    folder_ = dir_ / "Music";
-    fs::create_directory(folder_);
+    WindowTest::SetUp();
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
       dir_.Write("Music/" + std::string(name), Mp3Bytes());
     dir_.Write("Music/notes.mp3", std::string(200, 'x'));
     dir_.Write("Music/cover.jpg", std::string(200, 'j'));
-    oldHome_ = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(folder_));
-    window_ = std::make_unique<MainWindow>();
-    window_->OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    Open([this](MainWindow& window) {
+      window.OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
+    });
   }
 
   void TearDown() override {
     window_.reset();
     EXPECT_EQ(std::filesystem::current_path(), startDirectory_);  // the window never moves it
-    qputenv("HOME", oldHome_);
+    WindowTest::TearDown();
   }
   const std::filesystem::path startDirectory_ = std::filesystem::current_path();
-
-  template <typename T>
-  T* Child(const char* name) {
-    return test::FindControl<T>(*window_, name);
-  }
 
   QStringList Preview() {
     test::LetPreviewCatchUp();
@@ -118,19 +108,11 @@ class MainWindowTest : public ::testing::Test {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   }
 
-  // A click on the check box itself, not on the empty space beside its text.
-  void ClickCheckBox() {
-    auto* box = Child<QCheckBox>("tagsCheck");
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-  }
+  void ClickCheckBox() { WindowTest::ClickCheckBox("tagsCheck"); }
 
   void PressCtrlR() { QTest::keyClick(window_.get(), Qt::Key_R, Qt::ControlModifier); }
 
-  test::TempDir dir_;
-  std::string folder_;
-  QByteArray oldHome_;
   std::vector<QUrl> opened_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
@@ -138,7 +120,7 @@ TEST_F(MainWindowTest, StartsWithTheHomeListingAnEmptyPreviewAndWaiting) {
   EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(folder_));
   EXPECT_EQ(Files(), QStringList({"a.mp3", "b.mp3", "c.mp3", "notes.mp3"}));
   EXPECT_TRUE(Preview().isEmpty());
-  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_EQ(test::StatusText(*window_), "Waiting..");
   EXPECT_FALSE(Child<QWidget>("tagsPanel")->isEnabled());
   // The hint tells the truth about undo.
   const QString hint = Child<QWidget>("previewView")->toolTip();
@@ -172,7 +154,7 @@ TEST_F(MainWindowTest, EditedTitlesShowWhatAFullRebuildShows) {
   auto* memo = Child<QPlainTextEdit>("titlesEdit");
   const auto* model = static_cast<const LineListModel*>(Child<QListView>("previewView")->model());
   const auto shown = [&] {
-    return std::make_tuple(Preview(), model->Statuses(), window_->CountsText());
+    return std::make_tuple(Preview(), model->Statuses(), test::CountsText(*window_));
   };
   static const char* const kTexts[] = {"a", "b",  "t1",  "t2",  "notes",   "cover", "",
                                        " ", ".x", "a/b", "c\n", "\nt3\nb", "t4 ",   "x\n\n"};
@@ -324,7 +306,7 @@ TEST_F(MainWindowTest, RenameWithoutTitlesDoesNothing) {
   QTest::qWait(20);
   EXPECT_TRUE(closer.Seen().empty());
   EXPECT_FALSE(window_->Progress().isVisible());
-  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_EQ(test::StatusText(*window_), "Waiting..");
   EXPECT_EQ(OnDisk(folder_),
             std::vector<std::string>({"a.mp3", "b.mp3", "c.mp3", "cover.jpg", "notes.mp3"}));
 }
@@ -340,7 +322,7 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   EXPECT_EQ(closer.Seen()[0].Title, "Done!");
   EXPECT_EQ(closer.Seen()[0].Text, "Files processed: 2\nFiles renamed: 2");
   EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Information);
-  EXPECT_EQ(window_->StatusText(), "Done");
+  EXPECT_EQ(test::StatusText(*window_), "Done");
   EXPECT_FALSE(window_->Progress().isVisible());
   EXPECT_EQ(window_->Progress().result(), QDialog::Accepted);
   EXPECT_EQ(window_->Progress().findChild<QLabel*>("percentLabel")->text(), "100%");
@@ -504,7 +486,7 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndNamesTheFolderAndClosesTheDialog) {
   EXPECT_EQ(closer.Seen()[1].Title, "Tallowmere 1.01");
   EXPECT_EQ(closer.Seen()[1].Icon, QMessageBox::Critical);
   EXPECT_FALSE(progress.isVisible());
-  EXPECT_EQ(window_->StatusText(), "Renamed; the folder could not be read again");
+  EXPECT_EQ(test::StatusText(*window_), "Renamed; the folder could not be read again");
   EXPECT_EQ(OnDisk(dir_ / "Moved"), std::vector<std::string>({"New.mp3"}));
 }
 
@@ -526,7 +508,7 @@ TEST_F(MainWindowTest, RenameInADeletedFolderDoesNotStart) {
       << closer.Seen()[0].Text.toStdString();
   EXPECT_FALSE(window_->Progress().isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(window_->StatusText(), "Nothing was renamed");
+  EXPECT_EQ(test::StatusText(*window_), "Nothing was renamed");
   EXPECT_FALSE(fs::exists(gone));
 }
 
@@ -603,7 +585,7 @@ TEST_F(MainWindowTest, DirectoryBoxMarksProblemsWhileTyping) {
   EXPECT_FALSE(marked());
   EXPECT_EQ(box->toolTip(), hint);
   EXPECT_TRUE(statusMessage().isEmpty());
-  EXPECT_EQ(window_->StatusText(), "Waiting..");
+  EXPECT_EQ(test::StatusText(*window_), "Waiting..");
 
   // A listing error while typing a relative name: inline, no error box per keystroke.
   fs::rename(folder_, dir_ / "Away");

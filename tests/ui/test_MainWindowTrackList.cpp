@@ -26,31 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TrackListWindowTest : public ::testing::Test {
+class TrackListWindowTest : public test::WindowTest {
  protected:
-  void SetUp() override {
-    folder_ = dir_ / "Music";
-    fs::create_directory(folder_);
-    oldHome_ = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(folder_));
-  }
-  void TearDown() override {
-    window_.reset();
-    qputenv("HOME", oldHome_);
-  }
-
-  void Open() {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
-
-  template <typename T>
-  T* Child(const char* name) {
-    return test::FindControl<T>(*window_, name);
-  }
-
   QStringList Files() { return test::Rows(Child<QListView>("fileList")); }
   QStringList Preview() {
     test::LetPreviewCatchUp();
@@ -67,11 +44,7 @@ class TrackListWindowTest : public ::testing::Test {
       names.push_back(entry.OldName);
     return names;
   }
-  void SetTitles(const QString& text) { Child<QPlainTextEdit>("titlesEdit")->setPlainText(text); }
-  void ClickCleanTitles() {
-    auto* box = Child<QCheckBox>("cleanTitlesCheck");
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-  }
+  void ClickCleanTitles() { ClickCheckBox("cleanTitlesCheck"); }
   void SelectFiles(const std::vector<int>& rows) {
     auto* list = Child<QListView>("fileList");
     list->setFocus();
@@ -84,11 +57,6 @@ class TrackListWindowTest : public ::testing::Test {
     QTest::keyClick(Child<QListView>("fileList"), key, Qt::AltModifier);
   }
   bool ManualOrderShown() { return Child<QLabel>("orderLabel")->isVisible(); }
-
-  test::TempDir dir_;
-  std::string folder_;
-  QByteArray oldHome_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 // The list lacks its second line: from there on every file meets the next title, and the
@@ -114,23 +82,23 @@ TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
       "duration differs: 0:30 in the list, 0:20 in the file", "No title: the file keeps its name"};
   ASSERT_TRUE(QTest::qWaitFor([&] { return PreviewTips() == flagged; }, 5000))
       << PreviewTips().join(" | ").toStdString();
-  EXPECT_EQ(window_->CountsText(), "4 files, 3 titles, 2 durations differ");
+  EXPECT_EQ(test::CountsText(*window_), "4 files, 3 titles, 2 durations differ");
   // Rename runs this very plan; the cleaned titles are those tlm --clean-titles pairs.
-  EXPECT_EQ(window_->BuildPlan().Entries.size(), 3u);
-  EXPECT_EQ(window_->BuildPlan().Entries[1].NewName, "Three.mp3");
+  EXPECT_EQ(window_->PreviewPlan().Entries.size(), 3u);
+  EXPECT_EQ(window_->PreviewPlan().Entries[1].NewName, "Three.mp3");
 
   // A file changed since it was read is read again: b now lasts as long as its line says.
   ASSERT_TRUE(test::WriteSilentMp3(folder_ + "/b.mp3", 20));
   Child<QLineEdit>("maskEdit")->setText("*.MP3");
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return window_->CountsText() == "4 files, 3 titles, 1 duration differs"; }, 5000))
-      << window_->CountsText().toStdString();
+      [&] { return test::CountsText(*window_) == "4 files, 3 titles, 1 duration differs"; }, 5000))
+      << test::CountsText(*window_).toStdString();
   EXPECT_EQ(PreviewTips()[1], "Will be renamed");
 
   // Off: the lines pair as they stand and nothing is compared; the choice is kept for the
   // next start.
   ClickCleanTitles();
-  EXPECT_EQ(window_->CountsText(), "4 files, 3 titles");
+  EXPECT_EQ(test::CountsText(*window_), "4 files, 3 titles");
   EXPECT_EQ(PreviewTips()[2], "Will be renamed");
   ClickCleanTitles();
   window_.reset();
@@ -216,7 +184,7 @@ TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
   dir_.Write("Music/c.mp3", std::vector<std::uint8_t>(cBytes.begin(), cBytes.end() - 1));
   test::BoxCloser closer;
   QTest::keyClick(window_.get(), Qt::Key_R, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->StatusText() == "Done"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::StatusText(*window_) == "Done"; }, 5000));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/B.mp3").size(), cBytes.size() - 1);
   EXPECT_EQ(Files(), QStringList({"A.mp3", "B.mp3", "C.mp3", "D.mp3"}));
   EXPECT_FALSE(ManualOrderShown());

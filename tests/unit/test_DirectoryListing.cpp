@@ -13,35 +13,20 @@
 #include "core/Collation.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
+#include "unit/ListingFixture.h"
 
 namespace tlm {
 namespace {
 
 using Names = std::vector<std::string>;
 
-class DirectoryListingTest : public ::testing::Test {
+class DirectoryListingTest : public test::ListingTest {
  protected:
-  void Touch(const std::string& name) const { dir_.Write(name, std::string("x")); }
-  void MakeDir(const std::string& name) const { std::filesystem::create_directory(dir_ / name); }
-
-  // A listing of dir_ with the mask, read.
-  DirectoryListing Listing(const std::string& mask) const {
-    DirectoryListing listing;
-    listing.SetMask(mask);
-    listing.ChangeDirectory(dir_.Path());
-    listing.CreateView();
-    return listing;
-  }
-  std::string Canonical() const { return std::filesystem::canonical(dir_.Path()).string(); }
   // Dates the folder's last change years back, as for a folder nobody has touched lately.
   void Settle() const {
     const timespec times[2] = {{0, UTIME_OMIT}, {1'600'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, dir_.Path().c_str(), times, 0), 0);
   }
-
-  test::TempDir dir_;
-  // The listing never moves the process.
-  const std::string startDirectory_ = CurrentDirectory();
 };
 
 TEST_F(DirectoryListingTest, ListsOnlyVisibleRegularFilesInOrder) {
@@ -214,60 +199,6 @@ TEST_F(DirectoryListingTest, VanishedDirectoryKeepsOldNames) {
   EXPECT_EQ(listing.Names(), Names{"a.mp3"});
 }
 
-TEST_F(DirectoryListingTest, ApplyPath) {
-  Touch("a.mp3");
-  Touch("b.wav");
-  MakeDir("Live");
-  MakeDir("A");
-  MakeDir("A/B");
-  MakeDir("AB");
-  const std::string root = Canonical();
-  const struct Row {
-    const char* name;
-    std::string text;
-    std::string directory, mask, selected;
-  } rows[] = {
-      {"directory", root, root, "*.mp3", ""},
-      {"trailing slash", root + "/", root, "*.mp3", ""},
-      {"root", "/", "/", "*.mp3", ""},
-      {"mask", root + "/*.wav", root, "*.wav", ""},
-      {"listed file", root + "/a.mp3", root, "*.mp3", "a.mp3"},
-      {"file outside the mask", root + "/b.wav", root, "b.wav", "b.wav"},
-      {"relative subfolder", "Live", root + "/Live", "*.mp3", ""},
-      {"relative with slash", "Live/", root + "/Live", "*.mp3", ""},
-      {"relative with dot", "./Live", root + "/Live", "*.mp3", ""},
-      {"one-letter folder then a subfolder", "A/B", root + "/A/B", "*.mp3", ""},
-      {"one-letter folder absolute", root + "/A/B", root + "/A/B", "*.mp3", ""},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    auto listing = Listing("*.mp3");
-    listing.ApplyPath(row.text);
-    EXPECT_EQ(listing.Directory(), row.directory);
-    EXPECT_EQ(listing.Mask(), row.mask);
-    EXPECT_EQ(listing.SelectedName(), row.selected);
-    if (!row.selected.empty()) {
-      EXPECT_EQ(listing.SelectedPath(), root + "/" + row.selected);
-    }
-  }
-}
-
-TEST_F(DirectoryListingTest, ApplyPathFailures) {
-  Touch("a.mp3");
-  auto listing = Listing("*.mp3");
-  EXPECT_THROW(listing.ApplyPath(dir_ / "Nothing/x"), FileSystemError);
-  EXPECT_THROW(listing.ApplyPath(dir_ / "Nothing"), FileSystemError);
-  EXPECT_EQ(listing.Names(), Names{"a.mp3"});
-  EXPECT_EQ(CurrentDirectory(), startDirectory_);
-
-  listing.SelectName("a.mp3");
-  int notified = 0;
-  listing.OnSelectionChanged = [&] { ++notified; };
-  listing.ApplyPath(listing.SelectedPath());  // the selected file's own path: nothing at all
-  EXPECT_EQ(notified, 0);
-  EXPECT_EQ(listing.SelectedName(), "a.mp3");
-}
-
 TEST_F(DirectoryListingTest, SelectionIsExactAndClearedByReads) {
   for (const char* name : {"a.mp3", "B.mp3"}) Touch(name);
   auto listing = Listing("*.mp3");
@@ -296,25 +227,6 @@ TEST_F(DirectoryListingTest, BusyPointerFromTheHundredAndFirstName) {
   events.clear();
   listing.SetMask("1*.mp3");
   EXPECT_TRUE(events.empty());
-}
-
-TEST_F(DirectoryListingTest, LongNameForm) {
-  MakeDir("Music");
-  const std::string root = dir_.Path();
-  const std::pair<std::string, std::string> rows[] = {
-      {"/", "/"},
-      {root + "/Music", root + "/Music"},
-      {root + "/Music/", root + "/Music/"},
-      {root + "/Mus", root + "/"},
-      {root + "/Nope/Music", root + "//"},
-      {"Music", "Music"},
-      {"Music/Li", "Music/"},
-      {"Music/", "Music/"},
-  };
-  for (const auto& [text, form] : rows) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(LongNameForm(text, root), form);
-  }
 }
 
 TEST(Collation, NumericAndCaseInsensitive) {

@@ -1,0 +1,200 @@
+// The preview's state and the one way it changes.
+#include "session/PreviewSession.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/DurationCheck.h"
+#include "core/TrackList.h"
+#include "formats/id3v1/ID3v1.h"
+#include "platform/FileSystem.h"
+
+namespace tlm {
+
+namespace {
+
+bool SameForTheRun(const PreviewFolder& a, const PreviewFolder& b) {
+  return a.Path == b.Path && a.State.EntryNames == b.State.EntryNames &&
+         a.State.TextMatchesListing == b.State.TextMatchesListing &&
+         a.State.Writable == b.State.Writable && a.State.MaxNameLength == b.State.MaxNameLength;
+}
+
+void Replace(std::vector<std::string>& lines, const TitleReplacement& edit) {
+  const std::size_t first = std::min(edit.First, lines.size());
+  const std::size_t removed = std::min(edit.Removed, lines.size() - first);
+  const auto at = lines.begin() + static_cast<std::ptrdiff_t>(first);
+  lines.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first), edit.Added.begin(),
+               edit.Added.end());
+}
+
+}  // namespace
+
+LivePreview::Options PreviewSession::EngineOptions() const {
+  return {options_.TrimLeft, options_.TrimRight, options_.Numbering, tags_.On};
+}
+
+PreviewResult PreviewSession::Apply(const PreviewChange& change) {
+  PreviewResult result;
+  const bool wasClean = built_ && options_.CleanTitles;
+  bool repredict = change.Repredict || change.Names != nullptr;
+  if (change.Options && *change.Options != options_) {
+    options_ = *change.Options;
+    repredict = true;
+  }
+  if (change.Tags && *change.Tags != tags_) {
+    const PreviewTags before = std::exchange(tags_, *change.Tags);
+    // Tags on or off change the statuses; the rest only the notes.
+    if (before.On != tags_.On) repredict = true;
+    const bool yearKeptChanged = before.Year != tags_.Year && UpdateYearKept();
+    if (yearKeptChanged || before.ID3v2 != tags_.ID3v2 ||
+        before.FieldsFitLatin1 != tags_.FieldsFitLatin1)
+      result.NotesChanged = true;
+  }
+  if (change.Folder) {
+    if (!SameForTheRun(*change.Folder, folder_)) repredict = true;
+    folder_ = *change.Folder;
+  }
+
+  if (!built_ && !change.Names && !change.Titles) {
+    // Nothing to show yet: the state is kept for the first build.
+  } else if (options_.CleanTitles) {
+    // Cleaned titles pair otherwise than the lines as typed: every change builds afresh from
+    // those.
+    if (change.Titles) {
+      typedTitles_.assign(change.Titles->begin(), change.Titles->end());
+    } else if (built_ && !wasClean) {
+      typedTitles_.clear();
+      for (std::size_t line = 0; line < engine_.TitleCount(); ++line)
+        typedTitles_.emplace_back(engine_.TitleLine(line));
+    }
+    if (change.Edit) Replace(typedTitles_, *change.Edit);
+    if (!built_ || !wasClean || repredict || change.Titles || change.Edit) {
+      std::vector<std::string> cleaned = typedTitles_;
+      listedDurations_ = CleanTrackListLines(cleaned);
+      const std::vector<std::string_view> lines(cleaned.begin(), cleaned.end());
+      engine_.Rebuild(change.Names, lines, EngineOptions(), folder_.State);
+      built_ = true;
+      // The duration check reads the plan; it is made only while the check is on.
+      checkedPlan_ = engine_.Plan();
+      CheckDurations();
+      result.Reset = true;
+    }
+  } else if (wasClean) {
+    // Back to the lines as typed.
+    if (change.Edit) Replace(typedTitles_, *change.Edit);
+    const std::vector<std::string_view> typed(typedTitles_.begin(), typedTitles_.end());
+    engine_.Rebuild(change.Names, change.Titles ? *change.Titles : typed, EngineOptions(),
+                    folder_.State);
+    typedTitles_.clear();
+    listedDurations_.clear();
+    durationWarnings_.clear();
+    durationsDiffer_ = 0;
+    checkedPlan_ = RenamePlan();
+    result.Reset = true;
+  } else if (!built_ || change.Titles) {
+    engine_.Rebuild(change.Names, change.Titles.value_or(std::span<const std::string_view>()),
+                    EngineOptions(), folder_.State);
+    built_ = true;
+    result.Reset = true;
+  } else {
+    if (change.Edit && (change.Edit->Removed > 0 || !change.Edit->Added.empty()))
+      result.Rows =
+          engine_.ReplaceTitleLines(change.Edit->First, change.Edit->Removed, change.Edit->Added);
+    if (repredict) {
+      engine_.Reconfigure(change.Names, EngineOptions(), folder_.State);
+      result.Rows.clear();
+      result.Reset = true;
+    }
+  }
+
+  if (change.FactsArrived) {
+    const bool durationsChanged = options_.CleanTitles && CheckDurations();
+    if (durationsChanged || tags_.On) result.NotesChanged = true;
+  }
+  if (result.Reset) result.NotesChanged = true;
+  result.Counts = Counts();
+  return result;
+}
+
+PreviewCounts PreviewSession::Counts() const {
+  return {engine_.Rows(), engine_.TitleCount(), engine_.WillFail(), durationsDiffer_};
+}
+
+bool PreviewSession::WantsFacts() const {
+  return tags_.On ||
+         (options_.CleanTitles && std::any_of(listedDurations_.begin(), listedDurations_.end(),
+                                              [](const auto& seconds) { return seconds; }));
+}
+
+bool PreviewSession::CheckDurations() {
+  // Nothing to compare (a list without durations): no per-entry work.
+  std::vector<std::optional<std::string>> warnings;
+  if (!listedDurations_.empty())
+    warnings =
+        ::tlm::DurationWarnings(checkedPlan_, listedDurations_, [this](const PlannedRename& entry) {
+          const std::optional<FileFacts> facts =
+              FactsOf ? FactsOf(JoinPath(folder_.Path, entry.OldName)) : std::nullopt;
+          return facts ? facts->Duration : std::nullopt;
+        });
+  if (warnings == durationWarnings_) return false;
+  durationWarnings_ = std::move(warnings);
+  durationsDiffer_ = CountWarnings(durationWarnings_);
+  return true;
+}
+
+bool PreviewSession::UpdateYearKept() {
+  std::array<bool, 5> kept{};
+  for (std::uint8_t version = 0; version < kept.size(); ++version)
+    kept[version] = ID3v2YearKept(version, tags_.Year);
+  const bool changed = kept != yearKept_;
+  yearKept_ = kept;
+  return changed;
+}
+
+std::optional<PreviewNote> PreviewSession::Note(std::size_t row) const {
+  if (row >= engine_.EntryCount()) return std::nullopt;
+  const Outcome status = engine_.Status(row);
+  PreviewNote note;
+  if (status == Outcome::IllegalName) {
+    const std::string_view newName = engine_.NewName(row);
+    if (newName.find('/') != std::string_view::npos)
+      note.Reason = PreviewNote::Illegal::Slash;
+    else if (newName.size() > folder_.State.MaxNameLength)
+      note.Reason = PreviewNote::Illegal::TooLong;
+    else
+      return std::nullopt;
+    return note;
+  }
+  if (IsFailure(status)) return std::nullopt;
+  const std::string oldName(engine_.OldName(row));
+  const std::optional<FileFacts> facts =
+      tags_.On && FactsOf ? FactsOf(JoinPath(folder_.Path, oldName)) : std::nullopt;
+  std::vector<std::string>& warnings = note.Warnings;
+  // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
+  // alone, as in the dry run.
+  if (facts && facts->MPEGAudio == std::optional(false)) {
+    warnings.emplace_back(kNotMPEGWarning);
+  } else if (facts && tags_.ID3v2 && !facts->ID3v2Kept.empty()) {
+    warnings.push_back(facts->ID3v2Kept);
+  } else {
+    if (tags_.On && !(tags_.FieldsFitLatin1 &&
+                      TagKeepsEveryCharacter(engine_.NewBase(row), TID3v1::kTextCapacity)))
+      warnings.emplace_back(kLatin1Warning);
+    // Without the ID3v2 write, players show a file's ID3v2 title instead of the new ID3v1 one.
+    if (facts && tags_.On && !tags_.ID3v2 && !facts->ID3v2Title.empty() &&
+        ID3v2TitleDiffers({static_cast<std::int32_t>(row), oldName,
+                           std::string(engine_.NewBase(row)), std::string(engine_.NewName(row))},
+                          facts->ID3v2Title))
+      warnings.emplace_back(kID3v2TitleWarning);
+    if (facts && tags_.ID3v2 && facts->ID3v2Version < yearKept_.size() &&
+        yearKept_[facts->ID3v2Version])
+      warnings.emplace_back(kID3v2YearKeptWarning);
+  }
+  if (row < durationWarnings_.size() && durationWarnings_[row])
+    warnings.push_back(*durationWarnings_[row]);
+  if (warnings.empty()) return std::nullopt;
+  return note;
+}
+
+}  // namespace tlm

@@ -1,0 +1,179 @@
+// Opening folders and titles files: the browse button, Load Titles, the program's argument and
+// drops.
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include "app/JournalFolder.h"
+#include "app/ManualPath.h"
+#include "app/WindowSettings.h"
+#include "core/RenameCheck.h"
+#include "core/TitlesText.h"
+#include "core/TrackList.h"
+#include "core/UndoJournal.h"
+#include "platform/FileSystem.h"
+#include "session/InfoPanel.h"
+#include "ui/AboutBox.h"
+#include "ui/Docs.h"
+#include "ui/FileFactsReader.h"
+#include "ui/FileListModel.h"
+#include "ui/LineListModel.h"
+#include "ui/MainWindowParts.h"
+#include "ui/Messages.h"
+#include "ui/ProgressDialog.h"
+#include "ui/Translation.h"
+
+namespace tlm {
+
+namespace {
+
+// The local file or folder of a drop: the first URL, when it names a local path.
+QString DroppedPath(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return {};
+  const QUrl url = mime->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void MainWindow::onBrowse() {
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, tr("Select directory"), directoryEdit_->text());
+  if (!chosen.isEmpty()) SetDirectoryText(chosen);
+}
+
+void MainWindow::onLoadTitles() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, tr("Load Titles"), directoryEdit_->text(),
+                                   tr("Text files (*.txt *.lst *.m3u);;All files (*)"));
+  if (!path.isEmpty()) LoadTitlesFile(path);
+}
+
+void MainWindow::LoadTitlesFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: %2")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString())));
+    return;
+  }
+  if (file.size() > static_cast<qint64>(kMaxTitlesBytes)) {
+    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: larger than %2 MiB")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(kMaxTitlesBytes >> 20)));
+    return;
+  }
+  const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));
+  file.close();
+  const std::string text =
+      DecodeTitlesText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  // One edit of the box, so its own undo brings the earlier titles back.
+  QTextCursor cursor(titlesEdit_->document());
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void MainWindow::OpenOn(const QString& path) {
+  const QFileInfo info(path);
+  const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+  if (firstShown_) {
+    Guarded(this, [this, &absolute] { OpenFile(absolute); });
+    return;
+  }
+  startDirectory_ = absolute;
+  startFile_.clear();
+  if (info.isFile()) {
+    startDirectory_ = QDir::cleanPath(info.absolutePath());
+    startFile_ = info.fileName();
+  }
+}
+
+void MainWindow::OpenFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) {
+    SetDirectoryText(path);
+    return;
+  }
+  SetDirectoryText(QDir::cleanPath(info.absolutePath()));
+  ListingUpdate update(*this);
+  listing_.SelectName(ToBytes(info.fileName()));
+}
+
+void MainWindow::onTerminate() {
+  terminating_ = true;
+  close();
+}
+
+// A folder dropped anywhere becomes the directory; a file dropped on the titles box becomes
+// its titles, elsewhere it opens its folder and is selected there.
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QFileInfo info(DroppedPath(event->mimeData()));
+  if (info.isDir() || info.isFile()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = DroppedPath(event->mimeData());
+  const QFileInfo info(path);
+  if (!info.isDir() && !info.isFile()) return;
+  event->acceptProposedAction();
+  Guarded(this, [this, &path] { OpenFile(path); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return QMainWindow::eventFilter(watched, event);
+  const bool titles = watched == titlesEdit_->viewport();
+  if (!titles && watched != directoryEdit_) return QMainWindow::eventFilter(watched, event);
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QString path = DroppedPath(drop->mimeData());
+  if (path.isEmpty()) return false;  // text: the box inserts it
+  const QFileInfo info(path);
+  if (!info.isDir() && !info.isFile()) return false;
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop)
+    Guarded(this, [this, &info, &path, titles] {
+      if (titles && info.isFile())
+        LoadTitlesFile(path);
+      else
+        OpenFile(path);
+    });
+  return true;
+}
+
+}  // namespace tlm
