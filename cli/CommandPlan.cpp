@@ -13,6 +13,7 @@
 #include "core/TrackList.h"
 #include "platform/FileSystem.h"
 #include "session/FileFacts.h"
+#include "session/MessagesEnglish.h"
 
 namespace tlm::cli {
 
@@ -145,10 +146,12 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
                                  args.Has("--numbering"));
   if (listedDurations.empty()) return;
   TMPEGaudio audio;
-  request.DurationWarnings =
-      DurationWarnings(request.Plan, listedDurations, [&](const PlannedRename& entry) {
-        return ReadFileFacts(audio, JoinPath(request.Listing.Directory(), entry.OldName)).Duration;
-      });
+  for (const auto& mismatch :
+       DurationWarnings(request.Plan, listedDurations, [&](const PlannedRename& entry) {
+         return ReadFileFacts(audio, JoinPath(request.Listing.Directory(), entry.OldName)).Duration;
+       }))
+    request.DurationWarnings.push_back(mismatch ? std::optional(DurationWarningText(*mismatch))
+                                                : std::nullopt);
 }
 
 std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
@@ -158,7 +161,7 @@ std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t
   if (facts) {
     file.ID3v2Title = facts->ID3v2Title;
     file.NotMPEGAudio = facts->MPEGAudio.has_value() && !*facts->MPEGAudio;
-    file.ID3v2Kept = facts->ID3v2Kept;
+    file.ID3v2Kept = KeptTagText(facts->KeptID3v2, facts->KeptFrame);
     file.ID3v2Version = facts->ID3v2Version;
   }
   std::vector<std::string_view> warnings = EntryWarnings(request.Plan.Entries[i], tags, file);

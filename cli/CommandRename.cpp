@@ -15,6 +15,7 @@
 #include "core/RenameRun.h"
 #include "core/UndoJournal.h"
 #include "formats/mpeg/MPEGaudio.h"
+#include "session/MessagesEnglish.h"
 
 namespace tlm::cli {
 
@@ -199,8 +200,8 @@ int RunRename(const std::vector<std::string>& words) {
   RenameRunHooks hooks;
   hooks.TagRequested = [asked = tags.has_value()] { return asked; };
   if (tags) hooks.Tags = *tags;
-  hooks.ShowTagMessage = [](const std::string& message) {
-    std::cerr << "tlm rename: " << message << "\n";
+  hooks.ShowTagMessage = [](const EntryOutcome& outcome) {
+    std::cerr << "tlm rename: " << TagMessage(outcome) << "\n";
   };
   hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
   // Nothing is renamed before the run is recorded for undo, unless undo is declined.
@@ -211,7 +212,7 @@ int RunRename(const std::vector<std::string>& words) {
                                          request.Plan, tags.has_value(), tags && tags->ID3v2));
       hooks.Observer = &*journal;
     } catch (const UndoError& e) {
-      std::cerr << "tlm rename: this run cannot be undone: " << e.what()
+      std::cerr << "tlm rename: this run cannot be undone: " << UndoErrorText(e)
                 << "; nothing was renamed (--no-undo renames anyway)\n";
       return 1;
     }
@@ -250,7 +251,7 @@ int RunRename(const std::vector<std::string>& words) {
                                                                               : "failed";
       Write(EntryJson(entry, status, outcome.Result,
                       WarningsOf(request, i, outcome.Result, tags ? &*tags : nullptr, &facts[i]),
-                      tagState, outcome.TagReason));
+                      tagState, TagReasonText(outcome)));
     }
   }
   if (json)

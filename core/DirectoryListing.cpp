@@ -355,7 +355,7 @@ void DirectoryListing::ApplyPath(const std::string& text) {
   } else if (!split.FilePart.empty()) {
     SelectName(split.FilePart);
     if (!FileExists(JoinPath(directory_, split.FilePart)))
-      throw FileSystemError(FileSystemError::kFileNotFound, "Invalid file name - " + text);
+      throw FileSystemError::InvalidFileName(text);
     if (!selected_) {
       SetMask(split.FilePart);
       SelectName(split.FilePart);

@@ -13,6 +13,7 @@
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
 #include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "platform/File.h"
 
 namespace tlm {
@@ -70,22 +71,16 @@ struct EntryOutcome {
   bool TagSaveFailed = false;
   bool TagSaved = false;
   TagSkip TagSkipped = TagSkip::None;
-  std::string TagReason;  // with TagSkipped: why, as the messages say it
+  // With TagSkipped ID3v2Kept: why the ID3v2 tag was kept, and the frame that could not be.
+  ID3v2Kept TagKept = ID3v2Kept::None;
+  std::string TagKeptFrame;
 };
-
-// What is said of an entry's tag that was not saved: "not tagged: OLD -> NEW was not renamed",
-// "NEW: " and the reason of a skipped tag, or "Can not save tag to the file: NEW"; empty for a
-// tag saved or not asked for.
-std::string TagMessage(const EntryOutcome& outcome);
 
 struct RenameSummary {
   std::int32_t Processed = 0;
   std::int32_t Renamed = 0;
   std::vector<EntryOutcome> Outcomes;  // one per entry, in plan order
 };
-
-// "Files processed: N\r\nFiles renamed: M".
-std::string SummaryText(const RenameSummary& summary);
 
 // "0%" .. "100%": position * 100 / total, rounded half to even.
 std::string PercentText(std::int32_t position, std::int32_t total);
@@ -126,9 +121,9 @@ struct RenameRunHooks {
   // Asked anew for each entry: is "Also fill ID3 Tags" on?
   std::function<bool()> TagRequested;
   TagFields Tags;
-  // Shows the TagMessage of a tag that could not be saved ("Can not save tag to the file: " +
-  // new name, or why the ID3v2 tag was kept) and waits until it is closed.
-  std::function<void(const std::string& message)> ShowTagMessage;
+  // Tells of a tag that could not be saved (TagSaveFailed, or a kept ID3v2 tag) and waits until
+  // the message is closed.
+  std::function<void(const EntryOutcome& outcome)> ShowTagMessage;
   // Whether a file opened for its tag holds MPEG audio: the others get no tag. Unset: every file
   // takes tags. Called on the tag writer's thread.
   std::function<bool(const File& file)> HoldsMPEGAudio;
@@ -136,7 +131,7 @@ struct RenameRunHooks {
   // be read again (the caller has reported why); the rest of the end sequence is then skipped.
   std::function<bool()> RefreshListing;
   std::function<void()> RebuildPreview;
-  std::function<void(const std::string& status)> SetStatusText;
+  std::function<void()> SetDoneStatus;  // the run is done
   // Shows the summary and waits until it is closed.
   std::function<void(const RenameSummary& summary)> ShowSummary;
   RenameObserver* Observer = nullptr;
@@ -149,7 +144,8 @@ struct RenameRunHooks {
 struct TagFill {
   bool Saved = false;
   TagSkip Skipped = TagSkip::None;  // NotMPEGAudio or ID3v2Kept: the file was left as it was
-  std::string Reason;               // with Skipped: why
+  ID3v2Kept Kept = ID3v2Kept::None;  // with Skipped ID3v2Kept: why
+  std::string KeptFrame;
 };
 
 // Writes the tags for one entry into its file, opened before the rename (only called for entries

@@ -49,6 +49,7 @@
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
+#include "session/MessagesEnglish.h"
 #include "ui/AboutBox.h"
 #include "ui/Docs.h"
 #include "ui/FileFactsReader.h"
@@ -57,6 +58,7 @@
 #include "ui/Messages.h"
 #include "ui/ProgressDialog.h"
 #include "ui/TrackListCheck.h"
+#include "ui/MessagesTr.h"
 #include "ui/Translation.h"
 
 namespace tlm {
@@ -172,10 +174,7 @@ QString DurationsDifferText(std::int32_t count) {
 
 // A details line "old -> new: reason", its reason in the window's language.
 QString DetailsLine(const std::string& from, const std::string& to, Outcome outcome) {
-  QString line = ToDisplay(ReportLine(from, to, outcome));
-  const std::string_view reason = OutcomeText(outcome);
-  line.chop(ToDisplay(reason).size());
-  return line + TranslatedLibraryText(reason);
+  return ReportLineTr(from, to, outcome);
 }
 
 // The run's summary details: each entry that failed, with the reason, and each tag that was
@@ -185,13 +184,13 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
   for (const EntryOutcome& outcome : summary.Outcomes) {
     if (!outcome.Renamed) lines << DetailsLine(outcome.OldName, outcome.NewName, outcome.Result);
     if (outcome.TagSkipped != TagSkip::None)
-      lines << TranslatedLibraryText(TagMessage(outcome));
+      lines << TagMessageTr(outcome);
     else if (outcome.TagSaveFailed)
       lines << MainWindow::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
   }
   if (!journalError.empty())
     lines
-        << MainWindow::tr("This run cannot be undone: %1").arg(TranslatedLibraryText(journalError));
+        << MainWindow::tr("This run cannot be undone: %1").arg(QString::fromStdString(journalError));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -548,7 +547,7 @@ void MainWindow::FlushSettings() noexcept {
   try {
     settings_->Flush();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(e.what()).c_str());
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(ErrorText(e)).c_str());
   } catch (...) {
     std::fprintf(stderr, "%s: the settings were not written\n", kApplicationTitle);
   }
@@ -559,7 +558,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     try {
       StoreSettings();
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(e.what()).c_str());
+      std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(ErrorText(e)).c_str());
     }
   } else {
     Guarded(this, [this] { StoreSettings(); });
@@ -726,23 +725,23 @@ std::optional<LineListModel::Note> MainWindow::PreviewNote(std::size_t row, Outc
   // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
   // alone, as in the dry run.
   if (facts && facts->MPEGAudio == std::optional(false)) {
-    warnings << TranslatedLibraryText(kNotMPEGWarning);
-  } else if (facts && id3v2 && !facts->ID3v2Kept.empty()) {
-    warnings << TranslatedLibraryText(facts->ID3v2Kept);
+    warnings << WarningTr(RenameWarning::NotMPEGAudio);
+  } else if (facts && id3v2 && facts->KeptID3v2 != ID3v2Kept::None) {
+    warnings << ID3v2KeptTr(facts->KeptID3v2, facts->KeptFrame);
   } else {
     if (TagRequested() && !(tagFieldsFitLatin1_ &&
                             TagKeepsEveryCharacter(preview_.NewBase(row), TID3v1::kTextCapacity)))
-      warnings << TranslatedLibraryText(kLatin1Warning);
+      warnings << WarningTr(RenameWarning::Latin1);
     if (facts && WarnsOfID3v2Titles() && !facts->ID3v2Title.empty() &&
         ID3v2TitleDiffers({static_cast<std::int32_t>(row), oldName,
                            std::string(preview_.NewBase(row)), std::string(preview_.NewName(row))},
                           facts->ID3v2Title))
-      warnings << TranslatedLibraryText(kID3v2TitleWarning);
+      warnings << WarningTr(RenameWarning::ID3v2Title);
     if (facts && id3v2 && facts->ID3v2Version < yearKept_.size() && yearKept_[facts->ID3v2Version])
-      warnings << TranslatedLibraryText(kID3v2YearKeptWarning);
+      warnings << WarningTr(RenameWarning::ID3v2YearKept);
   }
-  if (const std::optional<std::string>& duration = trackListCheck_->Warning(row))
-    warnings << TranslatedLibraryText(*duration);
+  if (const std::optional<DurationMismatch>& duration = trackListCheck_->Warning(row))
+    warnings << DurationWarningTr(*duration);
   if (warnings.isEmpty()) return std::nullopt;
   return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
 }
@@ -781,7 +780,7 @@ void MainWindow::ApplyDirectoryText(bool explicitAction) {
     ListingUpdate update(*this);
     listing_.ApplyPath(LongNameForm(DirectoryText(), listing_.Directory()));
   } catch (const std::exception& e) {
-    directoryError_ = ErrorBoxText(e.what());
+    directoryError_ = ToUtf8(ErrorBoxText(ErrorTr(e)));
     MarkDirectoryBox(false);
     if (explicitAction) throw;
     return;
@@ -875,17 +874,17 @@ void MainWindow::onFileClicked() {
       return;
     case InfoReport::Status::Missing:
     case InfoReport::Status::Unreadable:
-      ShowMessage(this, report.Message);
+      ShowMessage(this, InfoMessageTr(report.Outcome, listing_.SelectedPath()));
       return;
     case InfoReport::Status::Analysed:
       break;
   }
   const InfoFields& f = report.Fields;
-  validMpegField_->setText(TranslatedLibraryText(f.ValidMPEG));
-  fileSizeField_->setText(TranslatedLibraryText(f.FileSize));
+  validMpegField_->setText(ValidMPEGTr(f.ValidMPEG));
+  fileSizeField_->setText(f.ValidMPEG ? FileSizeTr(f.FileSize) : QString());
   mpegTypeField_->setText(QString::fromStdString(f.MPEGType));
-  bitRateField_->setText(TranslatedLibraryText(f.BitRate));
-  sampleRateField_->setText(TranslatedLibraryText(f.SampleRate));
+  bitRateField_->setText(f.ValidMPEG ? BitRateTr(f.VBR, f.BitRate) : QString());
+  sampleRateField_->setText(f.ValidMPEG ? SampleRateTr(f.SampleRate) : QString());
   encoderField_->setText(QString::fromStdString(f.Encoder));
 }
 
@@ -901,8 +900,8 @@ void MainWindow::onRename() {
   const std::string folder = RunDirectory();
   if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir()) {
     statusLabel_->setText(tr("Nothing was renamed"));
-    ShowErrorBox(this, ToUtf8(tr("The folder %1 does not exist any more; nothing was renamed")
-                                  .arg(ToDisplay(folder))));
+    ShowErrorBox(this, tr("The folder %1 does not exist any more; nothing was renamed")
+                           .arg(ToDisplay(folder)));
     ApplyDirectoryText(false);
     return;
   }
@@ -922,7 +921,7 @@ void MainWindow::onRename() {
 RenameRunCallbacks MainWindow::RunCallbacks() {
   RenameRunCallbacks callbacks;
   callbacks.ShowTagMessage = [this](const std::string& message) {
-    ShowMessage(frmProgress_, message);
+    ShowMessage(frmProgress_, QString::fromStdString(message));
   };
   callbacks.RunFinished = [this](const RenamePlan& plan, const RenameSummary& summary) {
     runOrder_.clear();
@@ -937,7 +936,7 @@ RenameRunCallbacks MainWindow::RunCallbacks() {
     } catch (const std::exception& e) {
       throw std::runtime_error(
           ToUtf8(tr("Can not read the folder %1 again: %2")
-                     .arg(ToDisplay(listing_.Directory()), TranslatedLibraryText(e.what()))));
+                     .arg(ToDisplay(listing_.Directory()), ErrorTr(e))));
     }
     // The files stay paired with the titles as the run paired them, so the preview shows every
     // line unchanged and a second run changes nothing.
@@ -949,7 +948,7 @@ RenameRunCallbacks MainWindow::RunCallbacks() {
   callbacks.RebuildPreview = [this] { RebuildPreview(); };
   callbacks.SetStatusText = [this](const std::string& text) { SetStatusText(text); };
   callbacks.ShowSummary = [this](const RenameSummary& summary, const std::string& journalError) {
-    ShowResultBox(frmProgress_, tr("Done!"), SummaryText(summary),
+    ShowResultBox(frmProgress_, tr("Done!"), SummaryTr(summary.Processed, summary.Renamed),
                   RunDetails(summary, journalError));
   };
   return callbacks;
@@ -1017,7 +1016,7 @@ TagFields MainWindow::Tags() const {
 }
 
 void MainWindow::SetStatusText(const std::string& text) {
-  statusLabel_->setText(TranslatedLibraryText(text));
+  statusLabel_->setText(QString::fromStdString(text));
 }
 
 QString MainWindow::StatusText() const { return statusLabel_->text(); }
@@ -1059,13 +1058,13 @@ void MainWindow::onUndoLastRename() {
     result = UndoLastRun(journalFolder_, listing_.Directory());
   } catch (const UndoError& e) {
     UpdateUndoAction();
-    ShowErrorBox(this, e.what());
+    ShowErrorBox(this, e);
     return;
   }
   RefreshListing();
   RebuildPreview();
   ShowResultBox(this, tr("Undone"),
-                ToUtf8(tr("Files restored: %1 of %2").arg(result.Undone).arg(result.Processed)),
+                tr("Files restored: %1 of %2").arg(result.Undone).arg(result.Processed),
                 UndoDetails(result));
 }
 
@@ -1106,14 +1105,14 @@ void MainWindow::onLoadTitles() {
 void MainWindow::LoadTitlesFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: %2")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString())));
+    ShowErrorBox(this, tr("Can not read the file %1: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
   if (file.size() > static_cast<qint64>(kMaxTitlesBytes)) {
-    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: larger than %2 MiB")
-                                  .arg(QDir::toNativeSeparators(path))
-                                  .arg(kMaxTitlesBytes >> 20)));
+    ShowErrorBox(this, tr("Can not read the file %1: larger than %2 MiB")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(kMaxTitlesBytes >> 20));
     return;
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));
@@ -1199,7 +1198,7 @@ std::unique_ptr<MainWindow> CreateMainWindow() {
   try {
     return std::make_unique<MainWindow>();
   } catch (const std::exception& e) {
-    ShowErrorBox(nullptr, e.what());
+    ShowErrorBox(nullptr, e);
   }
   return nullptr;
 }

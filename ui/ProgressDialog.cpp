@@ -18,7 +18,7 @@
 #include "formats/id3v2/ID3v2Head.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "ui/Messages.h"
-#include "ui/Translation.h"
+#include "ui/MessagesTr.h"
 
 namespace tlm {
 
@@ -127,7 +127,7 @@ void ProgressDialog::onActivated() {
   request_.reset();
   // A failed callback (the listing's refresh at the end) is shown once the run is over; the
   // dialog closes all the same.
-  if (callbackError_) ShowErrorBoxNoThrow(this, *callbackError_);
+  if (callbackError_) ShowErrorBoxNoThrow(this, QString::fromStdString(*callbackError_));
   if (ran || callbackError_) accept();
 }
 
@@ -137,9 +137,9 @@ void ProgressDialog::AtCallbackEdge(Call&& call) {
   try {
     std::forward<Call>(call)();
   } catch (const std::exception& e) {
-    callbackError_ = e.what();
+    callbackError_ = ErrorTr(e).toStdString();
   } catch (...) {
-    callbackError_ = "Unknown error";
+    callbackError_ = UnknownErrorText().toStdString();
   }
 }
 
@@ -148,8 +148,8 @@ void ProgressDialog::Run() {
   RenameRunHooks hooks;
   hooks.TagRequested = [tagRequested = request.TagRequested] { return tagRequested; };
   hooks.Tags = request.Tags;
-  hooks.ShowTagMessage = [this](const std::string& message) {
-    AtCallbackEdge([this, &message] { callbacks_.ShowTagMessage(message); });
+  hooks.ShowTagMessage = [this](const EntryOutcome& outcome) {
+    AtCallbackEdge([this, &outcome] { callbacks_.ShowTagMessage(TagMessageTr(outcome).toStdString()); });
   };
   hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
   hooks.RefreshListing = [this] {
@@ -157,8 +157,8 @@ void ProgressDialog::Run() {
     return !callbackError_;
   };
   hooks.RebuildPreview = [this] { AtCallbackEdge([this] { callbacks_.RebuildPreview(); }); };
-  hooks.SetStatusText = [this](const std::string& text) {
-    AtCallbackEdge([this, &text] { callbacks_.SetStatusText(text); });
+  hooks.SetDoneStatus = [this] {
+    AtCallbackEdge([this] { callbacks_.SetStatusText(DoneStatusTr().toStdString()); });
   };
   // Every run is recorded for undo before its first rename; without the record the user
   // decides whether to rename anyway.
@@ -169,11 +169,11 @@ void ProgressDialog::Run() {
                                        request.TagRequested,
                                        request.TagRequested && request.Tags.ID3v2));
   } catch (const UndoError& e) {
-    journalError = e.what();
+    journalError = UndoErrorTr(e).toStdString();
     // No is the answer that changes nothing, and the default.
     const auto answer = QMessageBox::question(this, QString::fromUtf8(kApplicationTitle),
                                               tr("This run cannot be undone: %1. Rename anyway?")
-                                                  .arg(TranslatedLibraryText(journalError)),
+                                                  .arg(QString::fromStdString(journalError)),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
       AtCallbackEdge([this] { callbacks_.SetStatusText(tr("Nothing was renamed").toStdString()); });

@@ -28,7 +28,7 @@ struct RenameRequest {
 // What the run calls back. Any of them may throw: the dialog catches the error at the
 // callback, skips the rest of the end sequence and shows the error once the run is over.
 struct RenameRunCallbacks {
-  std::function<void(const std::string& message)> ShowTagMessage;
+  std::function<void(const std::string& message)> ShowTagMessage;  // in the window's language
   // The last entry is done, before the end sequence: what the run did to each planned entry.
   std::function<void(const RenamePlan& plan, const RenameSummary& summary)> RunFinished;
   std::function<void()> RefreshListing;

@@ -40,7 +40,7 @@ bool TrackListCheck::WantsFacts() const {
 
 bool TrackListCheck::Recheck(const RenamePlan& plan) {
   // Nothing to compare (the option off, or a list without durations): no per-entry work.
-  std::vector<std::optional<std::string>> warnings;
+  std::vector<std::optional<DurationMismatch>> warnings;
   if (!listed_.empty())
     warnings = DurationWarnings(plan, listed_, [this](const PlannedRename& entry) {
       const std::optional<FileFacts> facts = reader_.Find(JoinPath(directory_, entry.OldName));
@@ -52,8 +52,8 @@ bool TrackListCheck::Recheck(const RenamePlan& plan) {
   return true;
 }
 
-const std::optional<std::string>& TrackListCheck::Warning(std::size_t entry) const {
-  static const std::optional<std::string> kNone;
+const std::optional<DurationMismatch>& TrackListCheck::Warning(std::size_t entry) const {
+  static const std::optional<DurationMismatch> kNone;
   return entry < warnings_.size() ? warnings_[entry] : kNone;
 }
 

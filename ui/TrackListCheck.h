@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DirectoryListing.h"
+#include "core/DurationCheck.h"
 #include "core/RenamePlan.h"
 #include "ui/FileFactsReader.h"
 
@@ -37,14 +38,14 @@ class TrackListCheck : public QObject {
   bool Recheck(const RenamePlan& plan);
 
   // The warning of a plan entry, or nothing.
-  const std::optional<std::string>& Warning(std::size_t entry) const;
+  const std::optional<DurationMismatch>& Warning(std::size_t entry) const;
   std::int32_t WarningCount() const { return warningCount_; }
 
  private:
   const FileFactsReader& reader_;
   bool enabled_ = false;
   std::vector<std::optional<std::int32_t>> listed_;
-  std::vector<std::optional<std::string>> warnings_;
+  std::vector<std::optional<DurationMismatch>> warnings_;
   std::int32_t warningCount_ = 0;
   std::string directory_;
 };

@@ -12,6 +12,7 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
+#include "session/MessagesEnglish.h"
 #include "formats/id3v2/ID3v2.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
@@ -184,7 +185,7 @@ TEST_F(RenameRunTest, EndSequenceInOrder) {
     return true;
   };
   hooks.RebuildPreview = [&] { calls.push_back("rebuild"); };
-  hooks.SetStatusText = [&](const std::string& s) { calls.push_back("status " + s); };
+  hooks.SetDoneStatus = [&] { calls.push_back("status Done"); };
   hooks.ShowSummary = [&](const RenameSummary& s) { calls.push_back(SummaryText(s)); };
   Run(hooks);
   EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "rebuild", "status Done",
@@ -428,7 +429,7 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   RenameRunHooks hooks;
   hooks.TagRequested = [] { return true; };
   hooks.Tags = {"Artist ", "Album", "20245", ""};
-  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  hooks.ShowTagMessage = [&](const EntryOutcome& o) { messages.push_back(TagMessage(o)); };
   const auto takenBefore = test::TempDir::Read(dir_ / "taken.mp3");
   const auto summary = Run(hooks);
   EXPECT_EQ(summary.Renamed, 1);
@@ -502,7 +503,7 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
   RenameRunHooks hooks;
   hooks.TagRequested = [] { return true; };
   hooks.Tags = {"Me", "", "99", "", true, false};
-  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  hooks.ShowTagMessage = [&](const EntryOutcome& o) { messages.push_back(TagMessage(o)); };
   hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
   const auto summary = Run(hooks);
   ASSERT_EQ(summary.Renamed, static_cast<std::int32_t>(std::size(rows)));
@@ -513,7 +514,7 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
     const EntryOutcome& outcome = summary.Outcomes[i];
     const std::string path = dir_ / (titles[i] + ".mp3");
     EXPECT_EQ(outcome.TagSkipped, row.skipped);
-    EXPECT_EQ(outcome.TagReason, row.reason);
+    EXPECT_EQ(TagReasonText(outcome), row.reason);
     EXPECT_EQ(outcome.TagSaved, row.year != nullptr);
     // A kept ID3v2 tag is a tag that could not be saved; a file that takes none is not.
     EXPECT_EQ(outcome.TagSaveFailed, row.skipped == TagSkip::ID3v2Kept);
@@ -600,7 +601,7 @@ TEST_F(RenameRunTest, LargeRunTagsEveryFileAndReportsEachFailure) {
   RenameRunHooks hooks;
   hooks.TagRequested = [] { return true; };
   hooks.Tags.TrackNumbers = true;
-  hooks.ShowTagMessage = [&](const std::string& m) { messages.push_back(m); };
+  hooks.ShowTagMessage = [&](const EntryOutcome& o) { messages.push_back(TagMessage(o)); };
   const auto summary = Run(hooks);
   EXPECT_EQ(summary.Renamed, 300);
   EXPECT_EQ(messages, (std::vector<std::string>{"Can not save tag to the file: Title 7.mp3",
