@@ -173,7 +173,7 @@ int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, boo
       continue;
     }
     PrintLine(PredictionLine(shown(entry.OldName), shown(entry.NewName), outcome));
-    for (const auto warning : warnings)
+    for (const auto& warning : warnings)
       std::cerr << "tlm rename: warning: " << shownOnStderr(entry.NewName) << ": " << warning
                 << "\n";
   }

@@ -44,7 +44,7 @@ const std::vector<OptionSpec>& PlanOptionSpecs();
 // and for a run with tags: tag ("saved", "failed", "skipped" or null) and tag_reason (why a tag
 // was skipped, null otherwise).
 std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
-                      const std::vector<std::string_view>& warnings,
+                      const std::vector<std::string>& warnings,
                       const std::optional<std::string_view>& tag = std::nullopt,
                       std::string_view tagReason = {});
 // {"summary": {"processed": N, "renamed": M, "files": F, "titles": T}}: F files listed, T title
@@ -81,8 +81,8 @@ struct Prediction {
 Prediction Predict(const PlanRequest& request);
 // The warnings of plan entry i: none when it fails, else the preview's (with the tag ones when
 // tags are given, and what is known of the file: its ID3v2 title, whether it takes tags), then
-// the duration's. The views may point into the facts.
-std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
+// the duration's.
+std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
                                          const TagFields* tags, const FileFacts* facts = nullptr);
 // On standard error, as "tlm COMMAND: ...": each entry the prediction (when given) says will
 // fail, with its reason, then the mismatch of the title and file counts.
