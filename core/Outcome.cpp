@@ -20,6 +20,43 @@ bool IsFailure(Outcome outcome) {
   }
 }
 
+PreviewHint HintOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Renamed:
+      return PreviewHint::Renamed;
+    case Outcome::Unchanged:
+      return PreviewHint::Unchanged;
+    case Outcome::TargetExists:
+      return PreviewHint::TargetExists;
+    case Outcome::NameTaken:
+      return PreviewHint::NameTaken;
+    case Outcome::IllegalName:
+      return PreviewHint::IllegalName;
+    case Outcome::NulInName:
+      return PreviewHint::NulInName;
+    case Outcome::EmptyName:
+      return PreviewHint::EmptyName;
+    case Outcome::HiddenName:
+      return PreviewHint::HiddenName;
+    case Outcome::FileVanished:
+    case Outcome::FileChanged:
+    case Outcome::OldNameTaken:
+    case Outcome::TagNotRestored:
+    case Outcome::NotRecorded:
+    case Outcome::OtherError:
+      return PreviewHint::NotInFolder;
+    case Outcome::PermissionDenied:
+      return PreviewHint::FolderReadOnly;
+    case Outcome::TitleTooLong:
+      return PreviewHint::TitleTooLong;
+    case Outcome::NoTitle:
+      return PreviewHint::NoTitle;
+    case Outcome::Stopped:
+      break;
+  }
+  return PreviewHint::None;
+}
+
 Outcome OutcomeForRenameErrno(int err) {
   switch (err) {
     case 0:

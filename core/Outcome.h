@@ -29,6 +29,25 @@ enum class Outcome : std::uint8_t {
 
 bool IsFailure(Outcome outcome);
 
+// What the preview says beside a line; outcomes that read alike share one.
+enum class PreviewHint : std::uint8_t {
+  None,  // never predicted (Stopped)
+  Renamed,
+  Unchanged,
+  TargetExists,
+  NameTaken,
+  IllegalName,
+  NulInName,
+  EmptyName,
+  HiddenName,
+  NotInFolder,  // the file is not in the folder named in the Directory box
+  FolderReadOnly,
+  TitleTooLong,
+  NoTitle,
+};
+
+PreviewHint HintOf(Outcome outcome);
+
 // What the preview warns of beside a line that will be renamed.
 enum class RenameWarning : std::uint8_t {
   Latin1,         // characters an ID3v1 tag cannot hold

@@ -9,12 +9,6 @@ namespace tlm {
 
 std::string_view OutcomeText(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Renamed:
-    case Outcome::Unchanged:
-    case Outcome::TitleTooLong:
-    case Outcome::HiddenName:
-    case Outcome::NoTitle:
-      return "";
     case Outcome::TargetExists:
       return "target exists";
     case Outcome::NameTaken:
@@ -41,43 +35,44 @@ std::string_view OutcomeText(Outcome outcome) {
       return "rename failed";
     case Outcome::Stopped:
       return "the run was interrupted";
+    case Outcome::NoTitle:  // a success has no reason
+    case Outcome::HiddenName:
+    case Outcome::TitleTooLong:
+    case Outcome::Unchanged:
+    case Outcome::Renamed:
+      return "";
   }
   return "";
 }
 
 std::string_view OutcomeHint(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Renamed:
-      return "Will be renamed";
-    case Outcome::Unchanged:
-      return "Unchanged: the new name is the old name";
-    case Outcome::TargetExists:
-      return "Will fail: a file of this name exists already";
-    case Outcome::NameTaken:
-      return "Will fail: an earlier line of this list takes this name";
-    case Outcome::IllegalName:
-      return "Will fail: the name is empty, holds \"/\" or is too long for the file system";
-    case Outcome::NulInName:
-      return "Will fail: the title holds a NUL byte, which would cut the name";
-    case Outcome::EmptyName:
-      return "Will fail: the title is empty or blank, which would leave only the extension";
-    case Outcome::HiddenName:
-      return "Will be renamed, but the name starts with \".\": the file will be hidden";
-    case Outcome::FileVanished:
-    case Outcome::FileChanged:
-    case Outcome::OldNameTaken:
-    case Outcome::TagNotRestored:
-    case Outcome::NotRecorded:
-    case Outcome::OtherError:
-      return "Will fail: the file is not in the folder named in the Directory box";
-    case Outcome::PermissionDenied:
-      return "Will fail: the folder cannot be written";
-    case Outcome::TitleTooLong:
-      return "The ID3v1 title keeps only the first 30 characters of this title";
-    case Outcome::NoTitle:
-      return "No title: the file keeps its name";
-    case Outcome::Stopped:  // never predicted
+  switch (HintOf(outcome)) {
+    case PreviewHint::None:
       return "";
+    case PreviewHint::Renamed:
+      return "Will be renamed";
+    case PreviewHint::Unchanged:
+      return "Unchanged: the new name is the old name";
+    case PreviewHint::TargetExists:
+      return "Will fail: a file of this name exists already";
+    case PreviewHint::NameTaken:
+      return "Will fail: an earlier line of this list takes this name";
+    case PreviewHint::IllegalName:
+      return "Will fail: the name is empty, holds \"/\" or is too long for the file system";
+    case PreviewHint::NulInName:
+      return "Will fail: the title holds a NUL byte, which would cut the name";
+    case PreviewHint::EmptyName:
+      return "Will fail: the title is empty or blank, which would leave only the extension";
+    case PreviewHint::HiddenName:
+      return "Will be renamed, but the name starts with \".\": the file will be hidden";
+    case PreviewHint::NotInFolder:
+      return "Will fail: the file is not in the folder named in the Directory box";
+    case PreviewHint::FolderReadOnly:
+      return "Will fail: the folder cannot be written";
+    case PreviewHint::TitleTooLong:
+      return "The ID3v1 title keeps only the first 30 characters of this title";
+    case PreviewHint::NoTitle:
+      return "No title: the file keeps its name";
   }
   return "";
 }

@@ -15,12 +15,6 @@ QString Tr(const char* source) { return QCoreApplication::translate(kLibraryText
 
 QString OutcomeTextTr(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Renamed:
-    case Outcome::Unchanged:
-    case Outcome::TitleTooLong:
-    case Outcome::HiddenName:
-    case Outcome::NoTitle:
-      return {};
     case Outcome::TargetExists:
       return Tr(QT_TRANSLATE_NOOP("tlm", "target exists"));
     case Outcome::NameTaken:
@@ -47,50 +41,51 @@ QString OutcomeTextTr(Outcome outcome) {
       return Tr(QT_TRANSLATE_NOOP("tlm", "rename failed"));
     case Outcome::Stopped:
       return Tr(QT_TRANSLATE_NOOP("tlm", "the run was interrupted"));
+    case Outcome::NoTitle:  // a success has no reason
+    case Outcome::HiddenName:
+    case Outcome::TitleTooLong:
+    case Outcome::Unchanged:
+    case Outcome::Renamed:
+      return {};
   }
   return {};
 }
 
 QString OutcomeHintTr(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Renamed:
+  switch (HintOf(outcome)) {
+    case PreviewHint::None:
+      return {};
+    case PreviewHint::Renamed:
       return Tr(QT_TRANSLATE_NOOP("tlm", "Will be renamed"));
-    case Outcome::Unchanged:
+    case PreviewHint::Unchanged:
       return Tr(QT_TRANSLATE_NOOP("tlm", "Unchanged: the new name is the old name"));
-    case Outcome::TargetExists:
+    case PreviewHint::TargetExists:
       return Tr(QT_TRANSLATE_NOOP("tlm", "Will fail: a file of this name exists already"));
-    case Outcome::NameTaken:
+    case PreviewHint::NameTaken:
       return Tr(
           QT_TRANSLATE_NOOP("tlm", "Will fail: an earlier line of this list takes this name"));
-    case Outcome::IllegalName:
+    case PreviewHint::IllegalName:
       return Tr(QT_TRANSLATE_NOOP(
           "tlm", "Will fail: the name is empty, holds \"/\" or is too long for the file system"));
-    case Outcome::NulInName:
+    case PreviewHint::NulInName:
       return Tr(QT_TRANSLATE_NOOP(
           "tlm", "Will fail: the title holds a NUL byte, which would cut the name"));
-    case Outcome::EmptyName:
+    case PreviewHint::EmptyName:
       return Tr(QT_TRANSLATE_NOOP(
           "tlm", "Will fail: the title is empty or blank, which would leave only the extension"));
-    case Outcome::HiddenName:
+    case PreviewHint::HiddenName:
       return Tr(QT_TRANSLATE_NOOP(
           "tlm", "Will be renamed, but the name starts with \".\": the file will be hidden"));
-    case Outcome::FileVanished:
-    case Outcome::FileChanged:
-    case Outcome::OldNameTaken:
-    case Outcome::TagNotRestored:
-    case Outcome::NotRecorded:
-    case Outcome::OtherError:
+    case PreviewHint::NotInFolder:
       return Tr(QT_TRANSLATE_NOOP(
           "tlm", "Will fail: the file is not in the folder named in the Directory box"));
-    case Outcome::PermissionDenied:
+    case PreviewHint::FolderReadOnly:
       return Tr(QT_TRANSLATE_NOOP("tlm", "Will fail: the folder cannot be written"));
-    case Outcome::TitleTooLong:
+    case PreviewHint::TitleTooLong:
       return Tr(QT_TRANSLATE_NOOP(
           "tlm", "The ID3v1 title keeps only the first 30 characters of this title"));
-    case Outcome::NoTitle:
+    case PreviewHint::NoTitle:
       return Tr(QT_TRANSLATE_NOOP("tlm", "No title: the file keeps its name"));
-    case Outcome::Stopped:  // never predicted
-      return {};
   }
   return {};
 }
