@@ -83,7 +83,7 @@ Prediction Predict(const PlanRequest& request);
 // tags are given, and what is known of the file: its ID3v2 title, whether it takes tags), then
 // the duration's.
 std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
-                                         const TagFields* tags, const FileFacts* facts = nullptr);
+                                    const TagFields* tags, const FileFacts* facts = nullptr);
 // On standard error, as "tlm COMMAND: ...": each entry the prediction (when given) says will
 // fail, with its reason, then the mismatch of the title and file counts.
 void ReportPlanOnStderr(const PlanRequest& request, const Prediction* prediction,

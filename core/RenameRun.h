@@ -143,7 +143,7 @@ struct RenameRunHooks {
 // What a tag fill did to a file.
 struct TagFill {
   bool Saved = false;
-  TagSkip Skipped = TagSkip::None;  // NotMPEGAudio or ID3v2Kept: the file was left as it was
+  TagSkip Skipped = TagSkip::None;   // NotMPEGAudio or ID3v2Kept: the file was left as it was
   ID3v2Kept Kept = ID3v2Kept::None;  // with Skipped ID3v2Kept: why
   std::string KeptFrame;
 };

@@ -205,8 +205,7 @@ UndoError CannotWrite(const std::string& path, int err) {
 File LockFolder(const std::string& journalFolder, const std::string& absolute) {
   const std::string path = JoinPath(journalFolder, FolderStem(absolute) + "lock");
   auto lock = File::Create(path, File::Creation::Keep, 0600);
-  if (!lock)
-    throw CannotWrite(path, errno);
+  if (!lock) throw CannotWrite(path, errno);
   if (!lock->TryLock()) throw UndoError(UndoProblem::Busy, absolute);
   return std::move(*lock);
 }
@@ -991,8 +990,7 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
     std::snprintf(name, sizeof name, "%06llu.journal", static_cast<unsigned long long>(sequence));
     path = JoinPath(journalFolder, FolderStem(absolute) + name);
     file = File::Create(path, File::Creation::Exclusive, 0600);
-    if (!file && (errno != EEXIST || attempt > 100))
-      throw CannotWrite(path, errno);
+    if (!file && (errno != EEXIST || attempt > 100)) throw CannotWrite(path, errno);
   }
   int err = file->WriteAll(text);
   if (err == 0) err = records.WriteTo(*file);

@@ -56,9 +56,9 @@
 #include "ui/FileListModel.h"
 #include "ui/LineListModel.h"
 #include "ui/Messages.h"
+#include "ui/MessagesTr.h"
 #include "ui/ProgressDialog.h"
 #include "ui/TrackListCheck.h"
-#include "ui/MessagesTr.h"
 #include "ui/Translation.h"
 
 namespace tlm {
@@ -189,8 +189,8 @@ QString RunDetails(const RenameSummary& summary, const std::string& journalError
       lines << MainWindow::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
   }
   if (!journalError.empty())
-    lines
-        << MainWindow::tr("This run cannot be undone: %1").arg(QString::fromStdString(journalError));
+    lines << MainWindow::tr("This run cannot be undone: %1")
+                 .arg(QString::fromStdString(journalError));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -900,8 +900,9 @@ void MainWindow::onRename() {
   const std::string folder = RunDirectory();
   if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir()) {
     statusLabel_->setText(tr("Nothing was renamed"));
-    ShowErrorBox(this, tr("The folder %1 does not exist any more; nothing was renamed")
-                           .arg(ToDisplay(folder)));
+    ShowErrorBox(
+        this,
+        tr("The folder %1 does not exist any more; nothing was renamed").arg(ToDisplay(folder)));
     ApplyDirectoryText(false);
     return;
   }
@@ -934,9 +935,8 @@ RenameRunCallbacks MainWindow::RunCallbacks() {
     try {
       RefreshListing();
     } catch (const std::exception& e) {
-      throw std::runtime_error(
-          ToUtf8(tr("Can not read the folder %1 again: %2")
-                     .arg(ToDisplay(listing_.Directory()), ErrorTr(e))));
+      throw std::runtime_error(ToUtf8(tr("Can not read the folder %1 again: %2")
+                                          .arg(ToDisplay(listing_.Directory()), ErrorTr(e))));
     }
     // The files stay paired with the titles as the run paired them, so the preview shows every
     // line unchanged and a second run changes nothing.
@@ -1105,8 +1105,9 @@ void MainWindow::onLoadTitles() {
 void MainWindow::LoadTitlesFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowErrorBox(this, tr("Can not read the file %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    ShowErrorBox(
+        this,
+        tr("Can not read the file %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
   if (file.size() > static_cast<qint64>(kMaxTitlesBytes)) {

@@ -149,7 +149,8 @@ void ProgressDialog::Run() {
   hooks.TagRequested = [tagRequested = request.TagRequested] { return tagRequested; };
   hooks.Tags = request.Tags;
   hooks.ShowTagMessage = [this](const EntryOutcome& outcome) {
-    AtCallbackEdge([this, &outcome] { callbacks_.ShowTagMessage(TagMessageTr(outcome).toStdString()); });
+    AtCallbackEdge(
+        [this, &outcome] { callbacks_.ShowTagMessage(TagMessageTr(outcome).toStdString()); });
   };
   hooks.HoldsMPEGAudio = [](const File& file) { return HoldsMPEGAudio(file); };
   hooks.RefreshListing = [this] {

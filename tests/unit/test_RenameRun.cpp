@@ -12,10 +12,10 @@
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
-#include "session/MessagesEnglish.h"
 #include "formats/id3v2/ID3v2.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
+#include "session/MessagesEnglish.h"
 #include "support/ID3v2Bytes.h"
 #include "support/MpegBytes.h"
 #include "support/TempDir.h"

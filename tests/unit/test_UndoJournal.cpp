@@ -20,8 +20,8 @@
 #include <sstream>
 
 #include "core/DirectoryListing.h"
-#include "session/MessagesEnglish.h"
 #include "formats/id3v2/ID3v2Head.h"
+#include "session/MessagesEnglish.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -208,7 +208,8 @@ TEST_F(UndoJournalTest, ID3v2HeadsAreRecordedAndPutBack) {
     ASSERT_NE(damaged, text);
     journals_.Write(fs::path(path).filename().string(), damaged);
     EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
-                testing::Throws<UndoError>(testing::Field(&UndoError::Problem, UndoProblem::JournalDamaged)));
+                testing::Throws<UndoError>(
+                    testing::Field(&UndoError::Problem, UndoProblem::JournalDamaged)));
     EXPECT_EQ(Snapshot(), afterRun);
   }
   journals_.Write(fs::path(path).filename().string(), text);
@@ -261,14 +262,16 @@ TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
     SCOPED_TRACE(name);
     journals_.Write(fs::path(path).filename().string(), text);
     EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
-                testing::Throws<UndoError>(testing::Field(&UndoError::Problem, UndoProblem::JournalDamaged)));
+                testing::Throws<UndoError>(
+                    testing::Field(&UndoError::Problem, UndoProblem::JournalDamaged)));
     EXPECT_EQ(Snapshot(), afterRun);
   }
 
   journals_.Write(fs::path(path).filename().string(), std::string(good.begin(), good.end()));
   for (const char* name : {"One.mp3", "Two.mp3", "Three.mp3"}) fs::remove(music_ / name);
-  EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
-              testing::Throws<UndoError>(testing::Field(&UndoError::Problem, UndoProblem::FilesGone)));
+  EXPECT_THAT(
+      [&] { UndoLastRun(journals_.Path(), music_.Path()); },
+      testing::Throws<UndoError>(testing::Field(&UndoError::Problem, UndoProblem::FilesGone)));
 }
 
 // Every file replaced under its new name by another (as a program swapping files leaves them):
