@@ -23,14 +23,54 @@ namespace {
 
 constexpr std::string_view kRootName = "Configuration";
 
-std::string ErrnoMessage(int err) { return FileSystemError::MessageForErrno(err); }
+constexpr auto kMaxSettingsMiB = static_cast<std::int64_t>(kMaxSettingsBytes >> 20);
 
-SettingsError ReadError(const std::string& file, const std::string& what) {
-  return SettingsError("Can not read the settings file \"" + file + "\": " + what);
+// Why a read or write failed: an errno, or a reason of its own (with its arguments set).
+// A file that does not parse: the parser's error.
+SettingsError Failed(SettingsProblem problem, const std::string& file, SettingsReason reason,
+                     int err = 0, const SettingsError* parse = nullptr) {
+  std::string why;
+  switch (reason) {
+    case SettingsReason::System:
+      why = FileSystemError::MessageForErrno(err);
+      break;
+    case SettingsReason::NotRegularFile:
+      why = "not a regular file";
+      break;
+    case SettingsReason::TooLarge:
+      why = "larger than " + std::to_string(kMaxSettingsMiB) + " MiB";
+      break;
+    case SettingsReason::Malformed:
+      why = parse->what();
+      break;
+    case SettingsReason::None:
+      break;
+  }
+  SettingsError error(
+      std::string(problem == SettingsProblem::CannotWrite ? "Can not write" : "Can not read") +
+      " the settings file \"" + file + "\": " + why);
+  error.Problem = problem;
+  error.Reason = reason;
+  error.File = file;
+  error.Errno = err;
+  error.LimitMiB = kMaxSettingsMiB;
+  if (parse) {
+    error.Line = parse->Line;
+    error.Detail = parse->Detail;
+  }
+  return error;
 }
 
-SettingsError WriteError(const std::string& file, const std::string& what) {
-  return SettingsError("Can not write the settings file \"" + file + "\": " + what);
+SettingsError ReadError(const std::string& file, int err) {
+  return Failed(SettingsProblem::CannotRead, file, SettingsReason::System, err);
+}
+
+SettingsError ReadError(const std::string& file, SettingsReason reason) {
+  return Failed(SettingsProblem::CannotRead, file, reason);
+}
+
+SettingsError WriteError(const std::string& file, int err) {
+  return Failed(SettingsProblem::CannotWrite, file, SettingsReason::System, err);
 }
 
 bool IsNameChar(char c) {
@@ -43,8 +83,12 @@ std::string ElementName(std::string_view segment) {
   std::string name;
   for (std::size_t i = 0; i < segment.size();) {
     const char c = segment[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-      throw SettingsError("Invalid element name \"" + std::string(segment) + "\"");
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      SettingsError error("Invalid element name \"" + std::string(segment) + "\"");
+      error.Problem = SettingsProblem::InvalidElementName;
+      error.Detail = segment;
+      throw error;
+    }
     const std::size_t length = Utf8CharLength(segment, i);
     name += IsNameChar(c) ? c : '_';
     i += length;
@@ -153,31 +197,31 @@ void SettingsStore::Load() {
   struct stat st {};
   if (::stat(fileName_.c_str(), &st) != 0) {
     const int err = errno;
-    if (err != ENOENT && err != ENOTDIR) throw ReadError(fileName_, ErrnoMessage(err));
+    if (err != ENOENT && err != ENOTDIR) throw ReadError(fileName_, err);
     loadFailed_ = false;
     return;
   }
-  if (!S_ISREG(st.st_mode)) throw ReadError(fileName_, "not a regular file");
+  if (!S_ISREG(st.st_mode)) throw ReadError(fileName_, SettingsReason::NotRegularFile);
   if (st.st_size > static_cast<off_t>(kMaxSettingsBytes))
-    throw ReadError(fileName_, "larger than 1 MiB");
+    throw ReadError(fileName_, SettingsReason::TooLarge);
   const bool readOnly = (st.st_mode & S_IWUSR) == 0 || ::access(fileName_.c_str(), W_OK) != 0;
 
   std::optional<File> file = File::Open(fileName_, File::Mode::Read);
-  if (!file) throw ReadError(fileName_, ErrnoMessage(errno));
+  if (!file) throw ReadError(fileName_, errno);
   std::string bytes;
   std::vector<std::uint8_t> chunk(64 * 1024);
   for (std::uint64_t pos = 0;;) {
     const std::optional<std::size_t> n = file->ReadAt(pos, chunk);
-    if (!n) throw ReadError(fileName_, ErrnoMessage(errno));
+    if (!n) throw ReadError(fileName_, errno);
     if (*n == 0) break;
-    if (bytes.size() + *n > kMaxSettingsBytes) throw ReadError(fileName_, "larger than 1 MiB");
+    if (bytes.size() + *n > kMaxSettingsBytes) throw ReadError(fileName_, SettingsReason::TooLarge);
     bytes.append(reinterpret_cast<const char*>(chunk.data()), *n);
     pos += *n;
   }
   try {
     document_ = ParseSettingsXml(bytes);
   } catch (const SettingsError& e) {
-    throw ReadError(fileName_, e.what());
+    throw Failed(SettingsProblem::CannotRead, fileName_, SettingsReason::Malformed, 0, &e);
   }
   readOnly_ = readOnly;
   loadFailed_ = false;
@@ -198,7 +242,7 @@ void SettingsStore::Flush() {
   if (folder.empty()) folder = ".";
   if (!fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);
-    if (ec) throw WriteError(fileName_, ErrnoMessage(ec.value()));
+    if (ec) throw WriteError(fileName_, ec.value());
   }
 
   struct stat st {};
@@ -212,7 +256,7 @@ void SettingsStore::Flush() {
     if (auto file = File::Create(path, File::Creation::Exclusive, mode)) {
       temp.emplace(path, std::move(*file));
     } else if (errno != EEXIST || attempt >= 100) {
-      throw WriteError(fileName_, ErrnoMessage(errno));
+      throw WriteError(fileName_, errno);
     }
   }
   File& file = temp->Written();
@@ -221,7 +265,7 @@ void SettingsStore::Flush() {
   if (err == 0 && !file.Sync()) err = errno;
   if (err == 0) err = file.Close();
   if (err == 0 && ::rename(temp->Path().c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) throw WriteError(fileName_, ErrnoMessage(err));
+  if (err != 0) throw WriteError(fileName_, err);
   temp->Keep();
 }
 

@@ -171,7 +171,11 @@ class Parser {
  private:
   [[noreturn]] void Fail(const std::string& what) const {
     const auto line = std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n');
-    throw SettingsError("line " + std::to_string(line + 1) + ": " + what);
+    SettingsError error("line " + std::to_string(line + 1) + ": " + what);
+    error.Problem = SettingsProblem::Malformed;
+    error.Line = static_cast<std::int64_t>(line) + 1;
+    error.Detail = what;
+    throw error;
   }
 
   bool AtEnd() const { return pos_ >= s_.size(); }

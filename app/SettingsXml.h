@@ -1,6 +1,7 @@
 // The element tree of the settings file and its reader and writer.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -8,10 +9,35 @@
 
 namespace tlm {
 
-// A settings file that cannot be read, parsed or written; what() is the message to show.
+// What is wrong with a settings file, for a face that words it itself.
+enum class SettingsProblem : std::uint8_t {
+  InvalidElementName,  // Detail: the name
+  Malformed,           // Line, and Detail: what is wrong, in the parser's words
+  CannotRead,          // File, and Reason with its arguments
+  CannotWrite,         // File, and Reason (System)
+};
+
+// Why a settings file cannot be read or written.
+enum class SettingsReason : std::uint8_t {
+  None,
+  System,          // Errno
+  NotRegularFile,  // not a regular file
+  TooLarge,        // larger than LimitMiB
+  Malformed,       // Line, Detail
+};
+
+// A settings file that cannot be read, parsed or written; what() is the English message, for
+// logs; the window words it from the fields.
 class SettingsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  SettingsProblem Problem = SettingsProblem::Malformed;
+  SettingsReason Reason = SettingsReason::None;
+  std::string File;
+  std::string Detail;
+  std::int64_t Line = 0;  // from 1
+  int Errno = 0;
+  std::int64_t LimitMiB = 0;
 };
 
 struct XmlAttribute {

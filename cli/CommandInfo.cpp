@@ -15,6 +15,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
+#include "session/MessagesEnglish.h"
 
 namespace tlm::cli {
 
@@ -121,19 +122,19 @@ class InfoPrinter {
   // regular file, so its existence is tested only when the analysis fails.
   void ListedFile(const std::string& shown, const std::string& path,
                   std::optional<tlm::File> file) {
-    Print(shown, InspectListedFile(shown, path, std::move(file)));
+    Print(shown, InspectListedFile(path, std::move(file)));
   }
 
   void Print(const std::string& shown, InfoReport report) {
-    if (report.Outcome == InfoReport::Status::NoFile)
-      report.Message = std::string(kFileMissingMessage) + shown;
+    if (report.Outcome == InfoReport::Status::NoFile) report.Outcome = InfoReport::Status::Missing;
     if (report.Outcome != InfoReport::Status::Analysed) {
       failed_ = true;
       Flush();
-      std::cerr << "tlm info: " << report.Message << "\n";
+      const std::string message = InfoMessage(report.Outcome, shown);
+      std::cerr << "tlm info: " << message << "\n";
       if (options_.Json) {
         audio_.Reset();
-        AppendInfoJson(out_, shown, audio_, report.Message);
+        AppendInfoJson(out_, shown, audio_, message);
       }
       return;
     }
@@ -143,12 +144,12 @@ class InfoPrinter {
       const InfoFields& f = report.Fields;
       out_ += printed_ ? "\nFile: " : "File: ";
       out_ += shown;
-      out_ += "\nValid MPEG: " + f.ValidMPEG + "\n";
-      if (f.ValidMPEG == "Yes") {
-        out_ += "File size: " + f.FileSize + "\n";
+      out_ += "\nValid MPEG: " + std::string(ValidMPEGText(f.ValidMPEG)) + "\n";
+      if (f.ValidMPEG) {
+        out_ += "File size: " + FileSizeText(f.FileSize) + "\n";
         out_ += "MPEG type: " + f.MPEGType + "\n";
-        out_ += "Bit rate: " + f.BitRate + "\n";
-        out_ += "Sample rate: " + f.SampleRate + "\n";
+        out_ += "Bit rate: " + BitRateText(f.VBR, f.BitRate) + "\n";
+        out_ += "Sample rate: " + SampleRateText(f.SampleRate) + "\n";
         out_ += "Encoder: " + f.Encoder + "\n";
       }
       printed_ = true;
@@ -205,18 +206,15 @@ class InfoPrinter {
   }
 
  private:
-  InfoReport InspectListedFile(const std::string& shown, const std::string& path,
-                               std::optional<tlm::File> file) {
+  InfoReport InspectListedFile(const std::string& path, std::optional<tlm::File> file) {
     InfoReport report;
     if (file && audio_.LoadFile(std::move(*file))) {
       report.Outcome = InfoReport::Status::Analysed;
       if (!options_.Json) report.Fields = DescribeAudio(audio_);
     } else if (!FileExists(path)) {
       report.Outcome = InfoReport::Status::Missing;
-      report.Message = std::string(kFileMissingMessage) + shown;
     } else {
       report.Outcome = InfoReport::Status::Unreadable;
-      report.Message = std::string(kUnreadableMessage) + shown;
     }
     return report;
   }

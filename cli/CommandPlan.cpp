@@ -11,6 +11,7 @@
 #include "core/TitlesText.h"
 #include "platform/FileSystem.h"
 #include "session/FileFacts.h"
+#include "session/MessagesEnglish.h"
 #include "session/PreviewSession.h"
 
 namespace tlm::cli {
@@ -43,7 +44,7 @@ const std::vector<OptionSpec>& PlanOptionSpecs() {
 }
 
 std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
-                      const std::vector<std::string_view>& warnings,
+                      const std::vector<std::string>& warnings,
                       const std::optional<std::string_view>& tag, std::string_view tagReason) {
   std::string line;
   JsonWriter json(line);
@@ -51,7 +52,7 @@ std::string EntryJson(const PlannedRename& entry, std::string_view status, Outco
   json.Name("old", entry.OldName).Name("new", entry.NewName).Field("status", status);
   json.Field("reason", IsFailure(outcome) ? std::optional(OutcomeText(outcome)) : std::nullopt);
   json.Key("warnings").BeginArray();
-  for (const auto warning : warnings) json.Value(warning);
+  for (const auto& warning : warnings) json.Value(warning);
   json.EndArray();
   if (tag) {
     json.Field("tag", tag->empty() ? std::nullopt : tag);
@@ -157,19 +158,22 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   request.DurationWarnings = preview.DurationWarnings();
 }
 
-std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
-                                         const TagFields* tags, const FileFacts* facts) {
+std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
+                                    const TagFields* tags, const FileFacts* facts) {
   if (IsFailure(outcome)) return {};
   TagFileFacts file;
+  const std::string kept = facts ? KeptTagText(facts->KeptID3v2, facts->KeptFrame) : "";
   if (facts) {
     file.ID3v2Title = facts->ID3v2Title;
     file.NotMPEGAudio = facts->MPEGAudio.has_value() && !*facts->MPEGAudio;
-    file.ID3v2Kept = facts->ID3v2Kept;
+    file.ID3v2Kept = kept;
     file.ID3v2Version = facts->ID3v2Version;
   }
-  std::vector<std::string_view> warnings = EntryWarnings(request.Plan.Entries[i], tags, file);
+  std::vector<std::string> warnings;
+  for (const std::string_view warning : EntryWarnings(request.Plan.Entries[i], tags, file))
+    warnings.emplace_back(warning);
   if (i < request.DurationWarnings.size() && request.DurationWarnings[i])
-    warnings.push_back(*request.DurationWarnings[i]);
+    warnings.push_back(DurationWarningText(*request.DurationWarnings[i]));
   return warnings;
 }
 

@@ -14,6 +14,7 @@
 #include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "formats/mpeg/MPEGaudio.h"
+#include "session/MessagesEnglish.h"
 #include "session/RunSession.h"
 
 namespace tlm::cli {
@@ -183,7 +184,7 @@ int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, boo
       continue;
     }
     PrintLine(PredictionLine(shown(entry.OldName), shown(entry.NewName), outcome));
-    for (const auto warning : warnings)
+    for (const auto& warning : warnings)
       std::cerr << "tlm rename: warning: " << shownOnStderr(entry.NewName) << ": " << warning
                 << "\n";
   }
@@ -215,7 +216,7 @@ int RunRename(const std::vector<std::string>& words) {
   } else {
     auto prepared = RunSession::Prepare(std::move(run));
     if (const auto* problem = std::get_if<RunProblem>(&prepared)) {
-      std::cerr << "tlm rename: this run cannot be undone: " << problem->Cause.what()
+      std::cerr << "tlm rename: this run cannot be undone: " << UndoErrorText(problem->Cause)
                 << "; nothing was renamed (--no-undo renames anyway)\n";
       return 1;
     }
@@ -254,7 +255,7 @@ int RunRename(const std::vector<std::string>& words) {
                                                                               : "failed";
       Write(EntryJson(entry, status, outcome.Result,
                       WarningsOf(request, i, outcome.Result, tags ? &*tags : nullptr, &facts[i]),
-                      tagState, outcome.TagReason));
+                      tagState, TagReasonText(outcome)));
     }
   }
   if (json)

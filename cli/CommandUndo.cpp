@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
+#include "session/MessagesEnglish.h"
 
 namespace tlm::cli {
 

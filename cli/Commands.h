@@ -9,6 +9,7 @@
 
 #include "cli/Args.h"
 #include "core/DirectoryListing.h"
+#include "core/DurationCheck.h"
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
@@ -44,7 +45,7 @@ const std::vector<OptionSpec>& PlanOptionSpecs();
 // and for a run with tags: tag ("saved", "failed", "skipped" or null) and tag_reason (why a tag
 // was skipped, null otherwise).
 std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
-                      const std::vector<std::string_view>& warnings,
+                      const std::vector<std::string>& warnings,
                       const std::optional<std::string_view>& tag = std::nullopt,
                       std::string_view tagReason = {});
 // {"summary": {"processed": N, "renamed": M, "files": F, "titles": T}}: F files listed, T title
@@ -61,7 +62,7 @@ struct PlanRequest {
   RenamePlan Plan;
   // With --clean-titles: per plan entry, the warning that its file's duration is not the one
   // its line carried.
-  std::vector<std::optional<std::string>> DurationWarnings;
+  std::vector<std::optional<DurationMismatch>> DurationWarnings;
 };
 // Throws UsageError for bad options, FileSystemError for an unreadable directory and
 // std::runtime_error for an unreadable titles file.
@@ -81,9 +82,9 @@ struct Prediction {
 Prediction Predict(const PlanRequest& request);
 // The warnings of plan entry i: none when it fails, else the preview's (with the tag ones when
 // tags are given, and what is known of the file: its ID3v2 title, whether it takes tags), then
-// the duration's. The views may point into the facts.
-std::vector<std::string_view> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
-                                         const TagFields* tags, const FileFacts* facts = nullptr);
+// the duration's.
+std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
+                                    const TagFields* tags, const FileFacts* facts = nullptr);
 // On standard error, as "tlm COMMAND: ...": each entry the prediction (when given) says will
 // fail, with its reason, then the mismatch of the title and file counts.
 void ReportPlanOnStderr(const PlanRequest& request, const Prediction* prediction,

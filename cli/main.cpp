@@ -13,6 +13,7 @@
 #include "app/Version.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
+#include "session/MessagesEnglish.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ int Run(const std::vector<std::string>& words, StandardOutput& output) {
     return 2;
   } catch (const std::exception& e) {
     const int status = output.Finish(1);
-    std::cerr << "tlm " << command->Name << ": " << e.what() << "\n";
+    std::cerr << "tlm " << command->Name << ": " << tlm::ErrorText(e) << "\n";
     return status;
   }
 }

@@ -22,19 +22,18 @@ std::string DurationText(std::int64_t seconds) {
   return std::to_string(minutes) + ":" + TwoDigits(rest);
 }
 
-std::optional<std::string> DurationWarning(std::int32_t listedSeconds, double fileSeconds) {
+std::optional<DurationMismatch> DurationWarning(std::int32_t listedSeconds, double fileSeconds) {
   // A duration no file can have (a broken header) says nothing.
   if (!std::isfinite(fileSeconds) || fileSeconds < 0 || fileSeconds > 1e9) return std::nullopt;
   const std::int64_t file = std::llround(fileSeconds);
   if (std::llabs(file - std::int64_t{listedSeconds}) <= kDurationTolerance) return std::nullopt;
-  return "duration differs: " + DurationText(listedSeconds) + " in the list, " +
-         DurationText(file) + " in the file";
+  return DurationMismatch{listedSeconds, file};
 }
 
-std::vector<std::optional<std::string>> DurationWarnings(
+std::vector<std::optional<DurationMismatch>> DurationWarnings(
     const RenamePlan& plan, const std::vector<std::optional<std::int32_t>>& listedSeconds,
     const FileDuration& fileDuration) {
-  std::vector<std::optional<std::string>> warnings(plan.Entries.size());
+  std::vector<std::optional<DurationMismatch>> warnings(plan.Entries.size());
   for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
     const PlannedRename& entry = plan.Entries[i];
     const auto line = static_cast<std::size_t>(entry.Index);
@@ -45,7 +44,7 @@ std::vector<std::optional<std::string>> DurationWarnings(
   return warnings;
 }
 
-std::int32_t CountWarnings(const std::vector<std::optional<std::string>>& warnings) {
+std::int32_t CountWarnings(const std::vector<std::optional<DurationMismatch>>& warnings) {
   std::int32_t count = 0;
   for (const auto& warning : warnings)
     if (warning) ++count;

@@ -1,4 +1,4 @@
-// The outcome vocabulary and its report texts.
+// The outcome vocabulary.
 #include "core/Outcome.h"
 
 #include <cerrno>
@@ -20,75 +20,41 @@ bool IsFailure(Outcome outcome) {
   }
 }
 
-std::string_view OutcomeText(Outcome outcome) {
-  if (!IsFailure(outcome)) return "";
-  switch (outcome) {
-    case Outcome::TargetExists:
-      return "target exists";
-    case Outcome::NameTaken:
-      return "name taken by an earlier entry";
-    case Outcome::IllegalName:
-      return "illegal name";
-    case Outcome::NulInName:
-      return "NUL byte in the name";
-    case Outcome::EmptyName:
-      return "empty name";
-    case Outcome::NotRecorded:
-      return "undo record not written";
-    case Outcome::PermissionDenied:
-      return "permission denied";
-    case Outcome::FileVanished:
-      return "file vanished";
-    case Outcome::FileChanged:
-      return "file changed since the rename";
-    case Outcome::OldNameTaken:
-      return "name taken";
-    case Outcome::TagNotRestored:
-      return "tag not restored";
-    case Outcome::OtherError:
-      return "rename failed";
-    case Outcome::Stopped:
-      return "the run was interrupted";
-    default:
-      return "";
-  }
-}
-
-std::string_view OutcomeHint(Outcome outcome) {
+PreviewHint HintOf(Outcome outcome) {
   switch (outcome) {
     case Outcome::Renamed:
-      return "Will be renamed";
+      return PreviewHint::Renamed;
     case Outcome::Unchanged:
-      return "Unchanged: the new name is the old name";
+      return PreviewHint::Unchanged;
     case Outcome::TargetExists:
-      return "Will fail: a file of this name exists already";
+      return PreviewHint::TargetExists;
     case Outcome::NameTaken:
-      return "Will fail: an earlier line of this list takes this name";
+      return PreviewHint::NameTaken;
     case Outcome::IllegalName:
-      return "Will fail: the name is empty, holds \"/\" or is too long for the file system";
+      return PreviewHint::IllegalName;
     case Outcome::NulInName:
-      return "Will fail: the title holds a NUL byte, which would cut the name";
+      return PreviewHint::NulInName;
     case Outcome::EmptyName:
-      return "Will fail: the title is empty or blank, which would leave only the extension";
+      return PreviewHint::EmptyName;
     case Outcome::HiddenName:
-      return "Will be renamed, but the name starts with \".\": the file will be hidden";
+      return PreviewHint::HiddenName;
     case Outcome::FileVanished:
     case Outcome::FileChanged:
     case Outcome::OldNameTaken:
     case Outcome::TagNotRestored:
     case Outcome::NotRecorded:
     case Outcome::OtherError:
-      return "Will fail: the file is not in the folder named in the Directory box";
+      return PreviewHint::NotInFolder;
     case Outcome::PermissionDenied:
-      return "Will fail: the folder cannot be written";
+      return PreviewHint::FolderReadOnly;
     case Outcome::TitleTooLong:
-      return "The ID3v1 title keeps only the first 30 characters of this title";
+      return PreviewHint::TitleTooLong;
     case Outcome::NoTitle:
-      return "No title: the file keeps its name";
-    case Outcome::Stopped:  // never predicted
+      return PreviewHint::NoTitle;
+    case Outcome::Stopped:
       break;
   }
-  return "";
+  return PreviewHint::None;
 }
 
 Outcome OutcomeForRenameErrno(int err) {
@@ -122,24 +88,6 @@ Outcome CheckNewName(std::string_view name) {
   const std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
   if (TrimBlanks(base).empty()) return Outcome::EmptyName;
   return Outcome::Renamed;
-}
-
-std::string ReportLine(std::string_view from, std::string_view to, Outcome outcome) {
-  std::string line;
-  line.append(from).append(" -> ").append(to).append(": ").append(OutcomeText(outcome));
-  return line;
-}
-
-std::string PredictionLine(std::string_view oldName, std::string_view newName, Outcome outcome) {
-  std::string line;
-  line.append(oldName).append(" -> ").append(newName);
-  if (IsFailure(outcome)) line.append(" (will fail: ").append(OutcomeText(outcome)).append(")");
-  return line;
-}
-
-std::vector<std::string> SummaryLines(std::int32_t processed, std::int32_t renamed) {
-  return {"Files processed: " + std::to_string(processed),
-          "Files renamed: " + std::to_string(renamed)};
 }
 
 }  // namespace tlm

@@ -1,10 +1,8 @@
-// What happens to one entry of a rename run or an undo, and the texts that report it.
+// What happens to one entry of a rename run or an undo. The faces' catalogs word it.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace tlm {
 
@@ -31,11 +29,32 @@ enum class Outcome : std::uint8_t {
 
 bool IsFailure(Outcome outcome);
 
-// The short reason of a report line ("target exists"); empty for a success.
-std::string_view OutcomeText(Outcome outcome);
+// What the preview says beside a line; outcomes that read alike share one.
+enum class PreviewHint : std::uint8_t {
+  None,  // never predicted (Stopped)
+  Renamed,
+  Unchanged,
+  TargetExists,
+  NameTaken,
+  IllegalName,
+  NulInName,
+  EmptyName,
+  HiddenName,
+  NotInFolder,  // the file is not in the folder named in the Directory box
+  FolderReadOnly,
+  TitleTooLong,
+  NoTitle,
+};
 
-// The sentence the preview shows beside a line ("Will fail: a file of this name exists already").
-std::string_view OutcomeHint(Outcome outcome);
+PreviewHint HintOf(Outcome outcome);
+
+// What the preview warns of beside a line that will be renamed.
+enum class RenameWarning : std::uint8_t {
+  Latin1,         // characters an ID3v1 tag cannot hold
+  ID3v2Title,     // players will show the file's ID3v2 title
+  NotMPEGAudio,   // no tag will be written
+  ID3v2YearKept,  // the ID3v2.3 tag keeps its year
+};
 
 // The failure that a rename's errno stands for.
 Outcome OutcomeForRenameErrno(int err);
@@ -43,14 +62,5 @@ Outcome OutcomeForRenameErrno(int err);
 // Why a new name is refused before any rename is tried (Renamed when it is acceptable): a NUL
 // byte, an empty or blank base, "/" in it, or "." and "..".
 Outcome CheckNewName(std::string_view name);
-
-// "FROM -> TO: REASON".
-std::string ReportLine(std::string_view from, std::string_view to, Outcome outcome);
-
-// "OLD -> NEW", then " (will fail: REASON)" for a failure.
-std::string PredictionLine(std::string_view oldName, std::string_view newName, Outcome outcome);
-
-// "Files processed: N" and "Files renamed: M".
-std::vector<std::string> SummaryLines(std::int32_t processed, std::int32_t renamed);
 
 }  // namespace tlm

@@ -22,11 +22,6 @@
 
 namespace tlm {
 
-std::string SummaryText(const RenameSummary& summary) {
-  const auto lines = SummaryLines(summary.Processed, summary.Renamed);
-  return lines[0] + "\r\n" + lines[1];
-}
-
 std::string PercentText(std::int32_t position, std::int32_t total) {
   if (total <= 0) return "0%";
   const double quotient = static_cast<double>(std::int64_t{position} * 100) / total;
@@ -35,29 +30,16 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
 
 std::unique_ptr<HeadMoveLog> RenameObserver::MoveLogFor(const PlannedRename&) { return nullptr; }
 
-std::string TagMessage(const EntryOutcome& outcome) {
-  switch (outcome.TagSkipped) {
-    case TagSkip::None:
-      break;
-    case TagSkip::NotRenamed:
-      return outcome.TagReason;
-    case TagSkip::NotMPEGAudio:
-    case TagSkip::ID3v2Kept:
-      return outcome.NewName + ": " + outcome.TagReason;
-  }
-  return outcome.TagSaveFailed ? "Can not save tag to the file: " + outcome.NewName : "";
-}
-
 TagFill FillTag(const PlannedRename& entry, File& file, const TagFields& fields,
                 std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen,
                 HeadMoveLog* log) {
-  if (!HoldsMPEGAudio(file)) return {false, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning)};
+  if (!HoldsMPEGAudio(file)) return {false, TagSkip::NotMPEGAudio, ID3v2Kept::None, {}};
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
     if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
     const ID3v2WriteResult written = WriteID3v2Tag(file, texts, log);
     if (written.Rewrite.Kept != ID3v2Kept::None)
-      return {false, TagSkip::ID3v2Kept, ID3v2KeptText(written.Rewrite)};
+      return {false, TagSkip::ID3v2Kept, written.Rewrite.Kept, written.Rewrite.Frame};
     if (!written.Saved) return {};
   }
   TID3v1 tag;
@@ -223,7 +205,8 @@ class RunFolder : public RenameSpace {
       EntryOutcome& outcome = summary_.Outcomes[result.EntryIndex];
       outcome.TagSaved = result.Fill.Saved;
       outcome.TagSkipped = result.Fill.Skipped;
-      outcome.TagReason = result.Fill.Reason;
+      outcome.TagKept = result.Fill.Kept;
+      outcome.TagKeptFrame = result.Fill.KeptFrame;
       if (options_.Observer) {
         options_.Observer->AfterTagSave(plan_.Entries[result.EntryIndex], result.Fill.Saved);
         if (result.Fill.Skipped != TagSkip::None)
@@ -235,8 +218,6 @@ class RunFolder : public RenameSpace {
       if (outcome.TagSaved) continue;
       if (!outcome.Renamed) {
         outcome.TagSkipped = TagSkip::NotRenamed;
-        outcome.TagReason =
-            "not tagged: " + outcome.OldName + " -> " + outcome.NewName + " was not renamed";
         continue;
       }
       if (outcome.TagSkipped == TagSkip::NotMPEGAudio) continue;

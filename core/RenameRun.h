@@ -12,6 +12,7 @@
 #include "core/Outcome.h"
 #include "core/RenamePlan.h"
 #include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "platform/File.h"
 
 namespace tlm {
@@ -47,22 +48,16 @@ struct EntryOutcome {
   bool TagSaveFailed = false;
   bool TagSaved = false;
   TagSkip TagSkipped = TagSkip::None;
-  std::string TagReason;  // with TagSkipped: why, as the messages say it
+  // With TagSkipped ID3v2Kept: why the ID3v2 tag was kept, and the frame that could not be.
+  ID3v2Kept TagKept = ID3v2Kept::None;
+  std::string TagKeptFrame;
 };
-
-// What is said of an entry's tag that was not saved: "not tagged: OLD -> NEW was not renamed",
-// "NEW: " and the reason of a skipped tag, or "Can not save tag to the file: NEW"; empty for a
-// tag saved or not asked for.
-std::string TagMessage(const EntryOutcome& outcome);
 
 struct RenameSummary {
   std::int32_t Processed = 0;
   std::int32_t Renamed = 0;
   std::vector<EntryOutcome> Outcomes;  // one per entry, in plan order
 };
-
-// "Files processed: N\r\nFiles renamed: M".
-std::string SummaryText(const RenameSummary& summary);
 
 // "0%" .. "100%": position * 100 / total, rounded half to even.
 std::string PercentText(std::int32_t position, std::int32_t total);
@@ -135,8 +130,9 @@ struct RunOptions {
 // What a tag fill did to a file.
 struct TagFill {
   bool Saved = false;
-  TagSkip Skipped = TagSkip::None;  // NotMPEGAudio or ID3v2Kept: the file was left as it was
-  std::string Reason;               // with Skipped: why
+  TagSkip Skipped = TagSkip::None;   // NotMPEGAudio or ID3v2Kept: the file was left as it was
+  ID3v2Kept Kept = ID3v2Kept::None;  // with Skipped ID3v2Kept: why
+  std::string KeptFrame;
 };
 
 // Writes the tags for one entry into its file, opened before the rename (only called for entries

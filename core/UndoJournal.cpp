@@ -28,6 +28,13 @@
 
 namespace tlm {
 
+// The faces word the error; what() names only its subject, for a log.
+UndoError::UndoError(UndoProblem problem, std::string subject, std::vector<std::string> dropped)
+    : std::runtime_error("undo record: " + subject),
+      Problem(problem),
+      Subject(std::move(subject)),
+      Dropped(std::move(dropped)) {}
+
 namespace {
 
 constexpr const char* kHeader = "tallowmere undo journal 2";
@@ -188,13 +195,18 @@ std::vector<std::pair<std::uint64_t, std::string>> FolderJournals(const std::str
   return found;
 }
 
+UndoError CannotWrite(const std::string& path, int err) {
+  UndoError error(UndoProblem::CannotWrite, path);
+  error.Errno = err;
+  return error;
+}
+
 // Holds the folder's lock: one run or undo of a folder at a time.
 File LockFolder(const std::string& journalFolder, const std::string& absolute) {
   const std::string path = JoinPath(journalFolder, FolderStem(absolute) + "lock");
   auto lock = File::Create(path, File::Creation::Keep, 0600);
-  if (!lock)
-    throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(errno));
-  if (!lock->TryLock()) throw UndoError("another rename or undo of " + absolute + " is running");
+  if (!lock) throw CannotWrite(path, errno);
+  if (!lock->TryLock()) throw UndoError(UndoProblem::Busy, absolute);
   return std::move(*lock);
 }
 
@@ -947,20 +959,22 @@ class IntentRecords {
 UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::string& directory,
                                const RenamePlan& plan, bool tags, bool id3v2) {
   const std::string absolute = AbsoluteDirectory(directory);
-  if (absolute.empty()) throw UndoError("the folder " + directory + " does not exist");
-  if (!MakeFolders(journalFolder)) throw UndoError("cannot create " + journalFolder);
+  if (absolute.empty()) throw UndoError(UndoProblem::FolderMissing, directory);
+  if (!MakeFolders(journalFolder)) throw UndoError(UndoProblem::CannotCreate, journalFolder);
   File lock = LockFolder(journalFolder, absolute);
 
   std::string text = std::string(kHeader) + "\ndirectory " + Escape(absolute) + "\ntime " +
                      std::to_string(static_cast<std::int64_t>(std::time(nullptr))) + "\n";
   const std::optional<Folder> folder = Folder::Open(absolute);
-  if (!folder) throw UndoError("the folder " + directory + " cannot be read");
+  if (!folder) throw UndoError(UndoProblem::FolderUnreadable, directory);
   IntentRecords records(plan, *folder, tags, id3v2, HeldFileBudget());
   records.Gather();
   const std::string end = std::string(kIntentEnd) + "\n";
-  if (text.size() + records.TextSize() + end.size() > kMaxJournalBytes / 2)
-    throw UndoError("the undo record of this run would exceed " +
-                    std::to_string(kMaxJournalBytes / 2 >> 20) + " MiB");
+  if (text.size() + records.TextSize() + end.size() > kMaxJournalBytes / 2) {
+    UndoError error(UndoProblem::TooLarge, directory);
+    error.Limit = static_cast<std::int64_t>(kMaxJournalBytes / 2 >> 20);
+    throw error;
+  }
 
   // The newest runs stay; a new sequence number above every kept one.
   auto journals = FolderJournals(journalFolder, absolute);
@@ -976,8 +990,7 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
     std::snprintf(name, sizeof name, "%06llu.journal", static_cast<unsigned long long>(sequence));
     path = JoinPath(journalFolder, FolderStem(absolute) + name);
     file = File::Create(path, File::Creation::Exclusive, 0600);
-    if (!file && (errno != EEXIST || attempt > 100))
-      throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(errno));
+    if (!file && (errno != EEXIST || attempt > 100)) throw CannotWrite(path, errno);
   }
   int err = file->WriteAll(text);
   if (err == 0) err = records.WriteTo(*file);
@@ -986,7 +999,7 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
     const int why = err != 0 ? err : errno;
     file->Close();
     ::unlink(path.c_str());
-    throw UndoError("cannot write " + path + ": " + FileSystemError::MessageForErrno(why));
+    throw CannotWrite(path, why);
   }
   return UndoJournal(std::move(*file), std::move(lock), path, absolute, id3v2,
                      records.TakeRecorded(), records.TakeHeldFiles());
@@ -1297,16 +1310,11 @@ void RenewAfterRun(const std::string& path, const std::string& absolute, const F
 
 }  // namespace
 
-std::string NotRestoredText(std::int32_t files, const std::string& when) {
-  return (files == 1 ? std::string("1 file") : std::to_string(files) + " files") +
-         " of the run of " + when + " not restored";
-}
-
 UndoResult UndoLastRun(const std::string& journalFolder, const std::string& directory,
                        const std::function<void()>& atMoveStep) {
   const std::string absolute = AbsoluteDirectory(directory);
   if (absolute.empty() || !DirectoryExists(journalFolder))
-    throw UndoError("There is no rename to undo in " + directory);
+    throw UndoError(UndoProblem::NothingToUndo, directory);
   const File lock = LockFolder(journalFolder, absolute);
 
   // The newest record with a whole intent; those cut before it belong to runs that renamed
@@ -1319,19 +1327,19 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
     path = journals.back().second;
     journals.pop_back();
     auto text = ReadJournalText(path);
-    if (!text) throw UndoError("Can not read the undo journal " + path, dropped);
+    if (!text) throw UndoError(UndoProblem::JournalUnreadable, path, dropped);
     journal = ParseJournal(std::move(*text));
     if (!journal || (journal->IntentComplete && journal->Directory != absolute))
-      throw UndoError("The undo journal " + path + " is damaged; nothing was undone", dropped);
+      throw UndoError(UndoProblem::JournalDamaged, path, dropped);
     if (!journal->IntentComplete) {
       ::unlink(path.c_str());
       dropped.push_back(path);
       journal.reset();
     }
   }
-  if (!journal) throw UndoError("There is no rename to undo in " + directory, dropped);
+  if (!journal) throw UndoError(UndoProblem::NothingToUndo, directory, dropped);
   const std::optional<Folder> folder = Folder::Open(absolute);
-  if (!folder) throw UndoError("the folder " + directory + " cannot be read", dropped);
+  if (!folder) throw UndoError(UndoProblem::FolderUnreadable, directory, dropped);
 
   // Where each entry's file is now, found by its recorded identity, never by name alone.
   const auto identityAt = [&](const std::string& name) -> std::optional<Identity> {
@@ -1400,8 +1408,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   // one. After an undo that left some and finds none of them, they are reported and the record
   // goes, so that the runs before it can be undone.
   if (!anyPresent && anyLeft && !anyTaken && !journal->UndoIncomplete)
-    throw UndoError("The undo journal belongs to files that no longer exist; nothing was undone",
-                    dropped);
+    throw UndoError(UndoProblem::FilesGone, {}, dropped);
 
   // What undo records goes after the last whole line: a torn one is cut first, lest it join
   // the next. The files found as the run left them are marked before any is touched, since
@@ -1410,7 +1417,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
   auto journalFile = File::Open(path, File::Mode::ReadWrite);
   if (!journalFile || (journalFile->Size() != whole && !journalFile->Truncate(whole)) ||
       ::lseek(journalFile->Descriptor(), 0, SEEK_END) < 0)
-    throw UndoError("Can not write the undo journal " + path, dropped);
+    throw UndoError(UndoProblem::JournalUnwritable, path, dropped);
   std::string verified;
   for (const Step& step : steps) {
     if (step.Work == kNotFound || step.LeftAsIs) continue;
@@ -1419,7 +1426,7 @@ UndoResult UndoLastRun(const std::string& journalFolder, const std::string& dire
       AppendMark(verified, 'V', entry.Index, {});
   }
   if (!Record(*journalFile, verified))
-    throw UndoError("Can not write the undo journal " + path, dropped);
+    throw UndoError(UndoProblem::JournalUnwritable, path, dropped);
 
   UndoResult result;
   result.Dropped = std::move(dropped);

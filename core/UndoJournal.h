@@ -16,11 +16,31 @@
 
 namespace tlm {
 
-// A journal that cannot be written, or a run that cannot be undone; nothing was applied.
+// Why a journal cannot be written, or a run cannot be undone. Each names a Subject: a folder
+// (the directory as given, or the journal folder) or a journal's path.
+enum class UndoProblem : std::uint8_t {
+  FolderMissing,     // the directory does not exist
+  FolderUnreadable,  // the directory cannot be read
+  CannotCreate,      // the journal folder cannot be made
+  CannotWrite,       // a journal or lock file cannot be written; Errno tells why
+  Busy,              // another rename or undo of the directory (absolute) is running
+  TooLarge,          // the record would exceed Limit MiB
+  NothingToUndo,     // no run of the directory is recorded
+  JournalUnreadable,
+  JournalDamaged,
+  FilesGone,          // the run's files are all gone; no subject
+  JournalUnwritable,  // undo cannot mark its progress in the journal
+};
+
+// A journal that cannot be written, or a run that cannot be undone; nothing was applied. The
+// faces word it from Problem and its arguments.
 class UndoError : public std::runtime_error {
  public:
-  explicit UndoError(const std::string& what, std::vector<std::string> dropped = {})
-      : std::runtime_error(what), Dropped(std::move(dropped)) {}
+  UndoError(UndoProblem problem, std::string subject, std::vector<std::string> dropped = {});
+  UndoProblem Problem;
+  std::string Subject;
+  int Errno = 0;           // with CannotWrite: the system's reason, 0 when none
+  std::int64_t Limit = 0;  // with TooLarge: in MiB
   // Records of runs that renamed nothing, dropped on the way (see UndoResult).
   std::vector<std::string> Dropped;
 };
@@ -118,9 +138,6 @@ struct RunRecord {
   // same); 0 for a run not yet undone.
   std::int32_t NotRestored = 0;
 };
-
-// "2 files of the run of DATE TIME not restored" ("1 file ..."), `when` being the run's time.
-std::string NotRestoredText(std::int32_t files, const std::string& when);
 
 // The runs of a directory that can still be undone, newest first. Damaged journals are left out.
 std::vector<RunRecord> UndoHistory(const std::string& journalFolder, const std::string& directory);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   if (audio.EncoderCode() > 7) std::abort();
   const tlm::InfoFields fields = tlm::DescribeAudio(audio);
-  if (fields.ValidMPEG != (audio.IsValid() ? "Yes" : "No")) std::abort();
+  if (fields.ValidMPEG != audio.IsValid()) std::abort();
   (void)audio.Duration();
   return 0;
 }

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The warning for this duration against a file length taken from the input.
     const double fileSeconds = static_cast<double>(size) * 7.5 - 100.0;
     const auto warning = tlm::DurationWarning(seconds, fileSeconds);
-    if (warning && !warning->starts_with("duration differs: " + tlm::DurationText(seconds)))
+    if (warning && (warning->Listed != seconds ||
+                    std::llabs(warning->File - seconds) <= tlm::kDurationTolerance))
       std::abort();
   }
   return 0;

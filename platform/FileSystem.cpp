@@ -28,6 +28,36 @@ FileSystemError::FileSystemError(int code) : FileSystemError(code, MessageForCod
 FileSystemError::FileSystemError(int code, const std::string& message)
     : std::runtime_error(message), code_(code) {}
 
+FileSystemError FileSystemError::InvalidFileName(const std::string& name) {
+  FileSystemError error(kFileNotFound, "Invalid file name - " + name);
+  error.fileName_ = name;
+  return error;
+}
+
+FileProblem FileSystemError::Problem() const {
+  if (!fileName_.empty()) return FileProblem::InvalidFileNameOf;
+  // An errno outside the table keeps its own number, even where it equals a table code.
+  if (errno_ != 0 && CodeForErrno(errno_) < 0) return FileProblem::OtherError;
+  switch (code_) {
+    case kFileNotFound:
+      return FileProblem::FileNotFound;
+    case kInvalidFilename:
+      return FileProblem::InvalidFilename;
+    case kTooManyOpenFiles:
+      return FileProblem::TooManyOpenFiles;
+    case kAccessDenied:
+      return FileProblem::AccessDenied;
+    case kReadBeyondEnd:
+      return FileProblem::ReadBeyondEnd;
+    case kDiskFull:
+      return FileProblem::DiskFull;
+    case kInvalidNumericInput:
+      return FileProblem::InvalidNumericInput;
+    default:
+      return FileProblem::OtherError;
+  }
+}
+
 std::string FileSystemError::MessageForCode(int code) {
   switch (code) {
     case kFileNotFound:

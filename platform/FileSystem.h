@@ -13,6 +13,19 @@ namespace tlm {
 
 class Folder;
 
+// What a FileSystemError is, for a face that words it itself.
+enum class FileProblem : std::uint8_t {
+  FileNotFound,
+  InvalidFilename,
+  TooManyOpenFiles,
+  AccessDenied,
+  ReadBeyondEnd,
+  DiskFull,
+  InvalidNumericInput,
+  InvalidFileNameOf,  // a typed name that names no file: FileName()
+  OtherError,         // "I/O error n", n being Code()
+};
+
 // An input/output error with the program's own code and message:
 // 2 "File not found", 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
 // 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", else "I/O error n".
@@ -32,6 +45,12 @@ class FileSystemError : public std::runtime_error {
   int Code() const { return code_; }
   // The errno value the error came from, or 0 when it came from none.
   int SystemError() const { return errno_; }
+  // With InvalidFileNameOf: the name as typed.
+  const std::string& FileName() const { return fileName_; }
+  FileProblem Problem() const;
+
+  // "Invalid file name - NAME", with the code of a file not found.
+  static FileSystemError InvalidFileName(const std::string& name);
 
   static std::string MessageForCode(int code);
   // The code of the message table for a POSIX errno value, or -1 when it has none.
@@ -43,6 +62,7 @@ class FileSystemError : public std::runtime_error {
  private:
   int code_;
   int errno_ = 0;
+  std::string fileName_;
 };
 
 // The process's current directory, absolute; empty when it cannot be read.

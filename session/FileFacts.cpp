@@ -23,7 +23,8 @@ void ReadID3v2Decision(const File& file, FileFacts& facts) {
       if (!head->empty()) facts.ID3v2Version = (*head)[3];
       rewrite = RewriteID3v2Tag(*head, {"Title", {}, {}, {}, {}, {}});
     }
-    facts.ID3v2Kept = ID3v2KeptText(rewrite);
+    facts.KeptID3v2 = rewrite.Kept;
+    facts.KeptFrame = rewrite.Frame;
   } catch (const std::exception&) {
     // No memory for a huge tag: nothing is known of it.
   }

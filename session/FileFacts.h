@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/id3v2/ID3v2Write.h"
 #include "formats/mpeg/MPEGaudio.h"
 
 namespace tlm {
@@ -15,10 +16,11 @@ struct FileFacts {
   // Whether the file takes ID3 tags (HoldsMPEGAudio); unknown when it cannot be read.
   std::optional<bool> MPEGAudio;
   // What an ID3v2 write of a title does to the file's tag: the tag's version (0 without one: the
-  // write adds a version 2.3 tag), and why the write would keep the tag untouched, in the
-  // writer's words ("ID3v2 tag kept: ..."), empty when it would be written.
+  // write adds a version 2.3 tag), and why the write would keep the tag untouched (None when it
+  // would be written), with the frame that could not be kept.
   std::uint8_t ID3v2Version = 0;
-  std::string ID3v2Kept;
+  ID3v2Kept KeptID3v2 = ID3v2Kept::None;
+  std::string KeptFrame;
 };
 
 // Reads a file's facts with the analyser; what cannot be read stays unknown.

@@ -1,40 +1,37 @@
-// The six texts of the MPEG information panel, shared by the window and `tlm info`.
+// The six fields of the MPEG information panel, shared by the window and `tlm info`.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "formats/mpeg/MPEGaudio.h"
 
 namespace tlm {
 
-inline constexpr std::string_view kFileMissingMessage = "The file does not exist: ";
-inline constexpr std::string_view kUnreadableMessage = "Can not read data from the file: ";
-
-// Field texts as the panel shows them; all empty but ValidMPEG ("No") for invalid audio.
+// The panel's fields as values; the faces word them. All empty but ValidMPEG (false) for
+// invalid audio.
 struct InfoFields {
-  std::string ValidMPEG;
-  std::string FileSize;
-  std::string MPEGType;
-  std::string BitRate;
-  std::string SampleRate;
+  bool ValidMPEG = false;
+  std::int64_t FileSize = 0;  // bytes
+  std::string MPEGType;       // "MPEG 1 Layer III"
+  bool VBR = false;
+  std::int32_t BitRate = 0;     // kbit/s
+  std::int32_t SampleRate = 0;  // Hz
   std::string Encoder;
 };
 
-// The panel's texts for an analyser after a successful LoadFile.
+// The panel's fields for an analyser after a successful LoadFile.
 InfoFields DescribeAudio(const TMPEGaudio& audio);
 
-// What selecting a file shows: the fields, or a message for a missing or unreadable file.
+// What selecting a file shows: the fields, or why there are none.
 struct InfoReport {
   enum class Status { NoFile, Missing, Unreadable, Analysed };
   Status Outcome = Status::NoFile;
-  // The message with the path; empty unless Missing or Unreadable.
-  std::string Message;
   InfoFields Fields;
 };
 
 // Runs the panel's steps for a path: an empty path shows nothing, a missing file and a failed
-// analysis give their messages, else the analysed fields. The analyser keeps what it found.
+// analysis say so, else the analysed fields. The analyser keeps what it found.
 InfoReport InspectFile(TMPEGaudio& audio, const std::string& path);
 
 }  // namespace tlm

@@ -129,7 +129,7 @@ bool PreviewSession::WantsFacts() const {
 
 bool PreviewSession::CheckDurations() {
   // Nothing to compare (a list without durations): no per-entry work.
-  std::vector<std::optional<std::string>> warnings;
+  std::vector<std::optional<DurationMismatch>> warnings;
   if (!listedDurations_.empty())
     warnings =
         ::tlm::DurationWarnings(checkedPlan_, listedDurations_, [this](const PlannedRename& entry) {
@@ -170,30 +170,30 @@ std::optional<PreviewNote> PreviewSession::Note(std::size_t row) const {
   const std::string oldName(engine_.OldName(row));
   const std::optional<FileFacts> facts =
       tags_.On && FactsOf ? FactsOf(JoinPath(folder_.Path, oldName)) : std::nullopt;
-  std::vector<std::string>& warnings = note.Warnings;
+  std::vector<RenameWarning>& warnings = note.Warnings;
   // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
   // alone, as in the dry run.
   if (facts && facts->MPEGAudio == std::optional(false)) {
-    warnings.emplace_back(kNotMPEGWarning);
-  } else if (facts && tags_.ID3v2 && !facts->ID3v2Kept.empty()) {
-    warnings.push_back(facts->ID3v2Kept);
+    warnings.push_back(RenameWarning::NotMPEGAudio);
+  } else if (facts && tags_.ID3v2 && facts->KeptID3v2 != ID3v2Kept::None) {
+    note.KeptID3v2 = facts->KeptID3v2;
+    note.KeptFrame = facts->KeptFrame;
   } else {
     if (tags_.On && !(tags_.FieldsFitLatin1 &&
                       TagKeepsEveryCharacter(engine_.NewBase(row), TID3v1::kTextCapacity)))
-      warnings.emplace_back(kLatin1Warning);
+      warnings.push_back(RenameWarning::Latin1);
     // Without the ID3v2 write, players show a file's ID3v2 title instead of the new ID3v1 one.
     if (facts && tags_.On && !tags_.ID3v2 && !facts->ID3v2Title.empty() &&
         ID3v2TitleDiffers({static_cast<std::int32_t>(row), oldName,
                            std::string(engine_.NewBase(row)), std::string(engine_.NewName(row))},
                           facts->ID3v2Title))
-      warnings.emplace_back(kID3v2TitleWarning);
+      warnings.push_back(RenameWarning::ID3v2Title);
     if (facts && tags_.ID3v2 && facts->ID3v2Version < yearKept_.size() &&
         yearKept_[facts->ID3v2Version])
-      warnings.emplace_back(kID3v2YearKeptWarning);
+      warnings.push_back(RenameWarning::ID3v2YearKept);
   }
-  if (row < durationWarnings_.size() && durationWarnings_[row])
-    warnings.push_back(*durationWarnings_[row]);
-  if (warnings.empty()) return std::nullopt;
+  if (row < durationWarnings_.size()) note.Duration = durationWarnings_[row];
+  if (warnings.empty() && note.KeptID3v2 == ID3v2Kept::None && !note.Duration) return std::nullopt;
   return note;
 }
 

@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DurationCheck.h"
 #include "core/LivePreview.h"
 #include "core/Outcome.h"
 #include "core/RenameCheck.h"
 #include "core/RenamePlan.h"
+#include "formats/id3v2/ID3v2Write.h"
 #include "session/FileFacts.h"
 
 namespace tlm {
@@ -90,8 +92,11 @@ struct PreviewNote {
   enum class Illegal { None, Slash, TooLong };
   // For a line that will fail as an illegal name: which rule it breaks.
   Illegal Reason = Illegal::None;
-  // For a line that will not fail: the warnings, in the library's words.
-  std::vector<std::string> Warnings;
+  // For a line that will not fail: the warnings, in the order they are told.
+  std::vector<RenameWarning> Warnings;
+  ID3v2Kept KeptID3v2 = ID3v2Kept::None;  // the file's ID3v2 tag stays as it is, and why
+  std::string KeptFrame;
+  std::optional<DurationMismatch> Duration;  // the listed duration and the file's differ
   bool operator==(const PreviewNote&) const = default;
 };
 
@@ -117,7 +122,7 @@ class PreviewSession {
   const PreviewTags& Tags() const { return tags_; }
   const PreviewFolder& Folder() const { return folder_; }
   // The duration warning of each plan entry (with clean titles, as far as durations are known).
-  const std::vector<std::optional<std::string>>& DurationWarnings() const {
+  const std::vector<std::optional<DurationMismatch>>& DurationWarnings() const {
     return durationWarnings_;
   }
   // The notes or the duration check want facts of the listed files.
@@ -140,7 +145,7 @@ class PreviewSession {
   // With clean titles: the lines as typed (the engine holds them cleaned) and their durations.
   std::vector<std::string> typedTitles_;
   std::vector<std::optional<std::int32_t>> listedDurations_;
-  std::vector<std::optional<std::string>> durationWarnings_;
+  std::vector<std::optional<DurationMismatch>> durationWarnings_;
   std::int32_t durationsDiffer_ = 0;
   RenamePlan checkedPlan_;  // the plan the durations were compared on
   // By ID3v2 version (0: no tag).

@@ -46,7 +46,7 @@ void ApplyPath(DirectoryListing& listing, const std::string& text) {
   } else if (!split.FilePart.empty()) {
     listing.SelectName(split.FilePart);
     if (!FileExists(JoinPath(listing.Directory(), split.FilePart)))
-      throw FileSystemError(FileSystemError::kFileNotFound, "Invalid file name - " + text);
+      throw FileSystemError::InvalidFileName(text);
     if (!listing.Selected()) {
       listing.SetMask(split.FilePart);
       listing.SelectName(split.FilePart);

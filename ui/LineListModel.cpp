@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "ui/Messages.h"
-#include "ui/Translation.h"
+#include "ui/MessagesTr.h"
 
 namespace tlm {
 
@@ -219,7 +219,7 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
       if (IsFailure(status)) return MarkColor(Mark::Failure);
       return {};
     default: {  // the tooltip, which screen readers read as the line's description
-      const QString text = TranslatedLibraryText(OutcomeHint(status));
+      const QString text = OutcomeHintTr(status);
       if (!note) return text;
       // A warning comes on top of what the status says; a failure's reason replaces it.
       if (note->Warning)

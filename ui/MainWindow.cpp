@@ -48,6 +48,7 @@
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
+#include "session/MessagesEnglish.h"
 #include "ui/AboutBox.h"
 #include "ui/DirectoryText.h"
 #include "ui/Docs.h"
@@ -274,7 +275,7 @@ TagFields MainWindow::Tags() const {
 }
 
 void MainWindow::SetStatusText(const std::string& text) {
-  statusLabel_->setText(TranslatedLibraryText(text));
+  statusLabel_->setText(QString::fromStdString(text));
 }
 
 void MainWindow::UpdateUndoAction() { run_->UpdateUndoAction(); }
@@ -290,7 +291,7 @@ std::unique_ptr<MainWindow> CreateMainWindow() {
   try {
     return std::make_unique<MainWindow>();
   } catch (const std::exception& e) {
-    ShowErrorBox(nullptr, e.what());
+    ShowErrorBox(nullptr, e);
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 // The main window's folder pane: the directory box, the mask, the file list and the MPEG
 // information panel.
 #include "ui/MainWindow.h"
+#include "ui/MessagesTr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +94,7 @@ void MainWindow::ApplyDirectoryText(bool explicitAction) {
     ListingUpdate update(*this);
     ApplyPath(listing_, LongNameForm(DirectoryText(), listing_.Directory()));
   } catch (const std::exception& e) {
-    directoryError_ = ErrorBoxText(e.what());
+    directoryError_ = ToUtf8(ErrorBoxText(ErrorTr(e)));
     MarkDirectoryBox(false);
     if (explicitAction) throw;
     return;
@@ -187,17 +188,17 @@ void MainWindow::onFileClicked() {
       return;
     case InfoReport::Status::Missing:
     case InfoReport::Status::Unreadable:
-      ShowMessage(this, report.Message);
+      ShowMessage(this, InfoMessageTr(report.Outcome, listing_.SelectedPath()));
       return;
     case InfoReport::Status::Analysed:
       break;
   }
   const InfoFields& f = report.Fields;
-  validMpegField_->setText(TranslatedLibraryText(f.ValidMPEG));
-  fileSizeField_->setText(TranslatedLibraryText(f.FileSize));
+  validMpegField_->setText(ValidMPEGTr(f.ValidMPEG));
+  fileSizeField_->setText(f.ValidMPEG ? FileSizeTr(f.FileSize) : QString());
   mpegTypeField_->setText(QString::fromStdString(f.MPEGType));
-  bitRateField_->setText(TranslatedLibraryText(f.BitRate));
-  sampleRateField_->setText(TranslatedLibraryText(f.SampleRate));
+  bitRateField_->setText(f.ValidMPEG ? BitRateTr(f.VBR, f.BitRate) : QString());
+  sampleRateField_->setText(f.ValidMPEG ? SampleRateTr(f.SampleRate) : QString());
   encoderField_->setText(QString::fromStdString(f.Encoder));
 }
 

@@ -88,14 +88,15 @@ void MainWindow::onLoadTitles() {
 void MainWindow::LoadTitlesFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: %2")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString())));
+    ShowErrorBox(
+        this,
+        tr("Can not read the file %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
   if (file.size() > static_cast<qint64>(kMaxTitlesBytes)) {
-    ShowErrorBox(this, ToUtf8(tr("Can not read the file %1: larger than %2 MiB")
-                                  .arg(QDir::toNativeSeparators(path))
-                                  .arg(kMaxTitlesBytes >> 20)));
+    ShowErrorBox(this, tr("Can not read the file %1: larger than %2 MiB")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(kMaxTitlesBytes >> 20));
     return;
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));

@@ -1,4 +1,5 @@
 // The main window's place on the screen and the settings it stores and restores.
+#include "session/MessagesEnglish.h"
 #include "ui/MainWindow.h"
 
 #include <QAction>
@@ -221,7 +222,7 @@ void MainWindow::FlushSettings() noexcept {
   try {
     settings_->Flush();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(e.what()).c_str());
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(ErrorText(e)).c_str());
   } catch (...) {
     std::fprintf(stderr, "%s: the settings were not written\n", kApplicationTitle);
   }
@@ -232,7 +233,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     try {
       StoreSettings();
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(e.what()).c_str());
+      std::fprintf(stderr, "%s: %s\n", kApplicationTitle, ErrorBoxText(ErrorText(e)).c_str());
     }
   } else {
     Guarded(this, [this] { StoreSettings(); });

@@ -1,5 +1,6 @@
 // The main window's preview: the changes it hands to the preview session and what it shows of it.
 #include "ui/MainWindow.h"
+#include "ui/MessagesTr.h"
 
 #include <QAction>
 #include <QApplication>
@@ -189,7 +190,9 @@ std::optional<LineListModel::Note> MainWindow::PreviewNoteText(std::size_t row) 
       break;
   }
   QStringList warnings;
-  for (const std::string& warning : note->Warnings) warnings << TranslatedLibraryText(warning);
+  if (note->KeptID3v2 != ID3v2Kept::None) warnings << ID3v2KeptTr(note->KeptID3v2, note->KeptFrame);
+  for (const RenameWarning warning : note->Warnings) warnings << WarningTr(warning);
+  if (note->Duration) warnings << DurationWarningTr(*note->Duration);
   return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
 }
 

@@ -12,7 +12,7 @@
 #include <exception>
 #include <string>
 
-#include "ui/Translation.h"
+#include "ui/MessagesTr.h"
 
 namespace tlm {
 
@@ -20,6 +20,11 @@ std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
   if (text.empty() || static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
+}
+
+QString ErrorBoxText(QString message) {
+  if (message.isEmpty() || message.back() > QLatin1Char('.')) message += QLatin1Char('.');
+  return message;
 }
 
 QString ToDisplay(std::string_view text) {
@@ -50,17 +55,21 @@ void FitBox(QMessageBox& box) {
   }
 }
 
-void ShowErrorBox(QWidget* parent, std::string_view message) {
+void ShowErrorBox(QWidget* parent, const QString& message) {
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                  TranslatedLibraryText(ErrorBoxText(message)), QMessageBox::Ok, parent);
+                  ErrorBoxText(message), QMessageBox::Ok, parent);
   FitBox(box);
   box.exec();
 }
 
-void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept {
-  const auto unshown = [message](const char* why) {
-    std::fprintf(stderr, "%s: %.*s (no error box: %s)\n", kApplicationTitle,
-                 static_cast<int>(message.size()), message.data(), why);
+void ShowErrorBox(QWidget* parent, const std::exception& error) {
+  ShowErrorBox(parent, ErrorTr(error));
+}
+
+void ShowErrorBoxNoThrow(QWidget* parent, const QString& message) noexcept {
+  const auto unshown = [&message](const char* why) {
+    std::fprintf(stderr, "%s: %s (no error box: %s)\n", kApplicationTitle,
+                 message.toLocal8Bit().constData(), why);
   };
   try {
     ShowErrorBox(parent, message);
@@ -71,18 +80,25 @@ void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept {
   }
 }
 
-void ShowResultBox(QWidget* parent, const QString& caption, std::string_view counts,
+void ShowErrorBoxNoThrow(QWidget* parent, const std::exception& error) noexcept {
+  try {
+    ShowErrorBoxNoThrow(parent, ErrorTr(error));
+  } catch (...) {
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, error.what());
+  }
+}
+
+void ShowResultBox(QWidget* parent, const QString& caption, const QString& counts,
                    const QString& details) {
-  QMessageBox box(QMessageBox::Information, caption, TranslatedLibraryText(counts), QMessageBox::Ok,
-                  parent);
+  QMessageBox box(QMessageBox::Information, caption, counts, QMessageBox::Ok, parent);
   if (!details.isEmpty()) box.setDetailedText(details);
   FitBox(box);
   box.exec();
 }
 
-void ShowMessage(QWidget* parent, std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
-                  TranslatedLibraryText(text), QMessageBox::Ok, parent);
+void ShowMessage(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok,
+                  parent);
   FitBox(box);
   box.exec();
 }

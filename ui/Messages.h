@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/Version.h"
+#include "ui/MessagesTr.h"
 
 class QMessageBox;
 class QWidget;
@@ -17,6 +18,10 @@ namespace tlm {
 // Text of the standard error box: "." appended unless the text ends in a character that sorts
 // at or before ".".
 std::string ErrorBoxText(std::string_view message);
+inline std::string ErrorBoxText(const char* message) {
+  return ErrorBoxText(std::string_view(message));
+}
+QString ErrorBoxText(QString message);
 
 // UTF-8 (or raw file-name bytes) to display text; "\r\n" line breaks become "\n".
 QString ToDisplay(std::string_view text);
@@ -26,20 +31,22 @@ QString ToDisplay(std::string_view text);
 // box has its texts.
 void FitBox(QMessageBox& box);
 
-// The library's texts below are shown in the window's language.
-
-// The standard error box: the error's text, application title, critical icon, OK.
-void ShowErrorBox(QWidget* parent, std::string_view message);
+// The standard error box: the text (in the window's language), application title, critical
+// icon, OK.
+void ShowErrorBox(QWidget* parent, const QString& message);
+// The same for an error, worded by the window's catalog.
+void ShowErrorBox(QWidget* parent, const std::exception& error);
 
 // The simple message box: application title, the text, OK, no icon.
-void ShowMessage(QWidget* parent, std::string_view text);
+void ShowMessage(QWidget* parent, const QString& text);
 
 // Shows the standard error box; when even that fails, writes both errors to standard error.
-void ShowErrorBoxNoThrow(QWidget* parent, std::string_view message) noexcept;
+void ShowErrorBoxNoThrow(QWidget* parent, const QString& message) noexcept;
+void ShowErrorBoxNoThrow(QWidget* parent, const std::exception& error) noexcept;
 
 // The result box of a run ("Done!") or an undo ("Undone"): its counts, and the lines that went
 // wrong as details.
-void ShowResultBox(QWidget* parent, const QString& caption, std::string_view counts,
+void ShowResultBox(QWidget* parent, const QString& caption, const QString& counts,
                    const QString& details);
 
 // Runs a handler and shows any error it raises in the standard error box, so that no
@@ -50,9 +57,9 @@ bool Guarded(QWidget* parent, Handler&& handler) noexcept {
     std::forward<Handler>(handler)();
     return true;
   } catch (const std::exception& e) {
-    ShowErrorBoxNoThrow(parent, e.what());
+    ShowErrorBoxNoThrow(parent, e);
   } catch (...) {
-    ShowErrorBoxNoThrow(parent, "Unknown error");
+    ShowErrorBoxNoThrow(parent, UnknownErrorText());
   }
   return false;
 }

@@ -15,6 +15,7 @@
 
 #include "session/RunSession.h"
 #include "ui/Messages.h"
+#include "ui/MessagesTr.h"
 
 namespace tlm {
 
@@ -153,9 +154,9 @@ void ProgressDialog::Start() {
     try {
       report_.Summary = session_->Execute(*events_, &stop_);
     } catch (const std::exception& e) {
-      workerError_ = e.what();
+      workerError_ = ErrorTr(e).toStdString();
     } catch (...) {
-      workerError_ = "Unknown error";
+      workerError_ = UnknownErrorText().toStdString();
     }
     QMetaObject::invokeMethod(
         this, [this] { RunEnded(); }, Qt::QueuedConnection);
@@ -185,13 +186,13 @@ void ProgressDialog::RunEnded() {
     try {
       atEnd_(report_);
     } catch (const std::exception& e) {
-      error = e.what();
+      error = ErrorTr(e).toStdString();
     } catch (...) {
-      error = "Unknown error";
+      error = UnknownErrorText().toStdString();
     }
   }
   running_ = false;
-  if (error) ShowErrorBoxNoThrow(this, *error);
+  if (error) ShowErrorBoxNoThrow(this, QString::fromStdString(*error));
   accept();
 }
 

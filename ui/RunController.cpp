@@ -22,8 +22,8 @@
 #include "ui/FileListModel.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
+#include "ui/MessagesTr.h"
 #include "ui/ProgressDialog.h"
-#include "ui/Translation.h"
 
 namespace tlm {
 
@@ -36,26 +36,22 @@ std::string ToUtf8(const QString& text) {
 
 // A details line "old -> new: reason", its reason in the window's language.
 QString DetailsLine(const std::string& from, const std::string& to, Outcome outcome) {
-  QString line = ToDisplay(ReportLine(from, to, outcome));
-  const std::string_view reason = OutcomeText(outcome);
-  line.chop(ToDisplay(reason).size());
-  return line + TranslatedLibraryText(reason);
+  return ReportLineTr(from, to, outcome);
 }
 
 // The run's summary details: each entry that failed, with the reason, and each tag that was
 // not written, with why.
-QString RunDetails(const RenameSummary& summary, const std::string& journalError) {
+QString RunDetails(const RenameSummary& summary, const QString& recordError) {
   QStringList lines;
   for (const EntryOutcome& outcome : summary.Outcomes) {
     if (!outcome.Renamed) lines << DetailsLine(outcome.OldName, outcome.NewName, outcome.Result);
     if (outcome.TagSkipped != TagSkip::None)
-      lines << TranslatedLibraryText(TagMessage(outcome));
+      lines << TagMessageTr(outcome);
     else if (outcome.TagSaveFailed)
       lines << MainWindow::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
   }
-  if (!journalError.empty())
-    lines
-        << MainWindow::tr("This run cannot be undone: %1").arg(TranslatedLibraryText(journalError));
+  if (!recordError.isEmpty())
+    lines << MainWindow::tr("This run cannot be undone: %1").arg(recordError);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -103,12 +99,11 @@ QString UndoDetails(const UndoResult& result) {
 
 // Without its undo record the user decides whether to rename anyway; No, the answer that
 // changes nothing, is the default.
-bool RenameWithoutRecord(QWidget* parent, const std::string& why) {
-  const auto answer =
-      QMessageBox::question(parent, QString::fromUtf8(kApplicationTitle),
-                            ProgressDialog::tr("This run cannot be undone: %1. Rename anyway?")
-                                .arg(TranslatedLibraryText(why)),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+bool RenameWithoutRecord(QWidget* parent, const QString& why) {
+  const auto answer = QMessageBox::question(
+      parent, QString::fromUtf8(kApplicationTitle),
+      ProgressDialog::tr("This run cannot be undone: %1. Rename anyway?").arg(why),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   return answer == QMessageBox::Yes;
 }
 
@@ -127,9 +122,8 @@ void RunController::Rename() {
   const std::string folder = w.RunDirectory();
   if (!QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir()) {
     w.statusLabel_->setText(MainWindow::tr("Nothing was renamed"));
-    ShowErrorBox(&w, ToUtf8(MainWindow::tr("The folder %1 does not exist any more; nothing was "
-                                           "renamed")
-                                .arg(ToDisplay(folder))));
+    ShowErrorBox(&w, MainWindow::tr("The folder %1 does not exist any more; nothing was renamed")
+                         .arg(ToDisplay(folder)));
     w.ApplyDirectoryText(false);
     return;
   }
@@ -138,15 +132,15 @@ void RunController::Rename() {
                      w.TagRequested() ? std::optional<TagFields>(w.Tags()) : std::nullopt,
                      recordFolder_};
   // Every run is recorded for undo before its first rename.
-  std::string recordError;
+  QString recordError;
   std::optional<RunSession> session;
   auto prepared = RunSession::Prepare(request);
   if (auto* ready = std::get_if<RunSession>(&prepared)) {
     session.emplace(std::move(*ready));
   } else {
-    recordError = std::get<RunProblem>(prepared).Cause.what();
+    recordError = UndoErrorTr(std::get<RunProblem>(prepared).Cause);
     if (!RenameWithoutRecord(&w, recordError)) {
-      w.SetStatusText(ProgressDialog::tr("Nothing was renamed").toStdString());
+      w.statusLabel_->setText(MainWindow::tr("Nothing was renamed"));
       return;
     }
     session.emplace(RunSession::Unrecorded(std::move(request)));
@@ -163,10 +157,10 @@ void RunController::Rename() {
 }
 
 void RunController::EndOfRun(const RenamePlan& plan, const RunReport& report,
-                             const std::string& recordError) {
+                             const QString& recordError) {
   MainWindow& w = window_;
   for (const EntryOutcome& outcome : report.TagsNotSaved)
-    ShowMessage(progress_, TagMessage(outcome));
+    ShowMessage(progress_, TagMessageTr(outcome));
   // The names of the files as the run paired them, in the order of the titles: the file list
   // shows them in this order after the run, so the preview shows every line unchanged and a
   // second run changes nothing.
@@ -178,9 +172,8 @@ void RunController::EndOfRun(const RenamePlan& plan, const RunReport& report,
   try {
     w.RefreshListing();
   } catch (const std::exception& e) {
-    throw std::runtime_error(
-        ToUtf8(MainWindow::tr("Can not read the folder %1 again: %2")
-                   .arg(ToDisplay(w.listing_.Directory()), TranslatedLibraryText(e.what()))));
+    throw std::runtime_error(ToUtf8(MainWindow::tr("Can not read the folder %1 again: %2")
+                                        .arg(ToDisplay(w.listing_.Directory()), ErrorTr(e))));
   }
   if (!runOrder.empty()) {
     w.fileListModel_->ShowOrderOf(runOrder);
@@ -188,9 +181,10 @@ void RunController::EndOfRun(const RenamePlan& plan, const RunReport& report,
     w.SyncFileListSelection();
   }
   w.RebuildPreview();
-  w.SetStatusText("Done");
+  w.statusLabel_->setText(DoneStatusTr());
   progress_->ShowCurrentFile("");
-  ShowResultBox(progress_, MainWindow::tr("Done!"), SummaryText(report.Summary),
+  ShowResultBox(progress_, MainWindow::tr("Done!"),
+                SummaryTr(report.Summary.Processed, report.Summary.Renamed),
                 RunDetails(report.Summary, recordError));
 }
 
@@ -218,15 +212,14 @@ void RunController::UndoLastRename() {
     result = UndoLastRun(recordFolder_, w.listing_.Directory());
   } catch (const UndoError& e) {
     UpdateUndoAction();
-    ShowErrorBox(&w, e.what());
+    ShowErrorBox(&w, e);
     return;
   }
   w.RefreshListing();
   w.RebuildPreview();
-  ShowResultBox(
-      &w, MainWindow::tr("Undone"),
-      ToUtf8(MainWindow::tr("Files restored: %1 of %2").arg(result.Undone).arg(result.Processed)),
-      UndoDetails(result));
+  ShowResultBox(&w, MainWindow::tr("Undone"),
+                MainWindow::tr("Files restored: %1 of %2").arg(result.Undone).arg(result.Processed),
+                UndoDetails(result));
 }
 
 void RunController::NameUndoAction() {

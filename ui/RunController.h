@@ -33,7 +33,7 @@ class RunController : public QObject {
   // Once the run ended: the tags not saved, the listing read again with the files in the order
   // the run paired them, the preview, the status and the summary. An error of the listing ends
   // it there.
-  void EndOfRun(const RenamePlan& plan, const RunReport& report, const std::string& recordError);
+  void EndOfRun(const RenamePlan& plan, const RunReport& report, const QString& recordError);
 
   MainWindow& window_;
   ProgressDialog* progress_;

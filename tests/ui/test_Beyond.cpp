@@ -32,6 +32,7 @@
 #include "core/UndoJournal.h"
 #include "formats/id3v1/ID3v1.h"
 #include "formats/id3v2/ID3v2.h"
+#include "session/MessagesEnglish.h"
 #include "support/ID3v2Bytes.h"
 #include "support/TempDir.h"
 #include "ui/LineListModel.h"

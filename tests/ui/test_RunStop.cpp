@@ -18,6 +18,7 @@
 
 #include "UiHelpers.h"
 #include "core/Outcome.h"
+#include "session/MessagesEnglish.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"

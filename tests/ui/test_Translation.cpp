@@ -1,5 +1,5 @@
-// The window in German: every text it shows translated, the library's texts too; English stays
-// the default and unchanged.
+// The window in German: every text it shows translated, the library's messages too; English
+// stays the default and unchanged.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -13,20 +13,27 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "UiHelpers.h"
+#include "app/SettingsStore.h"
 #include "core/Outcome.h"
-#include "core/RenameCheck.h"
 #include "core/RenameRun.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
+#include "session/MessagesEnglish.h"
 #include "support/TempDir.h"
 #include "ui/AboutBox.h"
 #include "ui/MainWindow.h"
 #include "ui/Messages.h"
+#include "ui/MessagesTr.h"
 #include "ui/Translation.h"
 
 // Failures show texts, not code units.
@@ -169,96 +176,238 @@ TEST(WindowTranslationDialogs, TheAboutBoxShowsNoUntranslatedText) {
   ExpectTranslated(english, ShownTexts(box));
 }
 
-// What the library says, as its own functions say it, and what the German window shows.
-struct LibraryCase {
+// One message of the library: the words `tlm` prints and the words the window shows, each
+// from its catalog, and the German the window shows.
+struct MessageCase {
+  std::string name;
   std::string english;
+  std::function<QString()> window;
   QString german;
 };
 
-std::vector<LibraryCase> LibraryCases() {
-  RenameSummary summary;
-  summary.Processed = 3;
-  summary.Renamed = 2;
-  const auto skipped = [](TagSkip why, std::string reason) {
-    EntryOutcome outcome;
-    outcome.OldName = "04.mp3";
-    outcome.NewName = "Dup.mp3";
-    outcome.TagSkipped = why;
-    outcome.TagReason = std::move(reason);
-    return TagMessage(outcome);
-  };
-  return {
-      {skipped(TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning)),
+EntryOutcome TagOutcome(TagSkip why, ID3v2Kept kept = ID3v2Kept::None, bool saveFailed = false) {
+  EntryOutcome outcome;
+  outcome.OldName = "04.mp3";
+  outcome.NewName = "Dup.mp3";
+  outcome.TagSkipped = why;
+  outcome.TagKept = kept;
+  outcome.TagKeptFrame = kept == ID3v2Kept::FrameLost ? "TXXX" : "";
+  outcome.TagSaveFailed = saveFailed;
+  return outcome;
+}
+
+SettingsError SettingsFailure(SettingsProblem problem, SettingsReason reason) {
+  SettingsError error("");
+  error.Problem = problem;
+  error.Reason = reason;
+  error.File = "/home/u/tlm.xml";
+  error.Errno = EACCES;
+  error.LimitMiB = 1;
+  error.Line = 3;
+  error.Detail = "the root element is missing";
+  return error;
+}
+
+std::vector<MessageCase> MessageCases() {
+  std::vector<MessageCase> cases = {
+      {"not MPEG", TagMessage(TagOutcome(TagSkip::NotMPEGAudio)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NotMPEGAudio)); },
        QStringLiteral("Dup.mp3: kein MPEG-Audio: Es wird kein Tag geschrieben")},
-      {skipped(TagSkip::ID3v2Kept, "ID3v2 tag kept: frame TXXX could not be kept"),
+      {"frame lost", TagMessage(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)); },
        QStringLiteral("Dup.mp3: ID3v2-Tag unverändert: Der Frame TXXX ließe sich nicht erhalten")},
-      {skipped(TagSkip::ID3v2Kept, "ID3v2 tag kept: the tag is damaged"),
+      {"damaged", TagMessage(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::Damaged, true)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::Damaged, true)); },
        QStringLiteral("Dup.mp3: ID3v2-Tag unverändert: Das Tag ist beschädigt")},
-      {skipped(TagSkip::NotRenamed, "not tagged: 04.mp3 -> Dup.mp3 was not renamed"),
+      {"not renamed", TagMessage(TagOutcome(TagSkip::NotRenamed)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NotRenamed)); },
        QStringLiteral("kein Tag: 04.mp3 -> Dup.mp3 wurde nicht umbenannt")},
-      {"ID3v2 tag kept: frame APIC could not be kept",
+      {"tag not saved", TagMessage(TagOutcome(TagSkip::None, ID3v2Kept::None, true)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::None, ID3v2Kept::None, true)); }, QString()},
+      {"kept frame", KeptTagText(ID3v2Kept::FrameLost, "APIC"),
+       [] { return ID3v2KeptTr(ID3v2Kept::FrameLost, "APIC"); },
        QStringLiteral("ID3v2-Tag unverändert: Der Frame APIC ließe sich nicht erhalten")},
-      {std::string(kID3v2YearKeptWarning),
-       QStringLiteral("Jahr unverändert: ID3v2.3 fasst vier Ziffern")},
-      {SummaryText(summary), QStringLiteral("Bearbeitete Dateien: 3\nUmbenannte Dateien: 2")},
-      {std::string(OutcomeHint(Outcome::TargetExists)),
-       QStringLiteral("Wird scheitern: Eine Datei dieses Namens gibt es schon")},
-      {FileSystemError::MessageForCode(FileSystemError::kAccessDenied),
-       QStringLiteral("Dateizugriff verweigert")},
-      {FileSystemError::MessageForCode(77), QStringLiteral("E/A-Fehler 77")},
-      {ErrorBoxText(FileSystemError::MessageForCode(FileSystemError::kFileNotFound)),
-       QStringLiteral("Datei nicht gefunden.")},
-      {std::string(kFileMissingMessage) + "/music/x.mp3",
+      {"kept damaged", KeptTagText(ID3v2Kept::Damaged, ""),
+       [] { return ID3v2KeptTr(ID3v2Kept::Damaged, ""); }, QString()},
+      {"duration", DurationWarningText({201, 252}),
+       [] {
+         return DurationWarningTr({201, 252});
+       },
+       QString()},
+      {"summary", "Files processed: 3\nFiles renamed: 2", [] { return SummaryTr(3, 2); },
+       QStringLiteral("Bearbeitete Dateien: 3\nUmbenannte Dateien: 2")},
+      {"report line", ReportLine("a.mp3", "B.mp3", Outcome::TargetExists),
+       [] { return ReportLineTr("a.mp3", "B.mp3", Outcome::TargetExists); }, QString()},
+      {"done", "Done", [] { return DoneStatusTr(); }, QStringLiteral("Fertig")},
+      {"unknown error", "Unknown error", [] { return UnknownErrorText(); },
+       QStringLiteral("Unbekannter Fehler")},
+      {"file missing", InfoMessage(InfoReport::Status::Missing, "/music/x.mp3"),
+       [] { return InfoMessageTr(InfoReport::Status::Missing, "/music/x.mp3"); },
        QStringLiteral("Die Datei existiert nicht: /music/x.mp3")},
-      {"Can not read the settings file \"/home/u/tlm.xml\": " +
-           FileSystemError::MessageForCode(FileSystemError::kAccessDenied),
-       QStringLiteral("Die Einstellungsdatei „/home/u/tlm.xml“ kann nicht gelesen werden: "
-                      "Dateizugriff verweigert")},
-      // The reason after the name is the file system's, translated in its turn.
-      {"cannot write /s/undo: " + FileSystemError::MessageForCode(FileSystemError::kDiskFull),
+      {"file unreadable", InfoMessage(InfoReport::Status::Unreadable, "/music/x.mp3"),
+       [] { return InfoMessageTr(InfoReport::Status::Unreadable, "/music/x.mp3"); }, QString()},
+      {"yes", std::string(ValidMPEGText(true)), [] { return ValidMPEGTr(true); },
+       QStringLiteral("Ja")},
+      {"no", std::string(ValidMPEGText(false)), [] { return ValidMPEGTr(false); }, QString()},
+      {"size", FileSizeText(4000000), [] { return FileSizeTr(4000000); }, QString()},
+      {"vbr", BitRateText(true, 128), [] { return BitRateTr(true, 128); }, QString()},
+      {"cbr", BitRateText(false, 128), [] { return BitRateTr(false, 128); }, QString()},
+      {"hz", SampleRateText(44100), [] { return SampleRateTr(44100); }, QStringLiteral("44100 Hz")},
+      {"access denied", FileSystemError(FileSystemError::kAccessDenied).what(),
+       [] { return ErrorTr(FileSystemError(FileSystemError::kAccessDenied)); },
+       QStringLiteral("Dateizugriff verweigert")},
+      {"I/O error", FileSystemError(77).what(), [] { return ErrorTr(FileSystemError(77)); },
+       QStringLiteral("E/A-Fehler 77")},
+      // An errno outside the table keeps its own number, even where it equals a table code.
+      {"errno", FileSystemError::FromErrno(EIO).what(),
+       [] { return ErrorTr(FileSystemError::FromErrno(EIO)); },
+       QStringLiteral("E/A-Fehler %1").arg(EIO)},
+      {"invalid file name", FileSystemError::InvalidFileName("x.mp3").what(),
+       [] { return ErrorTr(FileSystemError::InvalidFileName("x.mp3")); },
+       QStringLiteral("Ungültiger Dateiname - x.mp3")},
+      {"error box", ErrorBoxText(FileSystemError(FileSystemError::kFileNotFound).what()),
+       [] { return ErrorBoxText(ErrorTr(FileSystemError(FileSystemError::kFileNotFound))); },
+       QStringLiteral("Datei nicht gefunden.")},
+      // The reason after the path is the file system's, translated in its turn.
+      {"journal unwritable", UndoErrorText([] {
+         UndoError e(UndoProblem::CannotWrite, "/s/undo");
+         e.Errno = ENOSPC;
+         return e;
+       }()),
+       [] {
+         UndoError e(UndoProblem::CannotWrite, "/s/undo");
+         e.Errno = ENOSPC;
+         return ErrorTr(e);
+       },
        QStringLiteral("/s/undo kann nicht geschrieben werden: Datenträger voll")},
-      {"Unknown error", QStringLiteral("Unbekannter Fehler")},
-      // A name is no text of the library and stays as it is, in either language.
-      {"Done.mp3", QStringLiteral("Done.mp3")},
-      {"", QString()},
+      {"another error", "as it is", [] { return ErrorTr(std::runtime_error("as it is")); },
+       QStringLiteral("as it is")},
   };
-}
-
-TEST(LibraryTexts, EnglishIsShownAsTheLibrarySaysIt) {
-  for (const LibraryCase& c : LibraryCases()) {
-    SCOPED_TRACE(c.english);
-    EXPECT_EQ(TranslatedLibraryText(c.english), ToDisplay(c.english));
-  }
-}
-
-TEST(LibraryTexts, GermanTranslatesEachLineAndKeepsItsParts) {
-  German german;
-  ASSERT_TRUE(german.Loaded());
-  for (const LibraryCase& c : LibraryCases()) {
-    SCOPED_TRACE(c.english);
-    EXPECT_EQ(TranslatedLibraryText(c.english), c.german);
-  }
-}
-
-// Each text the library gives for an outcome is one the window knows, so none appears in
-// English in the German window when the library's wording changes.
-TEST(LibraryTexts, EveryOutcomeTextIsTranslated) {
-  German german;
-  ASSERT_TRUE(german.Loaded());
-  for (int value = 0; value <= static_cast<int>(Outcome::OtherError); ++value) {
+  for (int value = 0; value <= static_cast<int>(Outcome::Stopped); ++value) {
     const auto outcome = static_cast<Outcome>(value);
-    SCOPED_TRACE(value);
-    for (const std::string_view text : {OutcomeHint(outcome), OutcomeText(outcome)}) {
-      if (text.empty()) continue;
-      EXPECT_NE(TranslatedLibraryText(text), ToDisplay(text)) << text;
-    }
+    const std::string n = std::to_string(value);
+    cases.push_back({"outcome text " + n, std::string(OutcomeText(outcome)),
+                     [outcome] { return OutcomeTextTr(outcome); }, QString()});
+    cases.push_back({"outcome hint " + n, std::string(OutcomeHint(outcome)),
+                     [outcome] { return OutcomeHintTr(outcome); },
+                     outcome == Outcome::TargetExists
+                         ? QStringLiteral("Wird scheitern: Eine Datei dieses Namens gibt es schon")
+                         : QString()});
+  }
+  for (int value = 0; value <= static_cast<int>(UndoProblem::JournalUnwritable); ++value) {
+    const auto problem = static_cast<UndoProblem>(value);
+    const auto error = [problem] {
+      UndoError e(problem, "/m");
+      e.Errno = EACCES;
+      e.Limit = 64;
+      return e;
+    };
+    cases.push_back({"undo problem " + std::to_string(value), UndoErrorText(error()),
+                     [error] { return UndoErrorTr(error()); }, QString()});
+  }
+  for (int value = 0; value <= static_cast<int>(RenameWarning::ID3v2YearKept); ++value) {
+    const auto warning = static_cast<RenameWarning>(value);
+    cases.push_back({"warning " + std::to_string(value), std::string(WarningText(warning)),
+                     [warning] { return WarningTr(warning); },
+                     warning == RenameWarning::ID3v2YearKept
+                         ? QStringLiteral("Jahr unverändert: ID3v2.3 fasst vier Ziffern")
+                         : QString()});
   }
   for (const int code : {FileSystemError::kFileNotFound, FileSystemError::kInvalidFilename,
                          FileSystemError::kTooManyOpenFiles, FileSystemError::kAccessDenied,
                          FileSystemError::kReadBeyondEnd, FileSystemError::kDiskFull,
-                         FileSystemError::kInvalidNumericInput}) {
-    const std::string text = FileSystemError::MessageForCode(code);
-    EXPECT_NE(TranslatedLibraryText(text), ToDisplay(text)) << text;
+                         FileSystemError::kInvalidNumericInput})
+    cases.push_back({"file code " + std::to_string(code), FileSystemError(code).what(),
+                     [code] { return FileSystemErrorTr(FileSystemError(code)); }, QString()});
+  // Settings errors: the window's English is the settings file's own English.
+  const struct {
+    SettingsProblem problem;
+    SettingsReason reason;
+    const char* german;
+  } settings[] = {
+      {SettingsProblem::CannotRead, SettingsReason::System,
+       "Die Einstellungsdatei „/home/u/tlm.xml“ kann nicht gelesen werden: "
+       "Dateizugriff verweigert"},
+      {SettingsProblem::CannotRead, SettingsReason::NotRegularFile, nullptr},
+      {SettingsProblem::CannotRead, SettingsReason::TooLarge, nullptr},
+      {SettingsProblem::CannotRead, SettingsReason::Malformed, nullptr},
+      {SettingsProblem::CannotWrite, SettingsReason::System, nullptr},
+      {SettingsProblem::InvalidElementName, SettingsReason::None, nullptr},
+      {SettingsProblem::Malformed, SettingsReason::None, nullptr},
+  };
+  const std::map<std::pair<SettingsProblem, SettingsReason>, std::string> settingsEnglish = {
+      {{SettingsProblem::CannotRead, SettingsReason::System},
+       "Can not read the settings file \"/home/u/tlm.xml\": File access denied"},
+      {{SettingsProblem::CannotRead, SettingsReason::NotRegularFile},
+       "Can not read the settings file \"/home/u/tlm.xml\": not a regular file"},
+      {{SettingsProblem::CannotRead, SettingsReason::TooLarge},
+       "Can not read the settings file \"/home/u/tlm.xml\": larger than 1 MiB"},
+      {{SettingsProblem::CannotRead, SettingsReason::Malformed},
+       "Can not read the settings file \"/home/u/tlm.xml\": line 3: the root element is missing"},
+      {{SettingsProblem::CannotWrite, SettingsReason::System},
+       "Can not write the settings file \"/home/u/tlm.xml\": File access denied"},
+      {{SettingsProblem::InvalidElementName, SettingsReason::None},
+       "Invalid element name \"the root element is missing\""},
+      {{SettingsProblem::Malformed, SettingsReason::None}, "line 3: the root element is missing"},
+  };
+  for (const auto& row : settings) {
+    const SettingsError error = SettingsFailure(row.problem, row.reason);
+    cases.push_back({"settings " + settingsEnglish.at({row.problem, row.reason}),
+                     settingsEnglish.at({row.problem, row.reason}),
+                     [error] { return ErrorTr(error); },
+                     row.german ? QString::fromUtf8(row.german) : QString()});
+  }
+  return cases;
+}
+
+// Without a translation the window says what `tlm` says: the tr() catalog's sources are the
+// English catalog's texts.
+TEST(MessageCatalogs, EnglishWindowSaysWhatTlmSays) {
+  for (const MessageCase& c : MessageCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.window(), ToDisplay(c.english));
+  }
+}
+
+// In German every message id is worded in German, its arguments kept; where the German wording
+// is known it is checked word for word.
+TEST(MessageCatalogs, GermanWordsEveryId) {
+  German german;
+  ASSERT_TRUE(german.Loaded());
+  for (const MessageCase& c : MessageCases()) {
+    SCOPED_TRACE(c.name);
+    const QString shown = c.window();
+    if (!c.german.isNull()) {
+      EXPECT_EQ(shown, c.german);
+    }
+    // Names, units German writes alike, and texts that are no words of the program stay as
+    // they are.
+    if (c.english.empty() || c.name == "another error" || c.name == "vbr" || c.name == "cbr") {
+      EXPECT_EQ(shown, ToDisplay(c.english));
+      continue;
+    }
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown, ToDisplay(c.english));
+  }
+}
+
+// A real settings file that cannot be read reaches the window with its parts: the German box
+// names the file and the file system's reason.
+TEST(MessageCatalogs, SettingsErrorOfTheStoreIsWordedFromItsParts) {
+  test::TempDir dir;
+  const std::string file = dir / "folder.xml";
+  std::filesystem::create_directory(file);
+  SettingsStore store(file);
+  try {
+    store.Load();
+    FAIL() << "a folder was read as a settings file";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(ErrorTr(e), ToDisplay(e.what()));
+    German german;
+    ASSERT_TRUE(german.Loaded());
+    EXPECT_EQ(ErrorTr(e), QStringLiteral("Die Einstellungsdatei „%1“ kann nicht gelesen werden: "
+                                         "keine reguläre Datei")
+                              .arg(QString::fromStdString(file)));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "MpegFixtures.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "session/InfoPanel.h"
+#include "session/MessagesEnglish.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -476,7 +477,7 @@ TEST_F(MPEGaudioTest, FileOver2GiBKeepsItsSize) {
   EXPECT_EQ(a.FileSize(), static_cast<std::int64_t>(size));
   EXPECT_NEAR(a.Duration(), static_cast<double>(size) * 8 / 128000, 0.001);
   EXPECT_TRUE(a.IsValid());
-  EXPECT_EQ(DescribeAudio(a).FileSize, "3221225472 bytes");
+  EXPECT_EQ(FileSizeText(DescribeAudio(a).FileSize), "3221225472 bytes");
 }
 
 // ---- Panel texts ----
@@ -485,22 +486,23 @@ TEST_F(MPEGaudioTest, PanelTexts) {
   TMPEGaudio a;
   ASSERT_TRUE(a.LoadFile(Write(Cbr(4'000'000))));
   InfoFields f = DescribeAudio(a);
-  EXPECT_EQ(f.ValidMPEG, "Yes");
-  EXPECT_EQ(f.FileSize, "4000000 bytes");
+  EXPECT_EQ(ValidMPEGText(f.ValidMPEG), "Yes");
+  EXPECT_EQ(FileSizeText(f.FileSize), "4000000 bytes");
   EXPECT_EQ(f.MPEGType, "MPEG 1 Layer III");
-  EXPECT_EQ(f.BitRate, "CBR 128 kbit/s");
-  EXPECT_EQ(f.SampleRate, "44100 hz");
+  EXPECT_EQ(BitRateText(f.VBR, f.BitRate), "CBR 128 kbit/s");
+  EXPECT_EQ(SampleRateText(f.SampleRate), "44100 hz");
   EXPECT_EQ(f.Encoder, "Xing");
 
   ASSERT_TRUE(a.LoadFile(Write(WithVbr(test::XingBlock(10000, 4180000, 0, "LAME3.90")))));
   f = DescribeAudio(a);
-  EXPECT_EQ(f.BitRate, "VBR 128 kbit/s");
+  EXPECT_EQ(BitRateText(f.VBR, f.BitRate), "VBR 128 kbit/s");
   EXPECT_EQ(f.Encoder, "LAME 3.90");
 
   ASSERT_TRUE(a.LoadFile(Write(Bytes(128, 't'))));
   f = DescribeAudio(a);
-  EXPECT_EQ(f.ValidMPEG, "No");
-  EXPECT_EQ(f.FileSize + f.MPEGType + f.BitRate + f.SampleRate + f.Encoder, "");
+  EXPECT_EQ(ValidMPEGText(f.ValidMPEG), "No");
+  EXPECT_EQ(f.FileSize + f.BitRate + f.SampleRate, 0);
+  EXPECT_EQ(f.MPEGType + f.Encoder, "");
 }
 
 // Only the head decides whether a file takes ID3 tags: frames right after the tags (and the
@@ -556,18 +558,18 @@ TEST_F(MPEGaudioTest, InspectFileMessages) {
   const std::string missing = dir_ / "gone.mp3";
   InfoReport r = InspectFile(a, missing);
   EXPECT_EQ(r.Outcome, InfoReport::Status::Missing);
-  EXPECT_EQ(r.Message, "The file does not exist: " + missing);
+  EXPECT_EQ(InfoMessage(r.Outcome, missing), "The file does not exist: " + missing);
 
   const std::string small = Write(Bytes(127, 'x'));
   r = InspectFile(a, small);
   EXPECT_EQ(r.Outcome, InfoReport::Status::Unreadable);
-  EXPECT_EQ(r.Message, "Can not read data from the file: " + small);
-  EXPECT_EQ(r.Fields.ValidMPEG, "");
+  EXPECT_EQ(InfoMessage(r.Outcome, small), "Can not read data from the file: " + small);
+  EXPECT_FALSE(r.Fields.ValidMPEG);
 
   r = InspectFile(a, Write(Cbr(4'000'000)));
   EXPECT_EQ(r.Outcome, InfoReport::Status::Analysed);
-  EXPECT_EQ(r.Message, "");
-  EXPECT_EQ(r.Fields.BitRate, "CBR 128 kbit/s");
+  EXPECT_EQ(InfoMessage(r.Outcome, "x"), "");
+  EXPECT_EQ(BitRateText(r.Fields.VBR, r.Fields.BitRate), "CBR 128 kbit/s");
 }
 
 }  // namespace

@@ -256,6 +256,23 @@ TEST(PreviewSession, EachChangeSaysWhatItChanged) {
   }
 }
 
+// A note of one illegal name, one warning, or a kept ID3v2 tag.
+PreviewNote Note(PreviewNote::Illegal reason) {
+  PreviewNote note;
+  note.Reason = reason;
+  return note;
+}
+PreviewNote Note(RenameWarning warning) {
+  PreviewNote note;
+  note.Warnings = {warning};
+  return note;
+}
+PreviewNote KeptNote(ID3v2Kept kept) {
+  PreviewNote note;
+  note.KeptID3v2 = kept;
+  return note;
+}
+
 // The note on a line: the one reason of an illegal name, or the warnings of a line that will
 // not fail, from the tags typed and what is known of the file.
 TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
@@ -268,7 +285,7 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
   FileFacts notAudio;
   notAudio.MPEGAudio = false;
   FileFacts kept = plain;
-  kept.ID3v2Kept = "ID3v2 tag kept: unsynchronised";
+  kept.KeptID3v2 = ID3v2Kept::Damaged;
   FileFacts titled = plain;
   titled.ID3v2Title = "Old Title";
   FileFacts version3 = plain;
@@ -288,16 +305,12 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
   };
   const Row rows[] = {
       {"a plain title", "Song", {false, false, "", true}, plain, std::nullopt},
-      {"a name with a slash",
-       "a/b",
-       {false, false, "", true},
-       std::nullopt,
-       PreviewNote{Illegal::Slash, {}}},
+      {"a name with a slash", "a/b", {false, false, "", true}, std::nullopt, Note(Illegal::Slash)},
       {"a name too long",
        "a title far too long",
        {false, false, "", true},
        std::nullopt,
-       PreviewNote{Illegal::TooLong, {}}},
+       Note(Illegal::TooLong)},
       {"no tags: the file's facts do not matter",
        "Song",
        {false, false, "", true},
@@ -307,34 +320,34 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
        "Song",
        {true, false, "", true},
        notAudio,
-       PreviewNote{Illegal::None, {std::string(kNotMPEGWarning)}}},
+       Note(RenameWarning::NotMPEGAudio)},
       {"an ID3v2 tag the write keeps",
        "Song",
        {true, true, "", false},
        kept,
-       PreviewNote{Illegal::None, {kept.ID3v2Kept}}},
+       KeptNote(ID3v2Kept::Damaged)},
       {"a kept tag without the ID3v2 write", "Song", {true, false, "", true}, kept, std::nullopt},
       {"a field beyond ISO-8859-1",
        "Song",
        {true, false, "", false},
        plain,
-       PreviewNote{Illegal::None, {std::string(kLatin1Warning)}}},
+       Note(RenameWarning::Latin1)},
       {"a title beyond ISO-8859-1",
        "Сон",
        {true, false, "", true},
        plain,
-       PreviewNote{Illegal::None, {std::string(kLatin1Warning)}}},
+       Note(RenameWarning::Latin1)},
       {"another ID3v2 title, without the ID3v2 write",
        "Song",
        {true, false, "", true},
        titled,
-       PreviewNote{Illegal::None, {std::string(kID3v2TitleWarning)}}},
+       Note(RenameWarning::ID3v2Title)},
       {"another ID3v2 title, written", "Song", {true, true, "", true}, titled, std::nullopt},
       {"a year ID3v2.3 cannot hold",
        "Song",
        {true, true, "12345", true},
        version3,
-       PreviewNote{Illegal::None, {std::string(kID3v2YearKeptWarning)}}},
+       Note(RenameWarning::ID3v2YearKept)},
       {"facts not known yet", "Song", {true, false, "", true}, std::nullopt, std::nullopt},
   };
   for (const Row& row : rows) {
@@ -385,7 +398,7 @@ TEST(PreviewSession, DurationsAreComparedAsTheFactsArrive) {
   EXPECT_EQ(result.Counts.DurationsDiffer, 1);
   EXPECT_EQ(session.Note(0), std::nullopt);
   ASSERT_TRUE(session.Note(1));
-  EXPECT_EQ(session.Note(1)->Warnings, std::vector<std::string>{*session.DurationWarnings()[1]});
+  EXPECT_EQ(session.Note(1)->Duration, (DurationMismatch{120, 300}));
   EXPECT_FALSE(session.Apply(arrived).NotesChanged);  // nothing new
 
   PreviewChange off;

@@ -3,6 +3,7 @@
 #include "core/RenamePlan.h"
 #include "core/TitlesText.h"
 #include "core/TrackList.h"
+#include "session/MessagesEnglish.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,8 @@ TEST(DurationCheck, TextsAndTolerance) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(DurationWarning(row.listed, row.file), row.warning);
+    const auto mismatch = DurationWarning(row.listed, row.file);
+    EXPECT_EQ(mismatch ? std::optional(DurationWarningText(*mismatch)) : std::nullopt, row.warning);
   }
   EXPECT_EQ(DurationText(0), "0:00");
   EXPECT_EQ(DurationText(59), "0:59");
@@ -149,7 +151,7 @@ TEST(DurationCheck, WarningsFollowThePairing) {
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], std::nullopt);
   EXPECT_EQ(warnings[1], std::nullopt);
-  EXPECT_EQ(warnings[2], "duration differs: 0:20 in the list, 0:12 in the file");
+  EXPECT_EQ(warnings[2], (DurationMismatch{20, 12}));
   EXPECT_EQ(CountWarnings(warnings), 1);
 }
 

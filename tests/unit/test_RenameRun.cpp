@@ -15,6 +15,7 @@
 #include "formats/id3v2/ID3v2.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "platform/FileSystem.h"
+#include "session/MessagesEnglish.h"
 #include "support/ID3v2Bytes.h"
 #include "support/MpegBytes.h"
 #include "support/TempDir.h"
@@ -502,7 +503,7 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
     const EntryOutcome& outcome = summary.Outcomes[i];
     const std::string path = dir_ / (titles[i] + ".mp3");
     EXPECT_EQ(outcome.TagSkipped, row.skipped);
-    EXPECT_EQ(outcome.TagReason, row.reason);
+    EXPECT_EQ(TagReasonText(outcome), row.reason);
     EXPECT_EQ(outcome.TagSaved, row.year != nullptr);
     // A kept ID3v2 tag is a tag that could not be saved; a file that takes none is not.
     EXPECT_EQ(outcome.TagSaveFailed, row.skipped == TagSkip::ID3v2Kept);

@@ -1,4 +1,5 @@
 // The run session: what keeps a run from being recorded, and what its run tells.
+#include "session/MessagesEnglish.h"
 #include "session/RunSession.h"
 
 #include <gtest/gtest.h>

@@ -22,6 +22,7 @@
 #include "core/DirectoryListing.h"
 #include "formats/id3v2/ID3v2Head.h"
 #include "support/MpegBytes.h"
+#include "session/MessagesEnglish.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -204,7 +205,8 @@ TEST_F(UndoJournalTest, ID3v2HeadsAreRecordedAndPutBack) {
     ASSERT_NE(damaged, text);
     journals_.Write(fs::path(path).filename().string(), damaged);
     EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
-                testing::ThrowsMessage<UndoError>(testing::HasSubstr("damaged")));
+                testing::Throws<UndoError>(
+                    testing::Field(&UndoError::Problem, UndoProblem::JournalDamaged)));
     EXPECT_EQ(Snapshot(), afterRun);
   }
   journals_.Write(fs::path(path).filename().string(), text);
@@ -257,14 +259,16 @@ TEST_F(UndoJournalTest, RefusesDamagedOrOrphanedJournals) {
     SCOPED_TRACE(name);
     journals_.Write(fs::path(path).filename().string(), text);
     EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
-                testing::ThrowsMessage<UndoError>(testing::HasSubstr("damaged")));
+                testing::Throws<UndoError>(
+                    testing::Field(&UndoError::Problem, UndoProblem::JournalDamaged)));
     EXPECT_EQ(Snapshot(), afterRun);
   }
 
   journals_.Write(fs::path(path).filename().string(), std::string(good.begin(), good.end()));
   for (const char* name : {"One.mp3", "Two.mp3", "Three.mp3"}) fs::remove(music_ / name);
-  EXPECT_THAT([&] { UndoLastRun(journals_.Path(), music_.Path()); },
-              testing::ThrowsMessage<UndoError>(testing::HasSubstr("no longer exist")));
+  EXPECT_THAT(
+      [&] { UndoLastRun(journals_.Path(), music_.Path()); },
+      testing::Throws<UndoError>(testing::Field(&UndoError::Problem, UndoProblem::FilesGone)));
 }
 
 // Every file replaced under its new name by another (as a program swapping files leaves them):
@@ -405,7 +409,7 @@ TEST_F(UndoJournalTest, OneRunOfAFolderAtATime) {
   const RenamePlan plan;
   auto first = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false);
   EXPECT_THAT([&] { UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false); },
-              testing::ThrowsMessage<UndoError>(testing::HasSubstr("is running")));
+              testing::Throws<UndoError>(testing::Field(&UndoError::Problem, UndoProblem::Busy)));
 }
 
 // A record cut anywhere before its intent's end (empty, inside its first lines, inside an
@@ -439,7 +443,8 @@ TEST_F(UndoJournalTest, RecordCutAnywhereInItsIntentIsDropped) {
     UndoLastRun(journals_.Path(), music_.Path());
     ADD_FAILURE() << "no run was left to undo";
   } catch (const UndoError& e) {
-    EXPECT_THAT(e.what(), testing::HasSubstr("There is no rename to undo"));
+    EXPECT_EQ(e.Problem, UndoProblem::NothingToUndo);
+    EXPECT_THAT(UndoErrorText(e), testing::HasSubstr("There is no rename to undo"));
     EXPECT_EQ(e.Dropped, std::vector<std::string>{second});
   }
 }
@@ -641,7 +646,7 @@ TEST_F(UndoJournalTest, AHostileRecordIsRefusedWithinTwiceItsSize) {
     try {
       UndoLastRun(journals_.Path(), music_.Path());
     } catch (const UndoError& e) {
-      ::_exit(std::string_view(e.what()).find("damaged") != std::string_view::npos ? 0 : 2);
+      ::_exit(e.Problem == UndoProblem::JournalDamaged ? 0 : 2);
     } catch (...) {
       ::_exit(3);
     }

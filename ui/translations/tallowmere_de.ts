@@ -240,10 +240,6 @@
         <translation>%1 kann nicht angelegt werden</translation>
     </message>
     <message>
-        <source>cannot write %1</source>
-        <translation>%1 kann nicht geschrieben werden</translation>
-    </message>
-    <message>
         <source>larger than %1 MiB</source>
         <translation>größer als %1 MiB</translation>
     </message>
@@ -294,6 +290,18 @@
     <message>
         <source>not tagged: %1 -&gt; %2 was not renamed</source>
         <translation>kein Tag: %1 -&gt; %2 wurde nicht umbenannt</translation>
+    </message>
+    <message>
+        <source>the run was interrupted</source>
+        <translation>Lauf unterbrochen</translation>
+    </message>
+    <message>
+        <source>the undo record of this run would exceed %1 MiB</source>
+        <translation>der Eintrag zum Rückgängigmachen dieses Laufs wäre größer als %1 MiB</translation>
+    </message>
+    <message>
+        <source>Can not write the undo journal %1</source>
+        <translation>Das Protokoll zum Rückgängigmachen %1 kann nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
