@@ -2,13 +2,13 @@
 #include "formats/id3v2/ID3v2.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
 #include "platform/Text.h"
 
@@ -16,11 +16,20 @@ namespace tlm {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 10;
-constexpr std::size_t kFooterSize = 10;
-constexpr std::uint8_t kFooterFlag = 0x10;
 constexpr std::uint8_t kCompressionFlag = 0x80;
 constexpr std::size_t kFrameBufferSize = 500;
+
+// Number of frame kinds that are read.
+constexpr std::size_t kFrameSlotCount = 16;
+
+// The working record of one read.
+struct TagInfo {
+  std::uint8_t Version = 0;
+  // Length of the whole file in bytes.
+  std::uint64_t FileSize = 0;
+  // Raw data of the last kept frame of each kind (500 bytes, zero-filled), or empty.
+  std::array<std::string, kFrameSlotCount> Frames;
+};
 
 // Frame identifiers per slot: versions 3-4, then version 2.
 struct FrameId {
@@ -116,29 +125,6 @@ class TagBytes {
   std::span<const std::uint8_t> head_;
 };
 
-bool ReadTagHeader(const File& file, const TagBytes& bytes, TagInfo& info) {
-  const auto& h = bytes.Head();
-  const auto size = file.Size();
-  if (!size || h.size() < kHeaderSize) return false;
-  std::copy_n(h.begin(), 3, info.Marker.begin());
-  info.Version = h[3];
-  info.Revision = h[4];
-  info.Flags = h[5];
-  std::copy_n(h.begin() + 6, 4, info.SizeBytes.begin());
-  info.FileSize = static_cast<std::int64_t>(
-      std::min<std::uint64_t>(*size, std::numeric_limits<std::int64_t>::max()));
-  return true;
-}
-
-// The size bytes are used whole, not masked to 7 bits.
-std::uint64_t TagSizeFromHeader(const TagInfo& info) {
-  const auto& b = info.SizeBytes;
-  std::uint64_t size = (std::uint64_t{b[0]} << 21) + (std::uint64_t{b[1]} << 14) +
-                       (std::uint64_t{b[2]} << 7) + b[3] + kHeaderSize;
-  if (info.Flags & kFooterFlag) size += kFooterSize;
-  return size > static_cast<std::uint64_t>(info.FileSize) ? 0 : size;
-}
-
 // Text encodings: ISO-8859-1, UTF-16 (byte order by its mark), UTF-16 big-endian, UTF-8.
 enum Encoding : std::uint8_t { kLatin1 = 0, kUtf16 = 1, kUtf16BigEndian = 2, kUtf8 = 3 };
 
@@ -157,8 +143,8 @@ void ReadFrames(const TagBytes& file, std::uint64_t tagSize, TagInfo& info) {
   const bool v2 = info.Version == 2;
   const std::size_t headerSize = v2 ? 6 : 10;
   const std::size_t idSize = v2 ? 3 : 4;
-  const auto fileSize = static_cast<std::uint64_t>(info.FileSize);
-  std::uint64_t pos = kHeaderSize;
+  const std::uint64_t fileSize = info.FileSize;
+  std::uint64_t pos = kID3v2HeaderSize;
   std::string data(kFrameBufferSize, '\0');  // a frame's first bytes, zeros after them
   while (pos < tagSize && pos < fileSize) {
     std::array<std::uint8_t, 10> h{};
@@ -354,14 +340,19 @@ bool TID3v2::LoadFile(const std::string& path) {
 bool TID3v2::LoadFile(const File& file) {
   Reset();
   TagBytes bytes(file);
-  TagInfo info;
-  if (!ReadTagHeader(file, bytes, info)) return false;
-  if (info.Marker[0] != 'I' || info.Marker[1] != 'D' || info.Marker[2] != '3') return true;
+  const auto fileSize = file.Size();
+  if (!fileSize || bytes.Head().size() < kID3v2HeaderSize) return false;
+  const auto header = ParseID3v2Header(bytes.Head());
+  if (!header) return true;
   present_ = true;
-  version_ = info.Version;
-  const std::uint64_t tagSize = TagSizeFromHeader(info);
+  version_ = header->Version;
+  // A tag that claims more than the file holds has no size.
+  const std::uint64_t tagSize = header->Length > *fileSize ? 0 : header->Length;
   tagSize_ = static_cast<std::int32_t>(tagSize);
   if (version_ < 2 || version_ > 4 || tagSize == 0) return true;
+  TagInfo info;
+  info.Version = version_;
+  info.FileSize = *fileSize;
   bytes.ExtendTo(tagSize);
   ReadFrames(bytes, tagSize, info);
 

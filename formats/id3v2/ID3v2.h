@@ -2,31 +2,12 @@
 // start of a file (major versions 2, 3 and 4).
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace tlm {
 
 class File;
-
-// Number of frame kinds that are read.
-inline constexpr std::size_t kFrameSlotCount = 16;
-
-// The working record of one read.
-struct TagInfo {
-  std::array<std::uint8_t, 3> Marker{};
-  std::uint8_t Version = 0;
-  std::uint8_t Revision = 0;
-  std::uint8_t Flags = 0;
-  // Header bytes 6..9 as stored.
-  std::array<std::uint8_t, 4> SizeBytes{};
-  // Length of the whole file in bytes.
-  std::int64_t FileSize = 0;
-  // Raw data of the last kept frame of each kind (500 bytes, zero-filled), or empty.
-  std::array<std::string, kFrameSlotCount> Frames;
-};
 
 // Reads the ID3v2 tag at the start of a file. Texts are UTF-8.
 class TID3v2 {

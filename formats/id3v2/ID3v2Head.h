@@ -11,10 +11,6 @@ namespace tlm {
 
 class File;
 
-// The length of the tag a 10-byte header announces (footer included), 0 when the bytes start
-// no tag; empty for a header that starts with the marker but does not parse.
-std::optional<std::uint64_t> ID3v2TagLength(std::span<const std::uint8_t, 10> header);
-
 // The bytes at the start of the file that a tag write replaces: the whole ID3v2 tag there
 // (header, frames, padding and footer), empty when the file does not start with one. Empty
 // (the optional) when they cannot be read, or when the tag is damaged: its header does not

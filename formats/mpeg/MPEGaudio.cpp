@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
 
 namespace tlm {
@@ -77,20 +78,16 @@ std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit) {
 
 namespace {
 
-// Where the data of a file starts: past the ID3v2 tags at its start, back to back.
+// Where the data of a file starts: past the well-formed ID3v2 tags at its start, back to back.
 std::uint64_t PastID3v2Tags(const File& file) {
   constexpr std::size_t kMaxTags = 8;
-  constexpr std::uint8_t kFooterFlag = 0x10;
   std::uint64_t pos = 0;
   for (std::size_t i = 0; i < kMaxTags; ++i) {
-    std::array<std::uint8_t, 10> h{};
-    if (!file.ReadExactAt(pos, h)) break;
-    const bool syncsafe = std::none_of(h.begin() + 6, h.end(), [](auto b) { return b & 0x80; });
-    if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF || !syncsafe)
-      break;
-    const std::uint64_t body =
-        std::uint64_t{h[6]} << 21 | std::uint64_t{h[7]} << 14 | std::uint64_t{h[8]} << 7 | h[9];
-    pos += h.size() + body + (h[3] == 4 && (h[5] & kFooterFlag) ? h.size() : 0);
+    std::array<std::uint8_t, kID3v2HeaderSize> bytes{};
+    if (!file.ReadExactAt(pos, bytes)) break;
+    const auto header = ParseID3v2Header(bytes);
+    if (!header || !header->WellFormed) break;
+    pos += header->Length;
   }
   return pos;
 }
