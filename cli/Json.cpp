@@ -12,7 +12,6 @@ namespace tlm::cli {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Length of the well-formed UTF-8 character at text[i], or 0 when the bytes from i on are not
@@ -101,8 +100,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
         break;
       default:
         out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+        AppendHex(out, c);
     }
     ++i;
     run = i;
@@ -230,11 +228,7 @@ JsonWriter& JsonWriter::Name(std::string_view key, std::string_view name) {
   Key(std::string(key) + "_bytes");
   Separate();
   out_ += '"';
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    out_ += kHex[b >> 4];
-    out_ += kHex[b & 15];
-  }
+  for (const char c : name) AppendHex(out_, static_cast<std::uint8_t>(c));
   out_ += '"';
   return *this;
 }

@@ -10,27 +10,23 @@ namespace {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// The length of the sequence a lead byte starts: 1 for ASCII and for bytes that start none.
+std::size_t SequenceLength(unsigned char b0) {
+  if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+  if (b0 >= 0xE0 && b0 <= 0xEF) return 3;
+  if (b0 >= 0xF0 && b0 <= 0xF4) return 4;
+  return 1;
+}
+
 // Decodes the character at s[i]; len receives its byte length. Stray bytes decode to
 // 0xFFFFFFFF with length 1.
 char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t& len) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   len = 1;
   if (b0 < 0x80) return b0;
-  std::size_t need;
-  char32_t cp;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 2;
-    cp = b0 & 0x1Fu;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 3;
-    cp = b0 & 0x0Fu;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 4;
-    cp = b0 & 0x07u;
-  } else {
-    return 0xFFFFFFFF;
-  }
-  if (s.size() - i < need) return 0xFFFFFFFF;
+  const std::size_t need = SequenceLength(b0);
+  if (need == 1 || s.size() - i < need) return 0xFFFFFFFF;
+  char32_t cp = b0 & (0x7Fu >> need);
   for (std::size_t k = 1; k < need; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
     if (!IsContinuation(b)) return 0xFFFFFFFF;
@@ -101,15 +97,23 @@ std::string ValidUtf8(std::string_view s) {
   return out;
 }
 
+std::u32string CodePoints(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t len = 1;
+    const char32_t cp = DecodeAt(s, i, len);
+    out += cp == 0xFFFFFFFF ? U'\uFFFD' : cp;
+    i += len;
+  }
+  return out;
+}
+
 std::string_view WithoutCutUtf8Tail(std::string_view s) {
   for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
     const auto b = static_cast<unsigned char>(s[s.size() - back]);
     if (IsContinuation(b)) continue;
-    const std::size_t need = b >= 0xF0 && b <= 0xF4   ? 4
-                             : b >= 0xE0 && b <= 0xEF ? 3
-                             : b >= 0xC2 && b <= 0xDF ? 2
-                                                      : 1;
-    return need > back ? s.substr(0, s.size() - back) : s;
+    return SequenceLength(b) > back ? s.substr(0, s.size() - back) : s;
   }
   return s;
 }
@@ -199,6 +203,18 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   return TrimTrailingBlanks(text);
+}
+
+void AppendHex(std::string& out, std::uint8_t byte, HexLetters letters) {
+  const std::string_view digits =
+      letters == HexLetters::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  out += digits[byte >> 4];
+  out += digits[byte & 15];
+}
+
+void AppendHex(std::string& out, std::span<const std::uint8_t> bytes, HexLetters letters) {
+  out.reserve(out.size() + 2 * bytes.size());
+  for (const std::uint8_t b : bytes) AppendHex(out, b, letters);
 }
 
 std::optional<std::int64_t> ParseInteger(std::string_view text) {

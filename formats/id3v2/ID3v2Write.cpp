@@ -8,6 +8,7 @@
 
 #include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
+#include "platform/Text.h"
 
 namespace tlm {
 
@@ -123,31 +124,6 @@ std::optional<ParsedTag> ParseTag(std::span<const std::uint8_t> head) {
 
 // ---- texts ----
 
-// The code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
-std::vector<char32_t> CodePoints(std::string_view utf8) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (b >= 0xF8 || (b >= 0x80 && b < 0xC0)) extra = 0;
-    char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-    bool valid = i + extra < utf8.size() || extra == 0;
-    for (std::size_t k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = c << 6 | (next & 0x3F);
-    }
-    if (!valid || (b >= 0x80 && extra == 0)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += extra + 1;
-  }
-  return out;
-}
-
 enum Encoding : std::uint8_t { kLatin1 = 0, kUtf16 = 1, kUtf8 = 3 };
 
 bool FitsLatin1(std::string_view utf8) {
@@ -176,8 +152,7 @@ void AppendText(std::vector<std::uint8_t>& out, std::string_view utf8, Encoding 
     out.push_back(static_cast<std::uint8_t>(u >> 8));
   };
   unit(0xFEFF);
-  for (char32_t c : points) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  for (const char32_t c : points) {
     if (c >= 0x10000) {
       unit(0xD800 + ((c - 0x10000) >> 10));
       unit(0xDC00 + ((c - 0x10000) & 0x3FF));

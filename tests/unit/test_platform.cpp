@@ -92,6 +92,35 @@ TEST(Text, RepairedUtf8) {
   }
 }
 
+// Code points as the tag writer encodes them: one U+FFFD per byte that starts no character,
+// overlong forms, surrogates and values past U+10FFFF included.
+TEST(Text, CodePoints) {
+  const std::pair<std::string, std::u32string> rows[] = {
+      {"aé日\U0001F600", U"aé日\U0001F600"},
+      {"", U""},
+      {"\xC0\x80", U"\uFFFD\uFFFD"},
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xE6\x97"
+       "a",
+       U"\uFFFD\uFFFDa"},
+      {"x\xFF", U"x\uFFFD"},
+  };
+  for (const auto& [in, out] : rows) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(CodePoints(in), out);
+  }
+}
+
+TEST(Text, Hex) {
+  std::string out = "%";
+  AppendHex(out, 0x0A);
+  AppendHex(out, 0xFE, HexLetters::Upper);
+  const std::uint8_t bytes[] = {0x00, 0x9f, 0xc3};
+  AppendHex(out, bytes);
+  EXPECT_EQ(out, "%0aFE009fc3");
+}
+
 // Trimming takes every byte up to the space at each end, whether the run of them is long
 // (a zero-padded field) or short, and stops at the first other byte.
 TEST(Text, TrimBlanks) {
