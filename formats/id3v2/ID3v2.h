@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tlm {
 
 class File;
+class FileSnapshot;
 
 // Reads the ID3v2 tag at the start of a file. Texts are UTF-8.
 class TID3v2 {
@@ -21,6 +23,12 @@ class TID3v2 {
   bool LoadFile(const std::string& path);
   // The same from a file that is already open.
   bool LoadFile(const File& file);
+  // The same through the snapshot of a file's head.
+  bool LoadFile(const FileSnapshot& file);
+  // The same from the first bytes of a file of fileSize bytes (the whole file when they are as
+  // many). Returns how many bytes more the header or the tag reaches past them: 0 when they held
+  // all of it; else the frames past them are not read.
+  std::uint64_t Load(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
   // True when the file begins with "ID3".
   bool Present() const { return present_; }

@@ -8,6 +8,7 @@
 
 #include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 
 namespace tlm {
 
@@ -95,24 +96,35 @@ bool ShrinkBack(File& file, std::span<const std::uint8_t> head, std::uint64_t gr
   return file.WriteAt(0, head) && file.Truncate(size);
 }
 
-std::optional<std::uint64_t> ID3v2HeadLength(const File& file) {
-  const auto size = file.Size();
-  if (!size) return std::nullopt;
-  if (*size < kID3v2HeaderSize) return 0;
+std::optional<std::uint64_t> ID3v2HeadLength(const FileSnapshot& file) {
+  const std::uint64_t size = file.Size();
+  if (size < kID3v2HeaderSize) return 0;
   std::array<std::uint8_t, kID3v2HeaderSize> bytes{};
   if (!file.ReadExactAt(0, bytes)) return std::nullopt;
   const auto header = ParseID3v2Header(bytes);
   if (!header) return 0;
-  if (!header->WellFormed || header->Length > *size) return std::nullopt;
+  if (!header->WellFormed || header->Length > size) return std::nullopt;
   return header->Length;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file) {
+std::optional<std::uint64_t> ID3v2HeadLength(const File& file) {
+  const auto snapshot = FileSnapshot::Read(file, 0, 0);
+  if (!snapshot) return std::nullopt;
+  return ID3v2HeadLength(*snapshot);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const FileSnapshot& file) {
   const auto length = ID3v2HeadLength(file);
   if (!length) return std::nullopt;
   std::vector<std::uint8_t> head(static_cast<std::size_t>(*length));
   if (!file.ReadExactAt(0, head)) return std::nullopt;
   return head;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file) {
+  const auto snapshot = FileSnapshot::Read(file, 0, 0);
+  if (!snapshot) return std::nullopt;
+  return ReadID3v2Head(*snapshot);
 }
 
 bool RestoreID3v2Head(File& file, std::span<const std::uint8_t> head, HeadMoveLog* log) {

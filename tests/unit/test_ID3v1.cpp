@@ -121,6 +121,15 @@ TEST(ID3v1Load, Cases) {
     EXPECT_EQ(tag.Comment(), row.comment);
     EXPECT_EQ(tag.Track(), row.track);
     EXPECT_EQ(tag.GenreIndex(), row.genre);
+    // The file's bytes in memory read the same.
+    TID3v1 fromBytes;
+    EXPECT_EQ(fromBytes.Load(row.file), row.result);
+    EXPECT_EQ(fromBytes.Present(), row.present);
+    EXPECT_EQ(fromBytes.TagVersion(), row.version);
+    EXPECT_EQ(fromBytes.Title(), row.title);
+    EXPECT_EQ(fromBytes.Comment(), row.comment);
+    EXPECT_EQ(fromBytes.Track(), row.track);
+    EXPECT_EQ(fromBytes.GenreIndex(), row.genre);
   }
 }
 

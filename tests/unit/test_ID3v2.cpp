@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "support/ID3v2Bytes.h"
@@ -472,6 +473,41 @@ TEST(ID3v2Header, ParsedOnce) {
     EXPECT_EQ(header->Length, row.length);
     EXPECT_EQ(header->WellFormed, row.wellFormed);
   }
+}
+
+// The first bytes of a file in memory: the reader says how many more the header or the tag
+// reaches past them, and reads the frames once they are all there.
+TEST(ID3v2Header, BytesInMemorySayWhatIsMissing) {
+  const std::string file = Tag(3, Frame("TIT2", Latin("Title")), 100);  // a 126-byte tag
+  const auto bytes = [&file](std::size_t n) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(file.data()), n);
+  };
+  struct Row {
+    const char* name;
+    std::size_t given;
+    std::uint64_t fileSize;
+    std::uint64_t more;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"nothing of a file", 0, file.size(), 10, ""},
+      {"half the header", 5, file.size(), 5, ""},
+      {"the header", 10, file.size(), 116, ""},
+      {"all but the last byte", 125, file.size(), 1, "Title"},
+      {"the tag", 126, file.size(), 0, "Title"},
+      {"the whole file", file.size(), file.size(), 0, "Title"},
+      {"a file of 4 bytes", 4, 4, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TID3v2 tag;
+    EXPECT_EQ(tag.Load(bytes(row.given), row.fileSize), row.more);
+    EXPECT_EQ(tag.Title(), row.title);
+  }
+  TID3v2 tag;
+  tag.Load(bytes(file.size()), file.size());
+  EXPECT_TRUE(tag.Present());
+  EXPECT_EQ(tag.TagSize(), 126);
 }
 
 TEST(ID3v2Header, SizeBeyondFileReadsNoFrames) {

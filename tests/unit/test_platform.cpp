@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <vector>
+
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
@@ -162,16 +166,17 @@ TEST(FileSystemError, Messages) {
   }
 }
 
-// Reads inside a prefetched region come from memory (a later change of the file is not seen
-// there), reads outside it from the file, and a region that reached the end gives short reads.
-TEST(FilePrefetch, ServesReadsInsideRegions) {
+// Reads inside the head or the tail come from memory (a later change of the file is not seen
+// there), reads outside them from the file, and the tail, which ends where the file ended,
+// gives short reads.
+TEST(FileSnapshot, ServesReadsInsideHeadAndTail) {
   test::TempDir dir;
   const std::string path = dir.Write("f", std::string("0123456789abcdef"));
   auto file = File::Open(path, File::Mode::Read);
   ASSERT_TRUE(file);
-  ASSERT_TRUE(file->Prefetch(2, 4));     // "2345"
-  ASSERT_TRUE(file->Prefetch(12, 100));  // "cdef", up to the end
-  ASSERT_EQ(file->Size(), 16u);
+  const auto snapshot = FileSnapshot::Read(*file, 4, 4);  // "0123" and "cdef"
+  ASSERT_TRUE(snapshot);
+  ASSERT_EQ(snapshot->Size(), 16u);
   {
     auto writer = File::Open(path, File::Mode::ReadWrite);
     ASSERT_TRUE(writer);
@@ -185,18 +190,57 @@ TEST(FilePrefetch, ServesReadsInsideRegions) {
     std::string expected;
   };
   const Row rows[] = {
-      {2, 4, "2345"}, {3, 2, "34"},    {5, 1, "5"}, {1, 2, "XX"},
-      {4, 4, "XXXX"}, {13, 10, "def"}, {16, 4, ""},
+      {0, 4, "0123"}, {1, 2, "12"},    {3, 1, "3"}, {3, 2, "XX"},
+      {6, 4, "XXXX"}, {13, 10, "def"}, {16, 4, ""}, {12, 4, "cdef"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pos);
     std::vector<std::uint8_t> out(row.count);
-    const auto got = file->ReadAt(row.pos, out);
+    const auto got = snapshot->ReadAt(row.pos, out);
     ASSERT_TRUE(got);
     EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*got)),
               row.expected);
   }
-  EXPECT_EQ(file->Size(), 16u);  // the size at the first call, not the grown file's
+  EXPECT_EQ(snapshot->Size(), 16u);  // the size when it was taken, not the grown file's
+}
+
+// Bytes held by the caller: the head of a longer file reads nothing past itself; the whole
+// file gives short reads at its end.
+TEST(FileSnapshot, HeldBytes) {
+  const std::uint8_t bytes[] = {'a', 'b', 'c', 'd'};
+  const FileSnapshot head(bytes, 10);
+  std::array<std::uint8_t, 2> out{};
+  EXPECT_TRUE(head.ReadExactAt(2, out));
+  EXPECT_EQ(out[0], 'c');
+  EXPECT_FALSE(head.ReadAt(3, out));
+  const FileSnapshot whole(bytes, 4);
+  EXPECT_EQ(whole.ReadAt(3, out), 1u);
+  EXPECT_EQ(whole.ReadAt(4, out), 0u);
+  EXPECT_EQ(whole.Head().size(), 4u);
+}
+
+// The same file larger than the head and tail together, and smaller than them: no byte is read
+// twice into the snapshot.
+TEST(FileSnapshot, HeadAndTailOfSmallFiles) {
+  test::TempDir dir;
+  struct Row {
+    std::string contents;
+    std::string head;
+  };
+  const Row rows[] = {{"0123456789", "0123"}, {"01", "01"}, {"", ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.contents);
+    auto file = File::Open(dir.Write("f", row.contents), File::Mode::Read);
+    ASSERT_TRUE(file);
+    const auto snapshot = FileSnapshot::Read(*file, 4, 100);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(std::string(snapshot->Head().begin(), snapshot->Head().end()), row.head);
+    std::vector<std::uint8_t> all(row.contents.size() + 5);
+    const auto got = snapshot->ReadAt(0, all);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::string(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(*got)),
+              row.contents);
+  }
 }
 
 }  // namespace
