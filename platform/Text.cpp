@@ -18,26 +18,40 @@ std::size_t SequenceLength(unsigned char b0) {
   return 1;
 }
 
-// Decodes the character at s[i]; len receives its byte length. Stray bytes decode to
-// 0xFFFFFFFF with length 1.
+// What a byte that starts no character decodes to.
+constexpr char32_t kStray = 0xFFFFFFFF;
+
+// Decodes the character at s[i]; len receives its byte length. Stray bytes decode to kStray
+// with length 1.
 char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t& len) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   len = 1;
   if (b0 < 0x80) return b0;
   const std::size_t need = SequenceLength(b0);
-  if (need == 1 || s.size() - i < need) return 0xFFFFFFFF;
+  if (need == 1 || s.size() - i < need) return kStray;
   char32_t cp = b0 & (0x7Fu >> need);
   for (std::size_t k = 1; k < need; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
-    if (!IsContinuation(b)) return 0xFFFFFFFF;
+    if (!IsContinuation(b)) return kStray;
     cp = (cp << 6) | (b & 0x3Fu);
   }
   // Overlong forms, surrogates and values past U+10FFFF are not characters.
   if ((need == 3 && cp < 0x800) || (need == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
       (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0xFFFFFFFF;
+    return kStray;
   len = need;
   return cp;
+}
+
+// Calls f(code point, byte offset, byte length) for each character; a stray byte gives kStray.
+template <typename F>
+void ForEachChar(std::string_view s, F f) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t len = 1;
+    const char32_t cp = DecodeAt(s, i, len);
+    f(cp, i, len);
+    i += len;
+  }
 }
 
 }  // namespace
@@ -76,7 +90,7 @@ std::string_view LeftChars(std::string_view s, std::size_t n) {
 bool IsValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t len = 1;
-    if (DecodeAt(s, i, len) == 0xFFFFFFFF) return false;
+    if (DecodeAt(s, i, len) == kStray) return false;
     i += len;
   }
   return true;
@@ -86,26 +100,20 @@ std::string ValidUtf8(std::string_view s) {
   if (IsValidUtf8(s)) return std::string(s);
   std::string out;
   out.reserve(s.size() + 8);
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t len = 1;
-    if (DecodeAt(s, i, len) == 0xFFFFFFFF)
+  ForEachChar(s, [&](char32_t cp, std::size_t i, std::size_t len) {
+    if (cp == kStray)
       AppendUtf8(out, 0xFFFD);
     else
       out.append(s.substr(i, len));
-    i += len;
-  }
+  });
   return out;
 }
 
 std::u32string CodePoints(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t len = 1;
-    const char32_t cp = DecodeAt(s, i, len);
-    out += cp == 0xFFFFFFFF ? U'\uFFFD' : cp;
-    i += len;
-  }
+  ForEachChar(s,
+              [&](char32_t cp, std::size_t, std::size_t) { out += cp == kStray ? U'\uFFFD' : cp; });
   return out;
 }
 
@@ -150,12 +158,9 @@ std::string Latin1ToUtf8(std::string_view bytes) {
 std::string Utf8ToLatin1(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t len = 1;
-    const char32_t cp = DecodeAt(text, i, len);
+  ForEachChar(text, [&](char32_t cp, std::size_t, std::size_t) {
     out += cp <= 0xFF ? static_cast<char>(cp) : '?';
-    i += len;
-  }
+  });
   return out;
 }
 
