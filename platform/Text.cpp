@@ -24,23 +24,9 @@ constexpr char32_t kStray = 0xFFFFFFFF;
 // Decodes the character at s[i]; len receives its byte length. Stray bytes decode to kStray
 // with length 1.
 char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t& len) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  len = 1;
-  if (b0 < 0x80) return b0;
-  const std::size_t need = SequenceLength(b0);
-  if (need == 1 || s.size() - i < need) return kStray;
-  char32_t cp = b0 & (0x7Fu >> need);
-  for (std::size_t k = 1; k < need; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if (!IsContinuation(b)) return kStray;
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  if ((need == 3 && cp < 0x800) || (need == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return kStray;
-  len = need;
-  return cp;
+  const Utf8Char c = DecodeUtf8(s, i);
+  len = c.Valid ? c.Length : 1;
+  return c.Valid ? c.CodePoint : kStray;
 }
 
 // Calls f(code point, byte offset, byte length) for each character; a stray byte gives kStray.
@@ -55,6 +41,28 @@ void ForEachChar(std::string_view s, F f) {
 }
 
 }  // namespace
+
+Utf8Char DecodeUtf8(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, 1, true};
+  const std::size_t length = SequenceLength(lead);
+  if (length == 1) return {0xFFFD, 1, false};
+  // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  char32_t cp = lead & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const bool fits = i + k < s.size() && byte(i + k) >= (k == 1 ? low : 0x80) &&
+                      byte(i + k) <= (k == 1 ? high : 0xBF);
+    if (!fits) return {0xFFFD, k, false};
+    cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+  }
+  return {cp, length, true};
+}
 
 std::size_t Utf8CharLength(std::string_view s, std::size_t i) {
   std::size_t len = 1;

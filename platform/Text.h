@@ -10,6 +10,16 @@
 
 namespace tlm {
 
+// The UTF-8 character at s[i]: its code point and byte length. Bytes that start none give
+// U+FFFD, Valid false and as Length the longest start of a character there (at least 1 byte):
+// the bytes one replacement character stands for.
+struct Utf8Char {
+  char32_t CodePoint = 0;
+  std::size_t Length = 1;
+  bool Valid = false;
+};
+Utf8Char DecodeUtf8(std::string_view s, std::size_t i);
+
 // Byte length of the character starting at s[i]. A byte that does not start a valid UTF-8
 // sequence counts as a character of its own, so any byte string can be cut safely.
 std::size_t Utf8CharLength(std::string_view s, std::size_t i);

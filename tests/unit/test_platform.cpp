@@ -116,6 +116,38 @@ TEST(Text, CodePoints) {
   }
 }
 
+// A byte sequence that is no character stands for one replacement character as long as it could
+// still have become one.
+TEST(Text, DecodeUtf8) {
+  struct Row {
+    std::string bytes;
+    bool valid;
+    std::size_t length;
+    char32_t codePoint;
+  };
+  const Row rows[] = {
+      {"a", true, 1, U'a'},
+      {"\xC3\xA9", true, 2, 0xE9},
+      {"\xF0\x9F\x98\x80", true, 4, 0x1F600},
+      {"\xE6\x97"
+       "a",
+       false, 2, 0xFFFD},
+      {"\xF0\x9F\x98", false, 3, 0xFFFD},
+      {"\xE0\x80\x80", false, 1, 0xFFFD},  // overlong
+      {"\xED\xA0\x80", false, 1, 0xFFFD},  // surrogate
+      {"\xF4\x90\x80\x80", false, 1, 0xFFFD},
+      {"\xC1\xBF", false, 1, 0xFFFD},
+      {"\x80", false, 1, 0xFFFD},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    const Utf8Char c = DecodeUtf8(row.bytes, 0);
+    EXPECT_EQ(c.Valid, row.valid);
+    EXPECT_EQ(c.Length, row.length);
+    EXPECT_EQ(c.CodePoint, row.codePoint);
+  }
+}
+
 TEST(Text, Hex) {
   std::string out = "%";
   AppendHex(out, 0x0A);
