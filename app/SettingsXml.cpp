@@ -96,10 +96,9 @@ std::size_t XmlCharLength(std::string_view value, std::size_t i) {
 // character references; UTF-8 characters raw.
 void AppendEncodedText(std::string& out, std::string_view value, char quote = 0) {
   const auto reference = [&](unsigned char c) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
     out += "&#x";
-    if (c >= 0x10) out += kDigits[c >> 4];
-    out += kDigits[c & 0xF];
+    AppendHex(out, c, HexLetters::Upper);
+    if (c < 0x10) out.erase(out.size() - 2, 1);  // one digit where one is enough
     out += ';';
   };
   bool leading = true;

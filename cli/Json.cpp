@@ -12,40 +12,14 @@ namespace tlm::cli {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Length of the well-formed UTF-8 character at text[i], or 0 when the bytes from i on are not
-// one; then `bad` is how many bytes the replacement character stands for (the longest start of
-// a character, at least one).
+// one; then `bad` is how many bytes the replacement character stands for.
 std::size_t Utf8Character(std::string_view text, std::size_t i, std::size_t& bad) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    bad = 1;
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    const bool fits = i + k < text.size() && byte(i + k) >= (k == 1 ? low : 0x80) &&
-                      byte(i + k) <= (k == 1 ? high : 0xBF);
-    if (!fits) {
-      bad = k;
-      return 0;
-    }
-  }
-  return length;
+  const Utf8Char c = DecodeUtf8(text, i);
+  bad = c.Length;
+  return c.Valid ? c.Length : 0;
 }
 
 // The bytes that a JSON string holds as they are: printable ASCII but the quote and backslash.
@@ -101,8 +75,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
         break;
       default:
         out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+        AppendHex(out, c);
     }
     ++i;
     run = i;
@@ -230,11 +203,7 @@ JsonWriter& JsonWriter::Name(std::string_view key, std::string_view name) {
   Key(std::string(key) + "_bytes");
   Separate();
   out_ += '"';
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    out_ += kHex[b >> 4];
-    out_ += kHex[b & 15];
-  }
+  for (const char c : name) AppendHex(out_, static_cast<std::uint8_t>(c));
   out_ += '"';
   return *this;
 }

@@ -47,13 +47,11 @@ constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;  // beyond any file
 
 // Names are bytes: anything that is not a visible ASCII character, and "%", becomes %XX.
 void AppendEscaped(std::string& out, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b >= 0x7F || b == '%') {
       out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+      AppendHex(out, b, HexLetters::Upper);
     } else {
       out += c;
     }
@@ -91,12 +89,8 @@ std::optional<std::string> Unescape(std::string_view text) {
 }
 
 std::string ToHex(std::span<const std::uint8_t> bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  for (const auto b : bytes) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
+  AppendHex(out, bytes);
   return out;
 }
 

@@ -1,23 +1,24 @@
-// Fuzz target: ID3v1 load, save and reload of the input as a file.
+// Fuzz target: ID3v1 load of the input's end, and the loaded fields written back and read again.
 #include <cstdlib>
+#include <span>
 
-#include "FuzzCommon.h"
 #include "formats/id3v1/ID3v1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tlm::fuzz::InputFile input(data, size);
+  const std::span<const std::uint8_t> input(data, size);
   tlm::TID3v1 tag;
-  const bool loaded = tag.LoadFile(input.Path());
+  const bool loaded = tag.Load(input);
   if (loaded != (size >= 128)) std::abort();
   if (!tag.Present()) return 0;
-  // Writing the loaded fields back and reading them again gives the same fields.
-  if (!tag.SaveFile(input.Path())) std::abort();
+  // The block of the loaded fields reads back as the same fields.
+  const tlm::ID3v1Block block = tag.TagBlock();
   tlm::TID3v1 back;
-  if (!back.LoadFile(input.Path()) || !back.Present()) std::abort();
+  if (!back.Load(block) || !back.Present()) std::abort();
   if (back.Title() != tag.Title() || back.Artist() != tag.Artist() || back.Album() != tag.Album() ||
       back.Year() != tag.Year() || back.Comment() != tag.Comment() || back.Track() != tag.Track() ||
       back.GenreIndex() != tag.GenreIndex())
     std::abort();
-  if (!back.StripFile(input.Path())) std::abort();
+  // And it is a fixed point: written again, the same bytes.
+  if (back.TagBlock() != block) std::abort();
   return 0;
 }

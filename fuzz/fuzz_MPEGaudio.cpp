@@ -1,16 +1,15 @@
-// Fuzz target: MPEG analysis of the input as a file, with every derived property.
+// Fuzz target: MPEG analysis of the input as a whole file, with every derived property.
 #include <cstdlib>
+#include <span>
 #include <string>
 
-#include "FuzzCommon.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "session/InfoPanel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tlm::fuzz::InputFile input(data, size);
   tlm::TMPEGaudio audio;
-  const bool loaded = audio.LoadFile(input.Path());
-  // Both tag readers need 128 bytes; past that only an I/O error can fail the load.
+  const bool loaded = audio.LoadBytes(std::span(data, size));
+  // Both tag readers need 128 bytes; past that nothing can fail the load.
   if (loaded != (size >= 128)) std::abort();
   const tlm::FrameInfo& frame = audio.Frame();
   if (!frame.Found) {
@@ -30,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tlm::InfoFields fields = tlm::DescribeAudio(audio);
   if (fields.ValidMPEG != audio.IsValid()) std::abort();
   (void)audio.Duration();
+  (void)tlm::HoldsMPEGAudio(tlm::FileSnapshot(std::span(data, size), size));
   return 0;
 }

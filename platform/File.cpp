@@ -5,7 +5,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -75,21 +74,12 @@ bool Folder::StatEntry(const std::string& name, struct stat& out) const {
   return ::fstatat(fd_, name.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-File::File(File&& other) noexcept
-    : fd_(other.fd_),
-      prefetched_(std::move(other.prefetched_)),
-      snapshot_(other.snapshot_),
-      size_(other.size_) {
-  other.fd_ = -1;
-}
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
-    prefetched_ = std::move(other.prefetched_);
-    snapshot_ = other.snapshot_;
-    size_ = other.size_;
     other.fd_ = -1;
   }
   return *this;
@@ -105,60 +95,19 @@ int File::Close() noexcept {
 }
 
 std::optional<std::uint64_t> File::Size() const {
-  if (size_) return size_;
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || st.st_size < 0) return std::nullopt;
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  if (snapshot_) size_ = size;
-  return size;
-}
-
-bool File::Prefetch(std::uint64_t pos, std::size_t count) {
-  snapshot_ = true;
-  Region region;
-  region.Pos = pos;
-  region.Bytes.resize(count);
-  const auto got = ReadAt(pos, region.Bytes);
-  if (!got) return false;
-  region.Bytes.resize(*got);
-  region.ReachesEnd = *got < count;
-  prefetched_.push_back(std::move(region));
-  return true;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 void File::WillNeed(std::uint64_t pos, std::size_t count) const {
-  snapshot_ = true;
   if (pos > kMaxOffset || count > kMaxOffset) return;
   // Only a hint: a failure changes nothing but the timing.
   (void)::posix_fadvise(fd_, static_cast<off_t>(pos), static_cast<off_t>(count),
                         POSIX_FADV_WILLNEED);
 }
 
-std::span<const std::uint8_t> File::PrefetchedFrom(std::uint64_t pos) const {
-  for (const Region& region : prefetched_) {
-    if (pos < region.Pos || pos - region.Pos >= region.Bytes.size()) continue;
-    return std::span(region.Bytes).subspan(static_cast<std::size_t>(pos - region.Pos));
-  }
-  return {};
-}
-
-std::optional<std::size_t> File::ReadPrefetched(std::uint64_t pos,
-                                                std::span<std::uint8_t> out) const {
-  for (const Region& region : prefetched_) {
-    const std::uint64_t end = region.Pos + region.Bytes.size();
-    if (pos < region.Pos || pos > end) continue;
-    const std::size_t offset = static_cast<std::size_t>(pos - region.Pos);
-    const std::size_t available = region.Bytes.size() - offset;
-    if (available < out.size() && !region.ReachesEnd) continue;
-    const std::size_t n = std::min(available, out.size());
-    std::copy_n(region.Bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-    return n;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::size_t> File::ReadAt(std::uint64_t pos, std::span<std::uint8_t> out) const {
-  if (const auto served = ReadPrefetched(pos, out)) return served;
   std::size_t done = 0;
   while (done < out.size()) {
     if (pos > kMaxOffset - done) return std::nullopt;

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct stat;
 
@@ -41,20 +40,13 @@ class File {
   File& operator=(const File&) = delete;
   ~File();
 
-  // The file's length; after Prefetch() or WillNeed(), the length it had at the first call.
+  // The file's length.
   std::optional<std::uint64_t> Size() const;
   bool Stat(struct stat& out) const;
   int Descriptor() const { return fd_; }
   // An exclusive lock on the whole file, taken at once or not at all; released at close.
   bool TryLock();
 
-  // For a file that is only read: reads count bytes at pos now (fewer at the end of the file)
-  // and serves later reads that fall inside them from memory, so that readers of different
-  // parts of a file share a few large reads. False on a read error.
-  bool Prefetch(std::uint64_t pos, std::size_t count);
-  // The prefetched bytes from pos to the end of the region that holds pos (empty when none
-  // does); valid until the next Prefetch() or the end of the object.
-  std::span<const std::uint8_t> PrefetchedFrom(std::uint64_t pos) const;
   // Asks the kernel to start reading these bytes in the background.
   void WillNeed(std::uint64_t pos, std::size_t count) const;
 
@@ -76,18 +68,7 @@ class File {
  private:
   explicit File(int fd) : fd_(fd) {}
 
-  struct Region {
-    std::uint64_t Pos = 0;
-    std::vector<std::uint8_t> Bytes;
-    bool ReachesEnd = false;  // the file ended inside the region
-  };
-  // A read served from a prefetched region, or empty when none holds it.
-  std::optional<std::size_t> ReadPrefetched(std::uint64_t pos, std::span<std::uint8_t> out) const;
-
   int fd_ = -1;
-  std::vector<Region> prefetched_;
-  mutable bool snapshot_ = false;              // set by Prefetch() and WillNeed()
-  mutable std::optional<std::uint64_t> size_;  // kept once snapshot_ is set
 };
 
 // An open folder: names inside it are reached without walking its path again. The descriptor

@@ -10,41 +10,59 @@ namespace {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Decodes the character at s[i]; len receives its byte length. Stray bytes decode to
-// 0xFFFFFFFF with length 1.
+// The length of the sequence a lead byte starts: 1 for ASCII and for bytes that start none.
+std::size_t SequenceLength(unsigned char b0) {
+  if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+  if (b0 >= 0xE0 && b0 <= 0xEF) return 3;
+  if (b0 >= 0xF0 && b0 <= 0xF4) return 4;
+  return 1;
+}
+
+// What a byte that starts no character decodes to.
+constexpr char32_t kStray = 0xFFFFFFFF;
+
+// Decodes the character at s[i]; len receives its byte length. Stray bytes decode to kStray
+// with length 1.
 char32_t DecodeAt(std::string_view s, std::size_t i, std::size_t& len) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  len = 1;
-  if (b0 < 0x80) return b0;
-  std::size_t need;
-  char32_t cp;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 2;
-    cp = b0 & 0x1Fu;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 3;
-    cp = b0 & 0x0Fu;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 4;
-    cp = b0 & 0x07u;
-  } else {
-    return 0xFFFFFFFF;
+  const Utf8Char c = DecodeUtf8(s, i);
+  len = c.Valid ? c.Length : 1;
+  return c.Valid ? c.CodePoint : kStray;
+}
+
+// Calls f(code point, byte offset, byte length) for each character; a stray byte gives kStray.
+template <typename F>
+void ForEachChar(std::string_view s, F f) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t len = 1;
+    const char32_t cp = DecodeAt(s, i, len);
+    f(cp, i, len);
+    i += len;
   }
-  if (s.size() - i < need) return 0xFFFFFFFF;
-  for (std::size_t k = 1; k < need; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if (!IsContinuation(b)) return 0xFFFFFFFF;
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  if ((need == 3 && cp < 0x800) || (need == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0xFFFFFFFF;
-  len = need;
-  return cp;
 }
 
 }  // namespace
+
+Utf8Char DecodeUtf8(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, 1, true};
+  const std::size_t length = SequenceLength(lead);
+  if (length == 1) return {0xFFFD, 1, false};
+  // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  char32_t cp = lead & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const bool fits = i + k < s.size() && byte(i + k) >= (k == 1 ? low : 0x80) &&
+                      byte(i + k) <= (k == 1 ? high : 0xBF);
+    if (!fits) return {0xFFFD, k, false};
+    cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+  }
+  return {cp, length, true};
+}
 
 std::size_t Utf8CharLength(std::string_view s, std::size_t i) {
   std::size_t len = 1;
@@ -80,7 +98,7 @@ std::string_view LeftChars(std::string_view s, std::size_t n) {
 bool IsValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t len = 1;
-    if (DecodeAt(s, i, len) == 0xFFFFFFFF) return false;
+    if (DecodeAt(s, i, len) == kStray) return false;
     i += len;
   }
   return true;
@@ -90,14 +108,20 @@ std::string ValidUtf8(std::string_view s) {
   if (IsValidUtf8(s)) return std::string(s);
   std::string out;
   out.reserve(s.size() + 8);
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t len = 1;
-    if (DecodeAt(s, i, len) == 0xFFFFFFFF)
+  ForEachChar(s, [&](char32_t cp, std::size_t i, std::size_t len) {
+    if (cp == kStray)
       AppendUtf8(out, 0xFFFD);
     else
       out.append(s.substr(i, len));
-    i += len;
-  }
+  });
+  return out;
+}
+
+std::u32string CodePoints(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  ForEachChar(s,
+              [&](char32_t cp, std::size_t, std::size_t) { out += cp == kStray ? U'\uFFFD' : cp; });
   return out;
 }
 
@@ -105,11 +129,7 @@ std::string_view WithoutCutUtf8Tail(std::string_view s) {
   for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
     const auto b = static_cast<unsigned char>(s[s.size() - back]);
     if (IsContinuation(b)) continue;
-    const std::size_t need = b >= 0xF0 && b <= 0xF4   ? 4
-                             : b >= 0xE0 && b <= 0xEF ? 3
-                             : b >= 0xC2 && b <= 0xDF ? 2
-                                                      : 1;
-    return need > back ? s.substr(0, s.size() - back) : s;
+    return SequenceLength(b) > back ? s.substr(0, s.size() - back) : s;
   }
   return s;
 }
@@ -146,12 +166,9 @@ std::string Latin1ToUtf8(std::string_view bytes) {
 std::string Utf8ToLatin1(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t len = 1;
-    const char32_t cp = DecodeAt(text, i, len);
+  ForEachChar(text, [&](char32_t cp, std::size_t, std::size_t) {
     out += cp <= 0xFF ? static_cast<char>(cp) : '?';
-    i += len;
-  }
+  });
   return out;
 }
 
@@ -199,6 +216,18 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   return TrimTrailingBlanks(text);
+}
+
+void AppendHex(std::string& out, std::uint8_t byte, HexLetters letters) {
+  const std::string_view digits =
+      letters == HexLetters::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  out += digits[byte >> 4];
+  out += digits[byte & 15];
+}
+
+void AppendHex(std::string& out, std::span<const std::uint8_t> bytes, HexLetters letters) {
+  out.reserve(out.size() + 2 * bytes.size());
+  for (const std::uint8_t b : bytes) AppendHex(out, b, letters);
 }
 
 std::optional<std::int64_t> ParseInteger(std::string_view text) {

@@ -10,6 +10,16 @@
 
 namespace tlm {
 
+// The UTF-8 character at s[i]: its code point and byte length. Bytes that start none give
+// U+FFFD, Valid false and as Length the longest start of a character there (at least 1 byte):
+// the bytes one replacement character stands for.
+struct Utf8Char {
+  char32_t CodePoint = 0;
+  std::size_t Length = 1;
+  bool Valid = false;
+};
+Utf8Char DecodeUtf8(std::string_view s, std::size_t i);
+
 // Byte length of the character starting at s[i]. A byte that does not start a valid UTF-8
 // sequence counts as a character of its own, so any byte string can be cut safely.
 std::size_t Utf8CharLength(std::string_view s, std::size_t i);
@@ -27,6 +37,9 @@ bool IsValidUtf8(std::string_view s);
 
 // The text with each byte that starts no valid UTF-8 sequence replaced by U+FFFD.
 std::string ValidUtf8(std::string_view s);
+
+// The code points of the text; each byte that starts no valid UTF-8 sequence gives U+FFFD.
+std::u32string CodePoints(std::string_view s);
 
 // Without a last character cut short: a lead byte near the end followed by fewer continuation
 // bytes than it announces goes, with them.
@@ -53,6 +66,12 @@ inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 // Without leading and trailing blanks / without trailing blanks.
 std::string_view TrimBlanks(std::string_view text);
 std::string_view TrimTrailingBlanks(std::string_view text);
+
+enum class HexLetters { Lower, Upper };
+// Appends each byte as two hexadecimal digits.
+void AppendHex(std::string& out, std::uint8_t byte, HexLetters letters = HexLetters::Lower);
+void AppendHex(std::string& out, std::span<const std::uint8_t> bytes,
+               HexLetters letters = HexLetters::Lower);
 
 // A whole decimal number with an optional sign ("+" too); empty for anything else.
 std::optional<std::int64_t> ParseInteger(std::string_view text);

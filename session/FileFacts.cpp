@@ -6,6 +6,7 @@
 #include "formats/id3v2/ID3v2.h"
 #include "formats/id3v2/ID3v2Write.h"
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 
 namespace tlm {
 
@@ -13,7 +14,7 @@ namespace {
 
 // The writer's decision for a write of a title alone: the frames a fill sets are rendered anew,
 // so what keeps a tag untouched is the tag itself.
-void ReadID3v2Decision(const File& file, FileFacts& facts) {
+void ReadID3v2Decision(const FileSnapshot& file, FileFacts& facts) {
   try {
     const auto head = ReadID3v2Head(file);
     ID3v2Rewrite rewrite;
@@ -34,12 +35,14 @@ void ReadID3v2Decision(const File& file, FileFacts& facts) {
 
 FileFacts ReadFileFacts(TMPEGaudio& audio, const std::string& path) {
   FileFacts facts;
-  auto file = File::Open(path, File::Mode::Read);
-  if (file) {
-    facts.MPEGAudio = HoldsMPEGAudio(*file);
-    ReadID3v2Decision(*file, facts);
+  // The file's two ends are read once for the checks and the analysis.
+  const auto file = File::Open(path, File::Mode::Read);
+  const auto snapshot = file ? TMPEGaudio::Snapshot(*file) : std::nullopt;
+  if (snapshot) {
+    facts.MPEGAudio = HoldsMPEGAudio(*snapshot);
+    ReadID3v2Decision(*snapshot, facts);
   }
-  const bool loaded = file ? audio.LoadFile(std::move(*file)) : audio.LoadFile(path);
+  const bool loaded = snapshot ? audio.LoadFile(*snapshot) : audio.LoadFile(path);
   if (loaded && audio.IsValid()) facts.Duration = audio.Duration();
   if (audio.ID3v2Tag().Present()) {
     facts.ID3v2Title = audio.ID3v2Tag().Title();

@@ -184,7 +184,9 @@ constexpr std::size_t kZeroByteAt = 125;
 constexpr std::size_t kTrackAt = 126;
 constexpr std::size_t kGenreAt = 127;
 
-bool HasMarker(const Block& block) { return block[0] == 'T' && block[1] == 'A' && block[2] == 'G'; }
+bool HasMarker(std::span<const std::uint8_t, kBlockSize> block) {
+  return block[0] == 'T' && block[1] == 'A' && block[2] == 'G';
+}
 
 // The last 128 bytes of a file.
 std::optional<Block> ReadTagBlock(const File& file, std::uint64_t size) {
@@ -232,7 +234,7 @@ bool PutTagBlock(File& file, const Block& block, const std::optional<ID3v1End>& 
 }
 
 // 2 (version 1.1) when byte 125 is a NUL or space and byte 126 differs from it, else 1.
-std::uint8_t DetectTagVersion(const Block& block) {
+std::uint8_t DetectTagVersion(std::span<const std::uint8_t, kBlockSize> block) {
   const std::uint8_t b125 = block[kZeroByteAt];
   const std::uint8_t b126 = block[kTrackAt];
   if ((b125 == 0x00 && b126 != 0x00) || (b125 == 0x20 && b126 != 0x20)) return 2;
@@ -240,8 +242,9 @@ std::uint8_t DetectTagVersion(const Block& block) {
 }
 
 // A slot's bytes without trailing blanks, as UTF-8. Inner NULs stay.
-std::string SlotText(const Block& block, std::size_t at, std::size_t size) {
-  std::span<const std::uint8_t> bytes(block.data() + at, size);
+std::string SlotText(std::span<const std::uint8_t, kBlockSize> block, std::size_t at,
+                     std::size_t size) {
+  std::span<const std::uint8_t> bytes = block.subspan(at, size);
   while (!bytes.empty() && IsBlank(static_cast<char>(bytes.back())))
     bytes = bytes.first(bytes.size() - 1);
   return Latin1ToUtf8(bytes);
@@ -272,21 +275,27 @@ bool TID3v1::LoadFile(const std::string& path) {
 bool TID3v1::LoadFile(const File& file) {
   Reset();
   const auto block = ReadTagBlock(file);
-  if (!block) return false;
-  if (!HasMarker(*block)) return true;
+  return block && Load(*block);
+}
+
+bool TID3v1::Load(std::span<const std::uint8_t> fileEnd) {
+  Reset();
+  if (fileEnd.size() < kBlockSize) return false;
+  const auto block = fileEnd.last<kBlockSize>();
+  if (!HasMarker(block)) return true;
   present_ = true;
-  tagVersion_ = DetectTagVersion(*block);
-  title_ = SlotText(*block, kTitleAt, kTextSlot);
-  artist_ = SlotText(*block, kArtistAt, kTextSlot);
-  album_ = SlotText(*block, kAlbumAt, kTextSlot);
-  year_ = SlotText(*block, kYearAt, kYearSlot);
+  tagVersion_ = DetectTagVersion(block);
+  title_ = SlotText(block, kTitleAt, kTextSlot);
+  artist_ = SlotText(block, kArtistAt, kTextSlot);
+  album_ = SlotText(block, kAlbumAt, kTextSlot);
+  year_ = SlotText(block, kYearAt, kYearSlot);
   if (tagVersion_ == 2) {
-    comment_ = SlotText(*block, kCommentAt, kCommentSlotV11);
-    track_ = (*block)[kTrackAt];
+    comment_ = SlotText(block, kCommentAt, kCommentSlotV11);
+    track_ = block[kTrackAt];
   } else {
-    comment_ = SlotText(*block, kCommentAt, kTextSlot);
+    comment_ = SlotText(block, kCommentAt, kTextSlot);
   }
-  genreIndex_ = (*block)[kGenreAt];
+  genreIndex_ = block[kGenreAt];
   return true;
 }
 
@@ -298,7 +307,11 @@ bool TID3v1::SaveFile(const std::string& path) const {
 }
 
 bool TID3v1::SaveFile(File& file, const std::optional<ID3v1End>& seen) const {
-  Block block{};
+  return PutTagBlock(file, TagBlock(), seen);
+}
+
+ID3v1Block TID3v1::TagBlock() const {
+  ID3v1Block block{};
   block[0] = 'T';
   block[1] = 'A';
   block[2] = 'G';
@@ -312,7 +325,7 @@ bool TID3v1::SaveFile(File& file, const std::optional<ID3v1End>& seen) const {
     block[kTrackAt] = track_;
   }
   block[kGenreAt] = genreIndex_;
-  return PutTagBlock(file, block, seen);
+  return block;
 }
 
 bool TID3v1::StripFile(const std::string& path) const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,10 @@ class TID3v1 {
   // Reads the tag at the end of the file. False only when the last 128 bytes cannot be
   // read (the object is then empty); a file without a tag gives true with Present() false.
   bool LoadFile(const std::string& path);
-  // The same from a file that is already open (the analyser reads all tags through one open).
+  // The same from a file that is already open.
   bool LoadFile(const File& file);
+  // The same from the last bytes of a file: false when there are fewer than 128.
+  bool Load(std::span<const std::uint8_t> fileEnd);
 
   // Writes the held fields as the file's tag: an existing tag is overwritten in place, else
   // the block is appended. A file shorter than 128 bytes, missing or not writable is left
@@ -71,6 +74,8 @@ class TID3v1 {
   // The same through a file open for writing (it may have been renamed since it was opened).
   // Given what was seen of its end, a file whose size is still that size is not read again.
   bool SaveFile(File& file, const std::optional<ID3v1End>& seen = std::nullopt) const;
+  // The tag block SaveFile writes.
+  ID3v1Block TagBlock() const;
 
   // Cuts an existing tag off the file. True when the file now has no tag.
   bool StripFile(const std::string& path) const;

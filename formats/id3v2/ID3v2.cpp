@@ -2,25 +2,35 @@
 #include "formats/id3v2/ID3v2.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "formats/id3v1/ID3v1.h"
+#include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 #include "platform/Text.h"
 
 namespace tlm {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 10;
-constexpr std::size_t kFooterSize = 10;
-constexpr std::uint8_t kFooterFlag = 0x10;
 constexpr std::uint8_t kCompressionFlag = 0x80;
 constexpr std::size_t kFrameBufferSize = 500;
+
+// Number of frame kinds that are read.
+constexpr std::size_t kFrameSlotCount = 16;
+
+// The working record of one read.
+struct TagInfo {
+  std::uint8_t Version = 0;
+  // Length of the whole file in bytes.
+  std::uint64_t FileSize = 0;
+  // Raw data of the last kept frame of each kind (500 bytes, zero-filled), or empty.
+  std::array<std::string, kFrameSlotCount> Frames;
+};
 
 // Frame identifiers per slot: versions 3-4, then version 2.
 struct FrameId {
@@ -67,25 +77,14 @@ enum Slot : std::size_t {
 
 std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
-// The first bytes of the file, read at once, so that a usual tag needs a single read; reads
-// beyond them go to the file.
+// What one read at the start of a file takes: a usual tag whole.
+constexpr std::size_t kUsualTagBytes = 16 * 1024;
+
+// The first bytes of the file as the snapshot holds them, so that a usual tag needs no further
+// read; reads beyond them go to the file.
 class TagBytes {
  public:
-  static constexpr std::size_t kPrefetch = 16 * 1024;
-
-  // Bytes the file already holds in memory are used where they lie.
-  explicit TagBytes(const File& file) : file_(file) {
-    const auto prefetched = file.PrefetchedFrom(0);
-    if (prefetched.size() >= kPrefetch ||
-        (!prefetched.empty() && file.Size() && *file.Size() == prefetched.size())) {
-      head_ = prefetched;
-      return;
-    }
-    owned_.resize(kPrefetch);
-    const auto got = file.ReadAt(0, owned_);
-    owned_.resize(got ? *got : 0);
-    head_ = owned_;
-  }
+  explicit TagBytes(const FileSnapshot& file) : file_(file), head_(file.Head()) {}
   std::span<const std::uint8_t> Head() const { return head_; }
 
   // Takes the rest of a tag that is longer than the first bytes in one read, up to a bound;
@@ -94,11 +93,13 @@ class TagBytes {
     constexpr std::uint64_t kMaxWhole = 1u << 20;
     const std::size_t start = head_.size();
     const auto limit = static_cast<std::size_t>(std::min(end, kMaxWhole));
-    if (start < kPrefetch || limit <= start) return;  // the file ended inside the first bytes
-    if (owned_.empty()) owned_.assign(head_.begin(), head_.end());
-    owned_.resize(limit);
-    const auto got = file_.ReadAt(start, std::span(owned_).subspan(start));
-    owned_.resize(start + (got ? *got : 0));  // a failed read leaves the walk to the file
+    if (start >= file_.Size() || limit <= start) return;
+    std::vector<std::uint8_t> rest(limit - start);
+    const auto got = file_.ReadAt(start, rest);
+    if (!got || *got == 0) return;  // a failed read leaves the walk to the file
+    owned_.reserve(start + *got);
+    owned_.assign(head_.begin(), head_.end());
+    owned_.insert(owned_.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(*got));
     head_ = owned_;
   }
 
@@ -111,33 +112,10 @@ class TagBytes {
   }
 
  private:
-  const File& file_;
+  const FileSnapshot& file_;
   std::vector<std::uint8_t> owned_;
   std::span<const std::uint8_t> head_;
 };
-
-bool ReadTagHeader(const File& file, const TagBytes& bytes, TagInfo& info) {
-  const auto& h = bytes.Head();
-  const auto size = file.Size();
-  if (!size || h.size() < kHeaderSize) return false;
-  std::copy_n(h.begin(), 3, info.Marker.begin());
-  info.Version = h[3];
-  info.Revision = h[4];
-  info.Flags = h[5];
-  std::copy_n(h.begin() + 6, 4, info.SizeBytes.begin());
-  info.FileSize = static_cast<std::int64_t>(
-      std::min<std::uint64_t>(*size, std::numeric_limits<std::int64_t>::max()));
-  return true;
-}
-
-// The size bytes are used whole, not masked to 7 bits.
-std::uint64_t TagSizeFromHeader(const TagInfo& info) {
-  const auto& b = info.SizeBytes;
-  std::uint64_t size = (std::uint64_t{b[0]} << 21) + (std::uint64_t{b[1]} << 14) +
-                       (std::uint64_t{b[2]} << 7) + b[3] + kHeaderSize;
-  if (info.Flags & kFooterFlag) size += kFooterSize;
-  return size > static_cast<std::uint64_t>(info.FileSize) ? 0 : size;
-}
 
 // Text encodings: ISO-8859-1, UTF-16 (byte order by its mark), UTF-16 big-endian, UTF-8.
 enum Encoding : std::uint8_t { kLatin1 = 0, kUtf16 = 1, kUtf16BigEndian = 2, kUtf8 = 3 };
@@ -157,8 +135,8 @@ void ReadFrames(const TagBytes& file, std::uint64_t tagSize, TagInfo& info) {
   const bool v2 = info.Version == 2;
   const std::size_t headerSize = v2 ? 6 : 10;
   const std::size_t idSize = v2 ? 3 : 4;
-  const auto fileSize = static_cast<std::uint64_t>(info.FileSize);
-  std::uint64_t pos = kHeaderSize;
+  const std::uint64_t fileSize = info.FileSize;
+  std::uint64_t pos = kID3v2HeaderSize;
   std::string data(kFrameBufferSize, '\0');  // a frame's first bytes, zeros after them
   while (pos < tagSize && pos < fileSize) {
     std::array<std::uint8_t, 10> h{};
@@ -353,15 +331,35 @@ bool TID3v2::LoadFile(const std::string& path) {
 
 bool TID3v2::LoadFile(const File& file) {
   Reset();
+  const auto snapshot = FileSnapshot::Read(file, kUsualTagBytes, 0);
+  return snapshot && LoadFile(*snapshot);
+}
+
+std::uint64_t TID3v2::Load(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+  const FileSnapshot snapshot(head, fileSize);
+  // Without the header, the bytes up to its end; with it, the bytes up to the tag's end.
+  const std::uint64_t end = LoadFile(snapshot)
+                                ? static_cast<std::uint64_t>(tagSize_)
+                                : std::min<std::uint64_t>(fileSize, kID3v2HeaderSize);
+  return end > head.size() ? end - head.size() : 0;
+}
+
+bool TID3v2::LoadFile(const FileSnapshot& file) {
+  Reset();
   TagBytes bytes(file);
-  TagInfo info;
-  if (!ReadTagHeader(file, bytes, info)) return false;
-  if (info.Marker[0] != 'I' || info.Marker[1] != 'D' || info.Marker[2] != '3') return true;
+  const std::uint64_t fileSize = file.Size();
+  if (bytes.Head().size() < kID3v2HeaderSize) return false;
+  const auto header = ParseID3v2Header(bytes.Head());
+  if (!header) return true;
   present_ = true;
-  version_ = info.Version;
-  const std::uint64_t tagSize = TagSizeFromHeader(info);
+  version_ = header->Version;
+  // A tag that claims more than the file holds has no size.
+  const std::uint64_t tagSize = header->Length > fileSize ? 0 : header->Length;
   tagSize_ = static_cast<std::int32_t>(tagSize);
   if (version_ < 2 || version_ > 4 || tagSize == 0) return true;
+  TagInfo info;
+  info.Version = version_;
+  info.FileSize = fileSize;
   bytes.ExtendTo(tagSize);
   ReadFrames(bytes, tagSize, info);
 

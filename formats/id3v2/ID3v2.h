@@ -2,31 +2,14 @@
 // start of a file (major versions 2, 3 and 4).
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tlm {
 
 class File;
-
-// Number of frame kinds that are read.
-inline constexpr std::size_t kFrameSlotCount = 16;
-
-// The working record of one read.
-struct TagInfo {
-  std::array<std::uint8_t, 3> Marker{};
-  std::uint8_t Version = 0;
-  std::uint8_t Revision = 0;
-  std::uint8_t Flags = 0;
-  // Header bytes 6..9 as stored.
-  std::array<std::uint8_t, 4> SizeBytes{};
-  // Length of the whole file in bytes.
-  std::int64_t FileSize = 0;
-  // Raw data of the last kept frame of each kind (500 bytes, zero-filled), or empty.
-  std::array<std::string, kFrameSlotCount> Frames;
-};
+class FileSnapshot;
 
 // Reads the ID3v2 tag at the start of a file. Texts are UTF-8.
 class TID3v2 {
@@ -40,6 +23,12 @@ class TID3v2 {
   bool LoadFile(const std::string& path);
   // The same from a file that is already open.
   bool LoadFile(const File& file);
+  // The same through the snapshot of a file's head.
+  bool LoadFile(const FileSnapshot& file);
+  // The same from the first bytes of a file of fileSize bytes (the whole file when they are as
+  // many). Returns how many bytes more the header or the tag reaches past them: 0 when they held
+  // all of it; else the frames past them are not read.
+  std::uint64_t Load(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
   // True when the file begins with "ID3".
   bool Present() const { return present_; }

@@ -6,32 +6,15 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 
 namespace tlm {
 
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 10;
-constexpr std::uint8_t kFooterFlag = 0x10;
 constexpr std::size_t kMoveChunk = 1 << 20;
-
-}  // namespace
-
-std::optional<std::uint64_t> ID3v2TagLength(std::span<const std::uint8_t, 10> header) {
-  if (header[0] != 'I' || header[1] != 'D' || header[2] != '3') return 0;
-  const std::uint8_t major = header[3];
-  if (major < 2 || major > 4 || header[4] == 0xFF) return std::nullopt;
-  std::uint64_t size = 0;
-  for (std::size_t i = 6; i < kHeaderSize; ++i) {
-    if (header[i] & 0x80) return std::nullopt;
-    size = size << 7 | header[i];
-  }
-  const bool footer = major == 4 && (header[5] & kFooterFlag);
-  return kHeaderSize + size + (footer ? kHeaderSize : 0);
-}
-
-namespace {
 
 // Moves count bytes from one place of the file to another.
 bool MoveBytes(File& file, std::vector<std::uint8_t>& buffer, std::uint64_t from, std::uint64_t to,
@@ -113,23 +96,35 @@ bool ShrinkBack(File& file, std::span<const std::uint8_t> head, std::uint64_t gr
   return file.WriteAt(0, head) && file.Truncate(size);
 }
 
-std::optional<std::uint64_t> ID3v2HeadLength(const File& file) {
-  const auto size = file.Size();
-  if (!size) return std::nullopt;
-  if (*size < kHeaderSize) return 0;
-  std::array<std::uint8_t, kHeaderSize> header{};
-  if (!file.ReadExactAt(0, header)) return std::nullopt;
-  const auto length = ID3v2TagLength(header);
-  if (!length || *length > *size) return std::nullopt;
-  return length;
+std::optional<std::uint64_t> ID3v2HeadLength(const FileSnapshot& file) {
+  const std::uint64_t size = file.Size();
+  if (size < kID3v2HeaderSize) return 0;
+  std::array<std::uint8_t, kID3v2HeaderSize> bytes{};
+  if (!file.ReadExactAt(0, bytes)) return std::nullopt;
+  const auto header = ParseID3v2Header(bytes);
+  if (!header) return 0;
+  if (!header->WellFormed || header->Length > size) return std::nullopt;
+  return header->Length;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file) {
+std::optional<std::uint64_t> ID3v2HeadLength(const File& file) {
+  const auto snapshot = FileSnapshot::Read(file, 0, 0);
+  if (!snapshot) return std::nullopt;
+  return ID3v2HeadLength(*snapshot);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const FileSnapshot& file) {
   const auto length = ID3v2HeadLength(file);
   if (!length) return std::nullopt;
   std::vector<std::uint8_t> head(static_cast<std::size_t>(*length));
   if (!file.ReadExactAt(0, head)) return std::nullopt;
   return head;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file) {
+  const auto snapshot = FileSnapshot::Read(file, 0, 0);
+  if (!snapshot) return std::nullopt;
+  return ReadID3v2Head(*snapshot);
 }
 
 bool RestoreID3v2Head(File& file, std::span<const std::uint8_t> head, HeadMoveLog* log) {

@@ -10,19 +10,18 @@
 namespace tlm {
 
 class File;
-
-// The length of the tag a 10-byte header announces (footer included), 0 when the bytes start
-// no tag; empty for a header that starts with the marker but does not parse.
-std::optional<std::uint64_t> ID3v2TagLength(std::span<const std::uint8_t, 10> header);
+class FileSnapshot;
 
 // The bytes at the start of the file that a tag write replaces: the whole ID3v2 tag there
 // (header, frames, padding and footer), empty when the file does not start with one. Empty
 // (the optional) when they cannot be read, or when the tag is damaged: its header does not
 // parse or its size passes the end of the file.
 std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const File& file);
+std::optional<std::vector<std::uint8_t>> ReadID3v2Head(const FileSnapshot& file);
 
 // The length of the tag that starts the file now: 0 without one; empty as above.
 std::optional<std::uint64_t> ID3v2HeadLength(const File& file);
+std::optional<std::uint64_t> ID3v2HeadLength(const FileSnapshot& file);
 
 // Where a move of a file's audio stands, told before each step so that whatever stops the
 // process, the move can be taken back from the last step told (the undo journal keeps it). A

@@ -6,17 +6,17 @@
 #include <array>
 #include <optional>
 
+#include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
+#include "platform/Text.h"
 
 namespace tlm {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 10;
 constexpr std::uint8_t kUnsyncFlag = 0x80;
 constexpr std::uint8_t kExtendedHeaderFlag = 0x40;
 constexpr std::uint8_t kV2CompressionFlag = 0x40;
-constexpr std::uint8_t kFooterFlag = 0x10;
 // Frame format flags of version 4.
 constexpr std::uint8_t kV4FrameUnsync = 0x02;
 // The largest size four 7-bit bytes hold.
@@ -72,14 +72,12 @@ std::uint32_t V4FrameSize(std::span<const std::uint8_t> b) {
 std::optional<ParsedTag> ParseTag(std::span<const std::uint8_t> head) {
   ParsedTag tag;
   if (head.empty()) return tag;
-  if (head.size() < kHeaderSize) return std::nullopt;
-  const auto length = ID3v2TagLength(head.first<kHeaderSize>());
-  if (!length || *length != head.size()) return std::nullopt;
-  tag.Version = head[3];
-  const std::uint8_t flags = head[5];
-  const bool footer = tag.Version == 4 && (flags & kFooterFlag);
-  std::span<const std::uint8_t> stored =
-      head.subspan(kHeaderSize, head.size() - kHeaderSize - (footer ? kHeaderSize : 0));
+  const auto header = ParseID3v2Header(head);
+  if (!header || !header->WellFormed || header->Length != head.size()) return std::nullopt;
+  tag.Version = header->Version;
+  const std::uint8_t flags = header->Flags;
+  std::span<const std::uint8_t> stored = head.subspan(
+      kID3v2HeaderSize, head.size() - kID3v2HeaderSize - (header->Footer ? kID3v2HeaderSize : 0));
   if (tag.Version == 2 && (flags & kV2CompressionFlag)) return std::nullopt;
   // Versions 2 and 3 unsynchronise the whole tag; version 4 each frame.
   std::vector<std::uint8_t> resynced;
@@ -126,31 +124,6 @@ std::optional<ParsedTag> ParseTag(std::span<const std::uint8_t> head) {
 
 // ---- texts ----
 
-// The code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
-std::vector<char32_t> CodePoints(std::string_view utf8) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    std::size_t extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (b >= 0xF8 || (b >= 0x80 && b < 0xC0)) extra = 0;
-    char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-    bool valid = i + extra < utf8.size() || extra == 0;
-    for (std::size_t k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      c = c << 6 | (next & 0x3F);
-    }
-    if (!valid || (b >= 0x80 && extra == 0)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += extra + 1;
-  }
-  return out;
-}
-
 enum Encoding : std::uint8_t { kLatin1 = 0, kUtf16 = 1, kUtf8 = 3 };
 
 bool FitsLatin1(std::string_view utf8) {
@@ -179,8 +152,7 @@ void AppendText(std::vector<std::uint8_t>& out, std::string_view utf8, Encoding 
     out.push_back(static_cast<std::uint8_t>(u >> 8));
   };
   unit(0xFEFF);
-  for (char32_t c : points) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  for (const char32_t c : points) {
     if (c >= 0x10000) {
       unit(0xD800 + ((c - 0x10000) >> 10));
       unit(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -266,7 +238,7 @@ void Put(std::vector<Frame>& frames, Frame frame, Picks replaces) {
 }
 
 std::vector<std::uint8_t> Render(const ParsedTag& tag, std::size_t roomFor, std::uint64_t rest) {
-  std::vector<std::uint8_t> out(kHeaderSize, 0);
+  std::vector<std::uint8_t> out(kID3v2HeaderSize, 0);
   out[0] = 'I';
   out[1] = 'D';
   out[2] = '3';
@@ -289,8 +261,8 @@ std::vector<std::uint8_t> Render(const ParsedTag& tag, std::size_t roomFor, std:
       std::clamp<std::uint64_t>(rest / 128, kMinGrowthPadding, kMaxGrowthPadding));
   const std::size_t length = out.size() <= roomFor ? roomFor : out.size() + padding;
   out.resize(length, 0);
-  std::size_t body = length - kHeaderSize;
-  for (std::size_t i = kHeaderSize; i-- > 6;) {
+  std::size_t body = length - kID3v2HeaderSize;
+  for (std::size_t i = kID3v2HeaderSize; i-- > 6;) {
     out[i] = static_cast<std::uint8_t>(body & 0x7F);
     body >>= 7;
   }
@@ -349,7 +321,7 @@ ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Text
     }
   std::vector<std::uint8_t> rendered =
       Render(tag, head.size(), fileSize > head.size() ? fileSize - head.size() : 0);
-  if (rendered.size() - kHeaderSize > kMaxTagBody) {
+  if (rendered.size() - kID3v2HeaderSize > kMaxTagBody) {
     result.Kept = ID3v2Kept::FrameLost;
     result.Frame = tag.Frames.empty() ? std::string() : tag.Frames.back().Id;
     return result;

@@ -9,7 +9,9 @@
 #include <optional>
 #include <utility>
 
+#include "formats/id3v2/ID3v2Header.h"
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 
 namespace tlm {
 
@@ -17,11 +19,11 @@ namespace {
 
 // First position of the tail search: the window's last eight bytes.
 constexpr std::size_t kTailSearchStart = kSearchWindowSize - 8;
-constexpr std::int64_t kID3v1Size = 128;
+constexpr std::int64_t kID3v1Size = kID3v1BlockSize;
 // What one read at each end of a file takes: a usual ID3v2 tag and the first window; the
 // tail window and an ID3v1 tag.
 constexpr std::size_t kHeadBytes = 16 * 1024;
-constexpr std::size_t kTailBytes = kSearchWindowSize + kID3v1Size;
+constexpr std::size_t kTailBytes = kSearchWindowSize + kID3v1BlockSize;
 
 HeaderBytesView HeaderAt(const SearchWindow& window, std::size_t pos) {
   return HeaderBytesView(window.data() + pos, 4);
@@ -77,27 +79,23 @@ std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit) {
 
 namespace {
 
-// Where the data of a file starts: past the ID3v2 tags at its start, back to back.
-std::uint64_t PastID3v2Tags(const File& file) {
+// Where the data of a file starts: past the well-formed ID3v2 tags at its start, back to back.
+std::uint64_t PastID3v2Tags(const FileSnapshot& file) {
   constexpr std::size_t kMaxTags = 8;
-  constexpr std::uint8_t kFooterFlag = 0x10;
   std::uint64_t pos = 0;
   for (std::size_t i = 0; i < kMaxTags; ++i) {
-    std::array<std::uint8_t, 10> h{};
-    if (!file.ReadExactAt(pos, h)) break;
-    const bool syncsafe = std::none_of(h.begin() + 6, h.end(), [](auto b) { return b & 0x80; });
-    if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF || !syncsafe)
-      break;
-    const std::uint64_t body =
-        std::uint64_t{h[6]} << 21 | std::uint64_t{h[7]} << 14 | std::uint64_t{h[8]} << 7 | h[9];
-    pos += h.size() + body + (h[3] == 4 && (h[5] & kFooterFlag) ? h.size() : 0);
+    std::array<std::uint8_t, kID3v2HeaderSize> bytes{};
+    if (!file.ReadExactAt(pos, bytes)) break;
+    const auto header = ParseID3v2Header(bytes);
+    if (!header || !header->WellFormed) break;
+    pos += header->Length;
   }
   return pos;
 }
 
 // The first byte from pos on that is not zero; empty when none is within reach or the bytes
 // cannot be read.
-std::optional<std::uint64_t> PastZeros(const File& file, std::uint64_t pos) {
+std::optional<std::uint64_t> PastZeros(const FileSnapshot& file, std::uint64_t pos) {
   constexpr std::uint64_t kMaxZeros = 64 * 1024;
   std::array<std::uint8_t, 4096> chunk{};
   for (std::uint64_t skipped = 0; skipped < kMaxZeros;) {
@@ -133,6 +131,15 @@ bool StartsOtherFormat(std::span<const std::uint8_t> b) {
 
 bool HoldsMPEGAudio(const File& file) noexcept {
   try {
+    const auto snapshot = FileSnapshot::Read(file, kHeadBytes, 0);
+    return snapshot && HoldsMPEGAudio(*snapshot);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool HoldsMPEGAudio(const FileSnapshot& file) noexcept {
+  try {
     // A format's signature is looked for where the tags end; zeros after them, as some taggers
     // leave, are passed over before the frames are.
     std::array<std::uint8_t, 12> magic{};
@@ -153,36 +160,80 @@ bool HoldsMPEGAudio(const File& file) noexcept {
   }
 }
 
+namespace {
+
+// Encoder codes, indexes of EncoderTexts.
+enum EncoderCode : std::uint8_t {
+  kUnknown = 0,
+  kXing = 1,
+  kFhG = 2,
+  kLame = 3,
+  kBlade = 4,
+  kGoGo = 5,
+  kShine = 6,
+  kQDesign = 7,
+};
+
+// The rules by the names reports give them. The header bit rules are reported by their place
+// in the order they are tried.
+namespace rule {
+constexpr std::string_view kDefault = "default";
+constexpr std::string_view kVbrVendor = "vbr-vendor";
+constexpr std::string_view kXingTag = "xing-tag";
+constexpr std::string_view kVbriTag = "vbri-tag";
+constexpr std::string_view kTailSignature = "tail-signature";
+constexpr std::string_view kOriginalWithCrc = "header-rule-1";
+constexpr std::string_view kLowRateStereo = "header-rule-2";
+constexpr std::string_view kCopyrightedOriginal = "header-rule-3";
+constexpr std::string_view kBlankOriginal = "header-rule-4";
+constexpr std::string_view kLayerII = "header-rule-5";
+constexpr std::string_view kDualChannelWithCrc = "header-rule-6";
+}  // namespace rule
+
+// Tries rules in order: the last one that applies decides.
+class Guess {
+ public:
+  Guess(EncoderCode code, std::string_view rule) : guess_{code, rule} {}
+  void Rule(bool applies, EncoderCode code, std::string_view rule) {
+    if (applies) guess_ = {code, rule};
+  }
+  EncoderGuess Result() const { return guess_; }
+
+ private:
+  EncoderGuess guess_;
+};
+
+}  // namespace
+
 EncoderGuess GuessFromVBRHeader(const VBRData& vbr) {
   const std::string_view vendor = std::string_view(vbr.Vendor).substr(0, 4);
   const std::string_view tag(vbr.Tag.data(), vbr.Tag.size());
-  EncoderGuess guess{0, "default"};
-  const auto rule = [&guess](bool applies, std::uint8_t code, std::string_view name) {
-    if (applies) guess = {code, name};
-  };
-  rule(vendor == "LAME", 3, "vbr-vendor");
-  rule(vendor == "GOGO", 5, "vbr-vendor");
-  rule(vendor == "MPGE", 5, "vbr-vendor");
-  rule(tag == "Xing" && vendor != "LAME" && vendor != "GOGO" && vendor != "MPGE", 1, "xing-tag");
-  rule(tag == "VBRI", 2, "vbri-tag");
-  return guess;
+  Guess guess(kUnknown, rule::kDefault);
+  guess.Rule(vendor == "LAME", kLame, rule::kVbrVendor);
+  guess.Rule(vendor == "GOGO", kGoGo, rule::kVbrVendor);
+  guess.Rule(vendor == "MPGE", kGoGo, rule::kVbrVendor);
+  guess.Rule(tag == "Xing" && vendor != "LAME" && vendor != "GOGO" && vendor != "MPGE", kXing,
+             rule::kXingTag);
+  guess.Rule(tag == "VBRI", kFhG, rule::kVbriTag);
+  return guess.Result();
 }
 
 EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignature) {
   const std::string_view sig = tailSignature.substr(0, 4);
-  EncoderGuess guess{2, "default"};
-  const auto rule = [&guess](bool applies, std::uint8_t code, std::string_view name) {
-    if (applies) guess = {code, name};
-  };
-  rule(frame.Original && frame.CrcProtected, 3, "header-rule-1");
-  rule(HeaderBitRate(frame) <= 160 && frame.ChannelModeCode == 0, 4, "header-rule-2");
-  rule(frame.Copyrighted && frame.Original && !frame.CrcProtected, 1, "header-rule-3");
-  rule(frame.BlankAfterHeader && frame.Original, 1, "header-rule-4");
-  rule(frame.LayerCode == 2, 7, "header-rule-5");
-  rule(frame.ChannelModeCode == 2 && frame.CrcProtected, 6, "header-rule-6");
-  rule(sig == "LAME", 3, "tail-signature");
-  rule(sig == "GOGO", 5, "tail-signature");
-  return guess;
+  constexpr std::uint8_t kStereo = 0, kDualChannel = 2, kLayerIICode = 2;
+  Guess guess(kFhG, rule::kDefault);
+  guess.Rule(frame.Original && frame.CrcProtected, kLame, rule::kOriginalWithCrc);
+  guess.Rule(HeaderBitRate(frame) <= 160 && frame.ChannelModeCode == kStereo, kBlade,
+             rule::kLowRateStereo);
+  guess.Rule(frame.Copyrighted && frame.Original && !frame.CrcProtected, kXing,
+             rule::kCopyrightedOriginal);
+  guess.Rule(frame.BlankAfterHeader && frame.Original, kXing, rule::kBlankOriginal);
+  guess.Rule(frame.LayerCode == kLayerIICode, kQDesign, rule::kLayerII);
+  guess.Rule(frame.ChannelModeCode == kDualChannel && frame.CrcProtected, kShine,
+             rule::kDualChannelWithCrc);
+  guess.Rule(sig == "LAME", kLame, rule::kTailSignature);
+  guess.Rule(sig == "GOGO", kGoGo, rule::kTailSignature);
+  return guess.Result();
 }
 
 TMPEGaudio::TMPEGaudio() { Reset(); }
@@ -205,30 +256,38 @@ bool TMPEGaudio::LoadFile(const std::string& path) noexcept {
   return LoadFile(std::move(*file));
 }
 
-void TMPEGaudio::HintReads(const File& file) {
-  file.WillNeed(0, kHeadBytes);
-  const auto size = file.Size();
-  if (size && *size > kHeadBytes) {
-    const std::uint64_t tail = std::min<std::uint64_t>(*size - kHeadBytes, kTailBytes);
-    file.WillNeed(*size - tail, static_cast<std::size_t>(tail));
-  }
+void TMPEGaudio::HintReads(const File& file) { FileSnapshot::Hint(file, kHeadBytes, kTailBytes); }
+
+std::optional<FileSnapshot> TMPEGaudio::Snapshot(const File& file) {
+  return FileSnapshot::Read(file, kHeadBytes, kTailBytes);
 }
 
 bool TMPEGaudio::LoadFile(File file) noexcept {
+  try {
+    // One open serves the two tag readers and the audio, and two reads serve a usual file:
+    // its head (the ID3v2 tag and the first window) and its tail (the tail window and the
+    // ID3v1 tag).
+    const auto snapshot = Snapshot(file);
+    if (snapshot) return LoadFile(*snapshot);
+  } catch (const std::exception&) {
+    // no memory for the snapshot
+  }
+  Reset();
+  return false;
+}
+
+bool TMPEGaudio::LoadBytes(std::span<const std::uint8_t> file) noexcept {
+  return LoadFile(FileSnapshot(file, file.size()));
+}
+
+bool TMPEGaudio::LoadFile(const FileSnapshot& file) noexcept {
   bool result = false;
   try {
     Reset();
-    // One open serves the two tag readers and the audio, and two reads serve a usual file:
-    // its head (the ID3v2 tag and the first window) and its tail (the tail window and the
-    // ID3v1 tag). A failed read here fails again where its bytes are needed.
-    if (file.Prefetch(0, kHeadBytes)) {
-      const auto size = file.Size();
-      if (size && *size > kHeadBytes) {
-        const std::uint64_t tail = std::min<std::uint64_t>(*size - kHeadBytes, kTailBytes);
-        file.Prefetch(*size - tail, static_cast<std::size_t>(tail));
-      }
-    }
-    if (id3v2_.LoadFile(file) && id3v1_.LoadFile(file)) result = ReadAudio(file);
+    ID3v1Block last{};
+    const bool tail =
+        file.Size() >= last.size() && file.ReadExactAt(file.Size() - last.size(), last);
+    if (id3v2_.LoadFile(file) && tail && id3v1_.Load(last)) result = ReadAudio(file);
   } catch (const std::exception&) {
     result = false;  // no memory for a huge tag: the file cannot be analysed
   }
@@ -236,11 +295,10 @@ bool TMPEGaudio::LoadFile(File file) noexcept {
   return result;
 }
 
-bool TMPEGaudio::ReadAudio(const File& file) {
-  const auto size = file.Size();
-  if (!size || *size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-    return false;
-  fileSize_ = static_cast<std::int64_t>(*size);
+bool TMPEGaudio::ReadAudio(const FileSnapshot& file) {
+  const std::uint64_t size = file.Size();
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  fileSize_ = static_cast<std::int64_t>(size);
 
   const std::int64_t tagSize = id3v2_.TagSize();
   if (tagSize < 0) return false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "formats/mpeg/FrameHeader.h"
 #include "formats/mpeg/VBRHeader.h"
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 
 namespace tlm {
 
@@ -36,9 +38,9 @@ void FindFirstFrame(const SearchWindow& window, VBRData& vbr, FrameInfo& frame);
 // its version characters or "GOGO". Empty when neither occurs.
 std::string FindTailSignature(const SearchWindow& window, std::uint16_t limit);
 
-// An encoder code with the rule that decided it: "vbr-vendor", "xing-tag", "vbri-tag",
-// "tail-signature", "header-rule-1" .. "header-rule-6" (the header bit rules in the order they
-// are tried), "default" when no rule applied, "none" when there is no frame.
+// An encoder code with the name of the rule that decided it: "vbr-vendor", "xing-tag",
+// "vbri-tag", "tail-signature", a header bit rule ("header-rule-" and its place in the order the
+// six are tried), "default" when no rule applied, "none" when there is no frame.
 struct EncoderGuess {
   std::uint8_t Code = 0;
   std::string_view Rule = "none";
@@ -51,6 +53,7 @@ EncoderGuess GuessFromFrame(const FrameInfo& frame, std::string_view tailSignatu
 // FLAC, Ogg, MP4, JPEG ...) and the first search window holds a frame whose next frame follows.
 // Only such files take ID3 tags. False when the head cannot be read.
 bool HoldsMPEGAudio(const File& file) noexcept;
+bool HoldsMPEGAudio(const FileSnapshot& file) noexcept;
 
 // Analyses one file at a time; each LoadFile replaces what the previous one found.
 class TMPEGaudio {
@@ -64,6 +67,14 @@ class TMPEGaudio {
   bool LoadFile(const std::string& path) noexcept;
   // The same from a file already opened for reading; it is closed when the analysis ends.
   bool LoadFile(File file) noexcept;
+  // The same through a snapshot of the file's two ends as Snapshot takes it; bytes outside
+  // them are read from its file.
+  bool LoadFile(const FileSnapshot& file) noexcept;
+  // The same from a whole file held in memory.
+  bool LoadBytes(std::span<const std::uint8_t> file) noexcept;
+  // Reads the two ends of a file that the analysis reads first, so that other readers of the
+  // file share them.
+  static std::optional<FileSnapshot> Snapshot(const File& file);
   // Asks the kernel to start reading the bytes that LoadFile will read first, so that the reads
   // of files opened ahead overlap the analysis of the ones before them.
   static void HintReads(const File& file);
@@ -91,7 +102,7 @@ class TMPEGaudio {
   std::string EncoderText() const;
 
  private:
-  bool ReadAudio(const File& file);
+  bool ReadAudio(const FileSnapshot& file);
 
   std::int64_t fileSize_ = 0;
   std::string tailSignature_;

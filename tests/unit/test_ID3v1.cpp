@@ -105,13 +105,8 @@ TEST(ID3v1Load, Cases) {
       {"ISO-8859-1 to UTF-8", Concat(Audio(5), Id3v1Block({.artist = "Bj\xF6rk\xFF"})), true, true,
        1, "", "Bj\u00F6rk\u00FF", "", "", "", 0, 255},
   };
-  TempDir dir;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const std::string path = dir.Write("f.mp3", row.file);
-    TID3v1 tag;
-    tag.SetTitle("stale");
-    EXPECT_EQ(tag.LoadFile(path), row.result);
+  const auto expectRow = [](const Row& row, const TID3v1& tag, bool loaded) {
+    EXPECT_EQ(loaded, row.result);
     EXPECT_EQ(tag.Present(), row.present);
     EXPECT_EQ(tag.TagVersion(), row.version);
     EXPECT_EQ(tag.Title(), row.title);
@@ -121,6 +116,20 @@ TEST(ID3v1Load, Cases) {
     EXPECT_EQ(tag.Comment(), row.comment);
     EXPECT_EQ(tag.Track(), row.track);
     EXPECT_EQ(tag.GenreIndex(), row.genre);
+  };
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = dir.Write("f.mp3", row.file);
+    TID3v1 tag;
+    tag.SetTitle("stale");
+    const bool loaded = tag.LoadFile(path);
+    expectRow(row, tag, loaded);
+    // The file's bytes in memory read the same.
+    TID3v1 fromBytes;
+    fromBytes.SetTitle("stale");
+    const bool loadedBytes = fromBytes.Load(row.file);
+    expectRow(row, fromBytes, loadedBytes);
   }
 }
 

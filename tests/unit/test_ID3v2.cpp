@@ -1,10 +1,13 @@
 // Tests of the ID3v2 reader: header and size, the frame walk and the text rules.
 #include "formats/id3v2/ID3v2.h"
 
+#include "formats/id3v2/ID3v2Header.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "support/ID3v2Bytes.h"
@@ -436,6 +439,75 @@ TEST(ID3v2Header, SizesAndResults) {
   }
   TID3v2 tag;
   EXPECT_FALSE(tag.LoadFile(dir / "missing.mp3"));
+}
+
+// The one header parser: what the reader, the writer and the audio search each take from it.
+TEST(ID3v2Header, ParsedOnce) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool parses;
+    std::uint64_t length;
+    bool wellFormed;
+  };
+  const Row rows[] = {
+      {"9 bytes", "ID3\x03\0\0\0\0\0"s, false, 0, false},
+      {"no marker", "ID2\x03\0\0\0\0\0\0"s, false, 0, false},
+      {"version 3", "ID3\x03\0\0\0\0\x02\x01"s, true, 267, true},
+      {"version 2", "ID3\x02\0\0\0\0\0\x05"s, true, 15, true},
+      {"version 4 with a footer", "ID3\x04\0\x10\0\0\0\x05"s, true, 25, true},
+      {"a footer in version 3", "ID3\x03\0\x10\0\0\0\x05"s, true, 25, false},
+      {"size byte not syncsafe", "ID3\x03\0\0\0\0\0\x80"s, true, 138, false},
+      {"revision FF", "ID3\x03\xFF\0\0\0\0\x05"s, true, 15, false},
+      {"version 1", "ID3\x01\0\0\0\0\0\x05"s, true, 15, false},
+      {"version 5", "ID3\x05\0\0\0\0\0\x05"s, true, 15, false},
+      {"largest syncsafe size", "ID3\x04\0\0\x7F\x7F\x7F\x7F"s, true, 0x0FFFFFFF + 10, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto header = ParseID3v2Header(
+        std::span(reinterpret_cast<const std::uint8_t*>(row.bytes.data()), row.bytes.size()));
+    ASSERT_EQ(header.has_value(), row.parses);
+    if (!header) continue;
+    EXPECT_EQ(header->Version, static_cast<std::uint8_t>(row.bytes[3]));
+    EXPECT_EQ(header->Length, row.length);
+    EXPECT_EQ(header->WellFormed, row.wellFormed);
+  }
+}
+
+// The first bytes of a file in memory: the reader says how many more the header or the tag
+// reaches past them, and reads the frames once they are all there.
+TEST(ID3v2Header, BytesInMemorySayWhatIsMissing) {
+  const std::string file = Tag(3, Frame("TIT2", Latin("Title")), 100);  // a 126-byte tag
+  const auto bytes = [&file](std::size_t n) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(file.data()), n);
+  };
+  struct Row {
+    const char* name;
+    std::size_t given;
+    std::uint64_t fileSize;
+    std::uint64_t more;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"nothing of a file", 0, file.size(), 10, ""},
+      {"half the header", 5, file.size(), 5, ""},
+      {"the header", 10, file.size(), 116, ""},
+      {"all but the last byte", 125, file.size(), 1, "Title"},
+      {"the tag", 126, file.size(), 0, "Title"},
+      {"the whole file", file.size(), file.size(), 0, "Title"},
+      {"a file of 4 bytes", 4, 4, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TID3v2 tag;
+    EXPECT_EQ(tag.Load(bytes(row.given), row.fileSize), row.more);
+    EXPECT_EQ(tag.Title(), row.title);
+  }
+  TID3v2 tag;
+  tag.Load(bytes(file.size()), file.size());
+  EXPECT_TRUE(tag.Present());
+  EXPECT_EQ(tag.TagSize(), 126);
 }
 
 TEST(ID3v2Header, SizeBeyondFileReadsNoFrames) {

@@ -127,6 +127,7 @@ TEST(ID3v2Write, ADamagedTagIsLeftAlone) {
       "ID3\x03\0\0\0\0\x80\0"s,  // size byte not syncsafe
       "ID3\x09\0\0\0\0\0\x10"s,  // unknown version
       "ID3\x03\0\0\0\x7F\x7F"s,  // size past the end of the file
+      "ID3\x03\0\x10\0\0\0\0"s,  // a footer announced in version 3
   };
   for (const std::string& head : damaged) {
     SCOPED_TRACE(testing::PrintToString(head));

@@ -572,5 +572,42 @@ TEST_F(MPEGaudioTest, InspectFileMessages) {
   EXPECT_EQ(BitRateText(r.Fields.VBR, r.Fields.BitRate), "CBR 128 kbit/s");
 }
 
+// The analysis of a whole file held in memory finds what the analysis of the file finds: the
+// tags at both ends, the first frame, a second window, the tail signature and the failures.
+TEST_F(MPEGaudioTest, BytesInMemoryAnalyseAsTheFile) {
+  Bytes tagged = Concat({test::ID3v2Block(20000), Cbr(30'000), test::ID3v1Block("Song")});
+  PutText(tagged, tagged.size() - 128 - 8, "LAME3.93");
+  Bytes middle(20000, 0);
+  PutBytes(middle, 10005, FrameRun(Header{}, 417, 2));
+  const struct Row {
+    const char* name;
+    Bytes bytes;
+  } rows[] = {
+      {"tags at both ends, tail signature", tagged},
+      {"second window", middle},
+      {"VBR", WithVbr(test::XingBlock(10000, 4180000, 0, "LAME3.90"))},
+      {"no frame", Bytes(5000, 't')},
+      {"127 bytes", Bytes(127, 'x')},
+      {"empty", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TMPEGaudio file, bytes;
+    EXPECT_EQ(bytes.LoadBytes(row.bytes), file.LoadFile(Write(row.bytes)));
+    EXPECT_EQ(bytes.Frame().Found, file.Frame().Found);
+    EXPECT_EQ(bytes.Frame().Offset, file.Frame().Offset);
+    EXPECT_EQ(bytes.FileSize(), file.FileSize());
+    EXPECT_EQ(bytes.Duration(), file.Duration());
+    EXPECT_EQ(bytes.EncoderText(), file.EncoderText());
+    EXPECT_EQ(bytes.TailSignature(), file.TailSignature());
+    EXPECT_EQ(bytes.ID3v1Tag().Title(), file.ID3v1Tag().Title());
+    EXPECT_EQ(bytes.ID3v2Tag().TagSize(), file.ID3v2Tag().TagSize());
+  }
+  TMPEGaudio a;
+  ASSERT_TRUE(a.LoadBytes(tagged));
+  EXPECT_EQ(a.ID3v1Tag().Title(), "Song");
+  EXPECT_EQ(a.EncoderText(), "LAME 3.93");
+}
+
 }  // namespace
 }  // namespace tlm

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <vector>
+
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
@@ -92,6 +96,67 @@ TEST(Text, RepairedUtf8) {
   }
 }
 
+// Code points as the tag writer encodes them: one U+FFFD per byte that starts no character,
+// overlong forms, surrogates and values past U+10FFFF included.
+TEST(Text, CodePoints) {
+  const std::pair<std::string, std::u32string> rows[] = {
+      {"aé日\U0001F600", U"aé日\U0001F600"},
+      {"", U""},
+      {"\xC0\x80", U"\uFFFD\uFFFD"},
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xE6\x97"
+       "a",
+       U"\uFFFD\uFFFDa"},
+      {"x\xFF", U"x\uFFFD"},
+  };
+  for (const auto& [in, out] : rows) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(CodePoints(in), out);
+  }
+}
+
+// A byte sequence that is no character stands for one replacement character as long as it could
+// still have become one.
+TEST(Text, DecodeUtf8) {
+  struct Row {
+    std::string bytes;
+    bool valid;
+    std::size_t length;
+    char32_t codePoint;
+  };
+  const Row rows[] = {
+      {"a", true, 1, U'a'},
+      {"\xC3\xA9", true, 2, 0xE9},
+      {"\xF0\x9F\x98\x80", true, 4, 0x1F600},
+      {"\xE6\x97"
+       "a",
+       false, 2, 0xFFFD},
+      {"\xF0\x9F\x98", false, 3, 0xFFFD},
+      {"\xE0\x80\x80", false, 1, 0xFFFD},  // overlong
+      {"\xED\xA0\x80", false, 1, 0xFFFD},  // surrogate
+      {"\xF4\x90\x80\x80", false, 1, 0xFFFD},
+      {"\xC1\xBF", false, 1, 0xFFFD},
+      {"\x80", false, 1, 0xFFFD},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    const Utf8Char c = DecodeUtf8(row.bytes, 0);
+    EXPECT_EQ(c.Valid, row.valid);
+    EXPECT_EQ(c.Length, row.length);
+    EXPECT_EQ(c.CodePoint, row.codePoint);
+  }
+}
+
+TEST(Text, Hex) {
+  std::string out = "%";
+  AppendHex(out, 0x0A);
+  AppendHex(out, 0xFE, HexLetters::Upper);
+  const std::uint8_t bytes[] = {0x00, 0x9f, 0xc3};
+  AppendHex(out, bytes);
+  EXPECT_EQ(out, "%0aFE009fc3");
+}
+
 // Trimming takes every byte up to the space at each end, whether the run of them is long
 // (a zero-padded field) or short, and stops at the first other byte.
 TEST(Text, TrimBlanks) {
@@ -133,16 +198,17 @@ TEST(FileSystemError, Messages) {
   }
 }
 
-// Reads inside a prefetched region come from memory (a later change of the file is not seen
-// there), reads outside it from the file, and a region that reached the end gives short reads.
-TEST(FilePrefetch, ServesReadsInsideRegions) {
+// Reads inside the head or the tail come from memory (a later change of the file is not seen
+// there), reads outside them from the file, and the tail, which ends where the file ended,
+// gives short reads.
+TEST(FileSnapshot, ServesReadsInsideHeadAndTail) {
   test::TempDir dir;
   const std::string path = dir.Write("f", std::string("0123456789abcdef"));
   auto file = File::Open(path, File::Mode::Read);
   ASSERT_TRUE(file);
-  ASSERT_TRUE(file->Prefetch(2, 4));     // "2345"
-  ASSERT_TRUE(file->Prefetch(12, 100));  // "cdef", up to the end
-  ASSERT_EQ(file->Size(), 16u);
+  const auto snapshot = FileSnapshot::Read(*file, 4, 4);  // "0123" and "cdef"
+  ASSERT_TRUE(snapshot);
+  ASSERT_EQ(snapshot->Size(), 16u);
   {
     auto writer = File::Open(path, File::Mode::ReadWrite);
     ASSERT_TRUE(writer);
@@ -156,18 +222,57 @@ TEST(FilePrefetch, ServesReadsInsideRegions) {
     std::string expected;
   };
   const Row rows[] = {
-      {2, 4, "2345"}, {3, 2, "34"},    {5, 1, "5"}, {1, 2, "XX"},
-      {4, 4, "XXXX"}, {13, 10, "def"}, {16, 4, ""},
+      {0, 4, "0123"}, {1, 2, "12"},    {3, 1, "3"}, {3, 2, "XX"},
+      {6, 4, "XXXX"}, {13, 10, "def"}, {16, 4, ""}, {12, 4, "cdef"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pos);
     std::vector<std::uint8_t> out(row.count);
-    const auto got = file->ReadAt(row.pos, out);
+    const auto got = snapshot->ReadAt(row.pos, out);
     ASSERT_TRUE(got);
     EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*got)),
               row.expected);
   }
-  EXPECT_EQ(file->Size(), 16u);  // the size at the first call, not the grown file's
+  EXPECT_EQ(snapshot->Size(), 16u);  // the size when it was taken, not the grown file's
+}
+
+// Bytes held by the caller: the head of a longer file reads nothing past itself; the whole
+// file gives short reads at its end.
+TEST(FileSnapshot, HeldBytes) {
+  const std::uint8_t bytes[] = {'a', 'b', 'c', 'd'};
+  const FileSnapshot head(bytes, 10);
+  std::array<std::uint8_t, 2> out{};
+  EXPECT_TRUE(head.ReadExactAt(2, out));
+  EXPECT_EQ(out[0], 'c');
+  EXPECT_FALSE(head.ReadAt(3, out));
+  const FileSnapshot whole(bytes, 4);
+  EXPECT_EQ(whole.ReadAt(3, out), 1u);
+  EXPECT_EQ(whole.ReadAt(4, out), 0u);
+  EXPECT_EQ(whole.Head().size(), 4u);
+}
+
+// The same file larger than the head and tail together, and smaller than them: no byte is read
+// twice into the snapshot.
+TEST(FileSnapshot, HeadAndTailOfSmallFiles) {
+  test::TempDir dir;
+  struct Row {
+    std::string contents;
+    std::string head;
+  };
+  const Row rows[] = {{"0123456789", "0123"}, {"01", "01"}, {"", ""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.contents);
+    auto file = File::Open(dir.Write("f", row.contents), File::Mode::Read);
+    ASSERT_TRUE(file);
+    const auto snapshot = FileSnapshot::Read(*file, 4, 100);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(std::string(snapshot->Head().begin(), snapshot->Head().end()), row.head);
+    std::vector<std::uint8_t> all(row.contents.size() + 5);
+    const auto got = snapshot->ReadAt(0, all);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::string(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(*got)),
+              row.contents);
+  }
 }
 
 }  // namespace
