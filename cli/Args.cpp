@@ -23,16 +23,16 @@ namespace tlm::cli {
 
 namespace {
 
-const OptionSpec kHelpSpec{"--help", false, 'h'};
+const OptionRule kHelpRule{"--help", false, 'h'};
 
 // The option a long option word names: its exact name, else the one option it is the start of.
-const OptionSpec& LongOption(const std::string& name, const std::vector<OptionSpec>& specs) {
-  std::vector<const OptionSpec*> candidates{&kHelpSpec};
-  for (const auto& option : specs) candidates.push_back(&option);
-  std::vector<const OptionSpec*> starts;
-  for (const OptionSpec* candidate : candidates) {
+const OptionRule& LongOption(const std::string& name, const std::vector<OptionRule>& rules) {
+  std::vector<const OptionRule*> candidates{&kHelpRule};
+  for (const auto& option : rules) candidates.push_back(&option);
+  std::vector<const OptionRule*> starts;
+  for (const OptionRule* candidate : candidates) {
     if (candidate->Name == name) return *candidate;
-    const bool listed = std::any_of(starts.begin(), starts.end(), [&](const OptionSpec* start) {
+    const bool listed = std::any_of(starts.begin(), starts.end(), [&](const OptionRule* start) {
       return start->Name == candidate->Name;
     });
     if (!listed && candidate->Name.rfind("--", 0) == 0 && candidate->Name.rfind(name, 0) == 0)
@@ -41,24 +41,24 @@ const OptionSpec& LongOption(const std::string& name, const std::vector<OptionSp
   if (starts.size() == 1 && name.size() > 2) return *starts.front();
   if (starts.empty() || name.size() <= 2) throw UsageError("unknown option " + name);
   std::string names;
-  for (const OptionSpec* start : starts) names += (names.empty() ? "" : ", ") + start->Name;
+  for (const OptionRule* start : starts) names += (names.empty() ? "" : ", ") + start->Name;
   throw UsageError("option " + name + " is ambiguous (" + names + ")");
 }
 
-const OptionSpec& ShortOption(char letter, const std::vector<OptionSpec>& specs) {
-  if (letter == kHelpSpec.Short) return kHelpSpec;
-  for (const auto& candidate : specs)
+const OptionRule& ShortOption(char letter, const std::vector<OptionRule>& rules) {
+  if (letter == kHelpRule.Short) return kHelpRule;
+  for (const auto& candidate : rules)
     if (candidate.Short == letter || candidate.Name == std::string{'-', letter}) return candidate;
   throw UsageError("unknown option -" + std::string(1, letter));
 }
 
 }  // namespace
 
-Args::Args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs) {
+Args::Args(const std::vector<std::string>& words, const std::vector<OptionRule>& rules) {
   bool optionsEnded = false;
-  const auto take = [&](const OptionSpec& option, std::size_t& i,
+  const auto take = [&](const OptionRule& option, std::size_t& i,
                         std::optional<std::string> value) {
-    if (&option == &kHelpSpec) throw HelpRequested();
+    if (&option == &kHelpRule) throw HelpRequested();
     if (!option.TakesValue) {
       values_[option.Name] = "";
       return;
@@ -81,7 +81,7 @@ Args::Args(const std::vector<std::string>& words, const std::vector<OptionSpec>&
     }
     if (word.rfind("--", 0) == 0) {
       const auto eq = word.find('=');
-      const OptionSpec& option = LongOption(word.substr(0, eq), specs);
+      const OptionRule& option = LongOption(word.substr(0, eq), rules);
       if (eq != std::string::npos && !option.TakesValue)
         throw UsageError("option " + option.Name + " takes no value");
       take(option, i, eq == std::string::npos ? std::nullopt : std::optional(word.substr(eq + 1)));
@@ -89,7 +89,7 @@ Args::Args(const std::vector<std::string>& words, const std::vector<OptionSpec>&
     }
     // Short options, bundled: one that takes a value takes the rest of the word, or the next.
     for (std::size_t at = 1; at < word.size(); ++at) {
-      const OptionSpec& option = ShortOption(word[at], specs);
+      const OptionRule& option = ShortOption(word[at], rules);
       if (option.TakesValue && at + 1 < word.size()) {
         take(option, i, word.substr(at + 1));
         break;

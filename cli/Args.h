@@ -23,7 +23,7 @@ class HelpRequested : public std::exception {
   const char* what() const noexcept override { return "help requested"; }
 };
 
-struct OptionSpec {
+struct OptionRule {
   std::string Name;  // "--mask", "-r"
   bool TakesValue = false;
   char Short = 0;  // a one-letter alias of a long option ('z' for "--null"), or none
@@ -35,7 +35,7 @@ struct OptionSpec {
 // ("-rz"). Values are looked up by the option's Name.
 class Args {
  public:
-  Args(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs);
+  Args(const std::vector<std::string>& words, const std::vector<OptionRule>& rules);
 
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
   std::optional<std::string> Value(const std::string& name) const;

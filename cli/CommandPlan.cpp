@@ -35,12 +35,12 @@ void ReadListing(DirectoryListing& listing, const std::string& directory, const 
   }
 }
 
-const std::vector<OptionSpec>& PlanOptionSpecs() {
-  static const std::vector<OptionSpec> specs = {{"--mask", true},          {"--trim-left", true},
+const std::vector<OptionRule>& PlanOptionRules() {
+  static const std::vector<OptionRule> rules = {{"--mask", true},          {"--trim-left", true},
                                                 {"--trim-right", true},    {"--numbering", false},
                                                 {"--clean-titles", false}, {"--titles", true},
                                                 {"--json", false}};
-  return specs;
+  return rules;
 }
 
 std::string EntryJson(const PlannedRename& entry, std::string_view status, Outcome outcome,
@@ -209,9 +209,9 @@ int RunLs(const std::vector<std::string>& words) {
 }
 
 int RunPlan(const std::vector<std::string>& words) {
-  std::vector<OptionSpec> specs = PlanOptionSpecs();
-  specs.push_back({"--null", false, 'z'});
-  const Args args(words, specs);
+  std::vector<OptionRule> rules = PlanOptionRules();
+  rules.push_back({"--null", false, 'z'});
+  const Args args(words, rules);
   PlanRequest request;
   BuildPlanRequest(args, request);
   const char end = LineEnd(args);

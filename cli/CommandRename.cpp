@@ -131,9 +131,9 @@ std::string ShellWord(const std::string& text) {
   return word + "'";
 }
 
-std::vector<OptionSpec> RenameOptionSpecs() {
-  auto specs = PlanOptionSpecs();
-  specs.insert(specs.end(), {{"--dry-run", false},
+std::vector<OptionRule> RenameOptionRules() {
+  auto rules = PlanOptionRules();
+  rules.insert(rules.end(), {{"--dry-run", false},
                              {"--tags", false},
                              {"--artist", true},
                              {"--album", true},
@@ -143,7 +143,7 @@ std::vector<OptionSpec> RenameOptionSpecs() {
                              {"--track-numbers", false},
                              {"--no-undo", false},
                              {"--json", false}});
-  return specs;
+  return rules;
 }
 
 // The texts for the tags, when --tags asks for them; the tag options alone are a usage error.
@@ -198,7 +198,7 @@ int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, boo
 }
 
 int RunRename(const std::vector<std::string>& words) {
-  const Args args(words, RenameOptionSpecs());
+  const Args args(words, RenameOptionRules());
   const std::optional<TagFields> tags = TagsAsked(args);
   const bool json = args.Has("--json");
   PlanRequest request;

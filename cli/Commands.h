@@ -39,7 +39,7 @@ void ReadListing(DirectoryListing& listing, const std::string& directory, const 
 void PrintSummary(std::int32_t processed, std::int32_t renamed);
 
 // The options shared by plan and rename.
-const std::vector<OptionSpec>& PlanOptionSpecs();
+const std::vector<OptionRule>& PlanOptionRules();
 
 // One JSON Lines object of an entry: index, old, new, status, reason (null for none), warnings,
 // and for a run with tags: tag ("saved", "failed", "skipped" or null) and tag_reason (why a tag

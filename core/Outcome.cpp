@@ -80,14 +80,14 @@ Outcome OutcomeForRenameErrno(int err) {
   }
 }
 
-Outcome CheckNewName(std::string_view name) {
+std::optional<Outcome> RefusalOfNewName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return Outcome::NulInName;
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
     return Outcome::IllegalName;
   const std::size_t dot = name.rfind('.');
   const std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
   if (TrimBlanks(base).empty()) return Outcome::EmptyName;
-  return Outcome::Renamed;
+  return std::nullopt;
 }
 
 }  // namespace tlm

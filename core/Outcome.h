@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tlm {
@@ -59,8 +60,8 @@ enum class RenameWarning : std::uint8_t {
 // The failure that a rename's errno stands for.
 Outcome OutcomeForRenameErrno(int err);
 
-// Why a new name is refused before any rename is tried (Renamed when it is acceptable): a NUL
+// Why a new name is refused before any rename is tried, or nothing when it is acceptable: a NUL
 // byte, an empty or blank base, "/" in it, or "." and "..".
-Outcome CheckNewName(std::string_view name);
+std::optional<Outcome> RefusalOfNewName(std::string_view name);
 
 }  // namespace tlm

@@ -109,8 +109,10 @@ std::vector<Outcome> PredictRenameRun(std::span<const RunNames> entries,
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const RunNames& entry = entries[i];
     Outcome& outcome = outcomes[i];
-    outcome = CheckNewName(entry.NewName);
-    if (outcome != Outcome::Renamed) continue;
+    if (const std::optional<Outcome> refused = RefusalOfNewName(entry.NewName)) {
+      outcome = *refused;
+      continue;
+    }
     if (!state.TextMatchesListing || !state.EntryNames ||
         !state.EntryNames->Contains(entry.OldName))
       outcome = Outcome::FileVanished;

@@ -357,11 +357,11 @@ RenameSummary RunRenamePlan(const RenamePlan& plan, const std::string& directory
   steps.reserve(plan.Entries.size());
   for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
     const PlannedRename& entry = plan.Entries[i];
-    Outcome refused = CheckNewName(entry.NewName);
-    if (refused == Outcome::Renamed && options.Observer && !options.Observer->BeforeRename(entry))
+    std::optional<Outcome> refused = RefusalOfNewName(entry.NewName);
+    if (!refused && options.Observer && !options.Observer->BeforeRename(entry))
       refused = Outcome::NotRecorded;
-    if (refused != Outcome::Renamed) {
-      folder.Refuse(i, refused);
+    if (refused) {
+      folder.Refuse(i, *refused);
       continue;
     }
     if (entry.NewName == entry.OldName) {

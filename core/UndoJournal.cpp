@@ -285,8 +285,8 @@ struct Journal {
 
 // A name the journal may name: a plain name inside the folder.
 bool PlainName(const std::string& name) {
-  const Outcome check = CheckNewName(name);
-  return check != Outcome::IllegalName && check != Outcome::NulInName;
+  const std::optional<Outcome> refused = RefusalOfNewName(name);
+  return refused != Outcome::IllegalName && refused != Outcome::NulInName;
 }
 
 // The words of a line, split at blanks, read without copies.
@@ -879,7 +879,7 @@ class IntentRecords {
     const std::size_t holdable = budget_ / shares_.size();
     for (std::size_t i = share.First; i < share.End; ++i) {
       const PlannedRename& entry = plan_.Entries[i];
-      if (CheckNewName(entry.NewName) != Outcome::Renamed) continue;
+      if (RefusalOfNewName(entry.NewName)) continue;
       if (!tags_) {
         struct stat st {};
         if (!folder_.StatEntry(entry.OldName, st)) continue;  // the rename fails by itself
