@@ -48,7 +48,6 @@ class SettingsStore {
  public:
   explicit SettingsStore(std::string fileName) : fileName_(std::move(fileName)) {}
 
-  const std::string& FileName() const { return fileName_; }
 
   // Reads and parses the file, replacing the tree. A missing file gives an empty
   // "Configuration" root and is no error; a file that exists but cannot be read or parsed
