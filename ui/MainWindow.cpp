@@ -73,7 +73,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), listing_(CurrentD
   setObjectName(QStringLiteral("frmMain"));
   OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   settings_ = std::make_unique<SettingsStore>(
-      SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess()));
+      SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess(CurrentDirectory())));
   settings_->Load();
 
   run_ = new RunController(*this);

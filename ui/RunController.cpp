@@ -113,7 +113,7 @@ RunController::RunController(MainWindow& window)
     : QObject(&window),
       window_(window),
       progress_(new ProgressDialog(&window)),
-      recordFolder_(UndoJournalFolderOfProcess()) {}
+      recordFolder_(UndoJournalFolderOfProcess(CurrentDirectory())) {}
 
 void RunController::Rename() {
   MainWindow& w = window_;
