@@ -65,11 +65,13 @@ std::vector<std::string> Titles(std::size_t count) {
 }
 
 void BM_ListingRead(benchmark::State& state) {
+  std::size_t count = 0;
   for (auto _ : state) {
     const FolderListing listing = ReadFolder(Library().Path(), "*.mp3");
-    benchmark::DoNotOptimize(listing.Count());
+    count = listing.Count();
+    benchmark::DoNotOptimize(count);
   }
-  state.counters["names"] = static_cast<double>(listing.Count());
+  state.counters["names"] = static_cast<double>(count);
 }
 BENCHMARK(BM_ListingRead)->Unit(benchmark::kMillisecond);
 
