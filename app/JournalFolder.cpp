@@ -6,8 +6,9 @@
 
 namespace tlm {
 
-std::string UndoJournalFolderOfProcess() {
-  return StateFolderPath(ProgramFolder(), SettingsEnvironment::FromProcess()) + "/undo";
+std::string UndoJournalFolderOfProcess(const std::string& startDirectory) {
+  return StateFolderPath(ProgramFolder(), SettingsEnvironment::FromProcess(startDirectory)) +
+         "/undo";
 }
 
 }  // namespace tlm

@@ -137,7 +137,7 @@ class TempFile {
 
 }  // namespace
 
-SettingsEnvironment SettingsEnvironment::FromProcess() {
+SettingsEnvironment SettingsEnvironment::FromProcess(const std::string& startDirectory) {
   const auto get = [](const char* name) -> std::string {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -145,7 +145,7 @@ SettingsEnvironment SettingsEnvironment::FromProcess() {
   SettingsEnvironment environment{get("TALLOWMERE_SETTINGS"), get("XDG_CONFIG_HOME"), get("HOME"),
                                   get("XDG_STATE_HOME")};
   if (!environment.SettingsOverride.empty())
-    environment.SettingsOverride = AbsolutePath(CurrentDirectory(), environment.SettingsOverride);
+    environment.SettingsOverride = AbsolutePath(startDirectory, environment.SettingsOverride);
   if (environment.Home.empty()) {
     const struct passwd* entry = ::getpwuid(::getuid());
     if (entry && entry->pw_dir) environment.Home = entry->pw_dir;

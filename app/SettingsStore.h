@@ -19,7 +19,8 @@ struct SettingsEnvironment {
   std::string XdgConfigHome;     // XDG_CONFIG_HOME
   std::string Home;              // HOME, else the user's home from the password database
   std::string XdgStateHome;      // XDG_STATE_HOME
-  static SettingsEnvironment FromProcess();
+  // The process's environment; startDirectory is the absolute folder the program started in.
+  static SettingsEnvironment FromProcess(const std::string& startDirectory);
 };
 
 // The settings file's full path. TALLOWMERE_SETTINGS, when set and not empty, names it;

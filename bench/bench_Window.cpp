@@ -172,7 +172,7 @@ void BM_CleanTrackListAfterKeystroke(benchmark::State& state) {
 void BM_PreviewCheckOnly(benchmark::State& state) {
   Window w(*g_folder, 2);
   const tlm::RenamePlan plan = w.frm->PreviewPlan();
-  tlm::DirectoryListing& listing = w.frm->Listing();
+  const tlm::FolderView& listing = w.frm->Listing();
   for (auto _ : state) {
     const tlm::DirectoryState directory = tlm::InspectDirectoryText(
         w.frm->DirectoryText(), listing.Directory(), listing.EntryNames());
@@ -223,10 +223,11 @@ void BM_ListFolderIntoFileList(benchmark::State& state) {
 
 // The library's read alone, to show what of the listing time is the window's.
 void BM_ListingReadOnly(benchmark::State& state) {
-  tlm::DirectoryListing listing;
-  listing.SetMask("*.mp3");
-  tlm::ApplyPath(listing, g_folder->Path());
-  listing.CreateView();
+  tlm::DirectoryListing listing(
+      tlm::ResolveDirectoryOrThrow("/",
+                                   tlm::AbsolutePath(tlm::CurrentDirectory(), g_folder->Path())),
+      "*.mp3");
+  listing.Refresh();
   for (auto _ : state) listing.Refresh();
 }
 

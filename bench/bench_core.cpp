@@ -65,21 +65,19 @@ std::vector<std::string> Titles(std::size_t count) {
 }
 
 void BM_ListingRead(benchmark::State& state) {
-  DirectoryListing listing;
-  listing.SetMask("*.mp3");
-  listing.ChangeDirectory(Library().Path());
+  std::size_t count = 0;
   for (auto _ : state) {
-    listing.CreateView();
-    benchmark::DoNotOptimize(listing.Count());
+    const FolderListing listing = ReadFolder(Library().Path(), "*.mp3");
+    count = listing.Count();
+    benchmark::DoNotOptimize(count);
   }
-  state.counters["names"] = static_cast<double>(listing.Count());
+  state.counters["names"] = static_cast<double>(count);
 }
 BENCHMARK(BM_ListingRead)->Unit(benchmark::kMillisecond);
 
 void BM_ListingMaskChange(benchmark::State& state) {
-  DirectoryListing listing;
-  listing.ChangeDirectory(Library().Path());
-  listing.CreateView();
+  DirectoryListing listing(Library().Path());
+  listing.Refresh();
   bool flip = false;
   for (auto _ : state) {
     listing.SetMask(flip ? "*.mp3" : "*.MP3");
@@ -104,10 +102,7 @@ BENCHMARK(BM_BuildPlanAndPreview)->Unit(benchmark::kMillisecond);
 
 // The warning check on top of the plan, from the listing's one directory read.
 void BM_PredictRun(benchmark::State& state) {
-  DirectoryListing listing;
-  listing.SetMask("*.mp3");
-  listing.ChangeDirectory(Library().Path());
-  listing.CreateView();
+  const FolderListing listing = ReadFolder(Library().Path(), "*.mp3");
   const auto plan = BuildRenamePlan(listing.Names(), Titles(listing.Count()), 0, 0, true);
   listing.EntryNames();  // built once per read, not per keystroke
   for (auto _ : state) {

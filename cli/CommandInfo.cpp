@@ -161,12 +161,11 @@ class InfoPrinter {
   // A resolved path (a subdirectory found by the read of a resolved one) is not resolved again.
   void Directory(const std::string& shown, const std::string& path, bool resolved = false) {
     if (startDirectory_.empty()) startDirectory_ = CurrentDirectory();
-    DirectoryListing listing(startDirectory_);
-    listing.SetLean(true);
-    listing.SetKeepSubfolders(options_.Recursive);
+    FolderListing listing;
     std::string absolute;
     try {
-      ReadListing(listing, path, options_.Mask, resolved);
+      listing =
+          ReadListing(startDirectory_, path, options_.Mask, {false, options_.Recursive}, resolved);
       absolute = listing.Directory();
     } catch (const FileSystemError& e) {
       failed_ = true;

@@ -16,21 +16,15 @@
 
 namespace tlm::cli {
 
-void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask,
-                 bool resolved) {
-  listing.SetMask(mask);
+FolderListing ReadListing(const std::string& base, const std::string& directory,
+                          const std::string& mask, const ListingOptions& options, bool resolved) {
   try {
-    if (resolved) {
-      listing.EnterResolvedDirectory(directory);
-    } else {
-      listing.ChangeDirectory(directory);
-    }
-    if (!listing.ViewCreated()) listing.CreateView();
+    if (!resolved) return ReadFolder(ResolveDirectoryOrThrow(base, directory), mask, options);
+    if (::access(directory.c_str(), X_OK) != 0) throw FileSystemError::FromErrno(errno);
+    return ReadFolder(directory, mask, options);
   } catch (const FileSystemError& e) {
     // The message names the folder, in the system's words, and says so when it is a file.
-    const int err = ResolveDirectory(listing.Directory(), directory).Error == ENOTDIR
-                        ? ENOTDIR
-                        : e.SystemError();
+    const int err = ResolveDirectory(base, directory).Error == ENOTDIR ? ENOTDIR : e.SystemError();
     throw FileSystemError(e.Code(), directory + ": " + (err != 0 ? SystemMessage(err) : e.what()));
   }
 }
@@ -133,7 +127,8 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
   request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
   const std::string titlesText = DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes));
-  ReadListing(request.Listing, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
+  request.Listing =
+      ReadListing(CurrentDirectory(), request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   // Lines past the listed files pair with nothing: they are counted, not kept.
   request.TitleLines = SplitTitleLines(titlesText, request.Listing.Count());
   request.TitleCount = request.TitleLines.size() < request.Listing.Count()
@@ -185,9 +180,8 @@ char LineEnd(const Args& args) { return args.Has("--null") ? '\0' : '\n'; }
 int RunLs(const std::vector<std::string>& words) {
   const Args args(words, {{"--mask", true}, {"--null", false, 'z'}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
-  DirectoryListing listing;
-  listing.SetLean(true);
-  ReadListing(listing, args.Positional()[0], args.ValueOr("--mask", kDefaultMask));
+  const FolderListing listing = ReadListing(CurrentDirectory(), args.Positional()[0],
+                                            args.ValueOr("--mask", kDefaultMask), {false, false});
   const char end = LineEnd(args);
   const NameStyle style(end == '\n' && NameStyle(STDOUT_FILENO).Quotes());
   std::string out;

@@ -209,7 +209,8 @@ int RunRename(const std::vector<std::string>& words) {
   ReportPlanOnStderr(request, nullptr, "rename");
 
   // Nothing is renamed before the run is recorded for undo, unless undo is declined.
-  RunRequest run{request.Plan, request.DirectoryText, tags, UndoJournalFolderOfProcess()};
+  RunRequest run{request.Plan, request.DirectoryText, tags,
+                 UndoJournalFolderOfProcess(CurrentDirectory())};
   std::optional<RunSession> session;
   if (args.Has("--no-undo")) {
     session.emplace(RunSession::Unrecorded(std::move(run)));

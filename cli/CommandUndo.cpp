@@ -14,7 +14,8 @@ namespace {
 
 // "2026-12-13 14:05:09  3 renames  a.mp3 -> One.mp3", newest first.
 int ListRuns(const std::string& directory) {
-  for (const RunRecord& run : UndoHistory(UndoJournalFolderOfProcess(), directory)) {
+  for (const RunRecord& run :
+       UndoHistory(UndoJournalFolderOfProcess(CurrentDirectory()), directory)) {
     const std::time_t time = static_cast<std::time_t>(run.Time);
     std::tm local{};
     char when[32] = "";
@@ -41,7 +42,7 @@ int RunUndo(const std::vector<std::string>& words) {
   if (args.Has("--list")) return ListRuns(AbsolutePath(CurrentDirectory(), args.Positional()[0]));
   UndoResult result;
   try {
-    result = UndoLastRun(UndoJournalFolderOfProcess(),
+    result = UndoLastRun(UndoJournalFolderOfProcess(CurrentDirectory()),
                          AbsolutePath(CurrentDirectory(), args.Positional()[0]));
   } catch (const UndoError& e) {
     TellDropped(e.Dropped);

@@ -29,11 +29,12 @@ extern const Command kInfoCommand;
 extern const Command kRenameCommand;
 extern const Command kUndoCommand;
 
-// Reads DIR's listing with the mask; a relative DIR is taken from the current directory. A
-// resolved DIR (absolute, free of links, "." and "..") is entered as it stands.
+// Reads DIR once with the mask; a relative DIR is taken from base (the current directory). A
+// resolved DIR (absolute, free of links, "." and "..") is read as it stands.
 // Throws FileSystemError.
-void ReadListing(DirectoryListing& listing, const std::string& directory, const std::string& mask,
-                 bool resolved = false);
+FolderListing ReadListing(const std::string& base, const std::string& directory,
+                          const std::string& mask, const ListingOptions& options = {},
+                          bool resolved = false);
 
 // The two summary lines of a run (or an undo) on standard output.
 void PrintSummary(std::int32_t processed, std::int32_t renamed);
@@ -56,7 +57,7 @@ std::string SummaryJson(std::int32_t processed, std::int32_t renamed, std::size_
 // The listing of the single positional DIR and the plan built from the plan options.
 struct PlanRequest {
   std::string DirectoryText;
-  DirectoryListing Listing;
+  FolderListing Listing;
   std::vector<std::string> TitleLines;  // the lines that pair with a file
   std::size_t TitleCount = 0;           // every line of the titles text
   RenamePlan Plan;

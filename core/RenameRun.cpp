@@ -12,7 +12,6 @@
 #include <mutex>
 #include <thread>
 
-#include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
 #include "core/RenameSequence.h"
 #include "formats/id3v2/ID3v2Write.h"

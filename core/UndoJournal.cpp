@@ -137,9 +137,10 @@ bool Unchanged(const std::optional<Identity>& now, const Identity& recorded) {
   return SameEntry(now, recorded) && now->Size == recorded.Size;
 }
 
-// The folder as an absolute path without links; empty when it is no folder.
+// The absolute folder without links; empty when it is no folder or the path is relative.
 std::string AbsoluteDirectory(const std::string& directory) {
-  return ResolveDirectory(CurrentDirectory(), directory).Path;
+  if (directory.empty() || directory.front() != '/') return {};
+  return ResolveDirectory("/", directory).Path;
 }
 
 std::uint64_t Fnv1a(std::string_view text) {

@@ -37,7 +37,7 @@ SplitPath SplitPathText(const std::string& text, const std::string& base) {
   return result;
 }
 
-void ApplyPath(DirectoryListing& listing, const std::string& text) {
+void ApplyPath(FolderView& listing, const std::string& text) {
   if (text.empty() || text == listing.SelectedPath()) return;
   const SplitPath split = SplitPathText(text, listing.Directory());
   listing.ChangeDirectory(split.Directory);

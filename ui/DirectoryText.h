@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/DirectoryListing.h"
+#include "ui/FolderView.h"
 
 namespace tlm {
 
@@ -29,6 +29,6 @@ std::string LongNameForm(const std::string& text, const std::string& base);
 // file is selected (listed alone by its own name when the mask hides it). Relative texts are
 // taken from the listed folder; the selected file's own path changes nothing. Throws
 // FileSystemError and leaves the listing as it was before the failing step.
-void ApplyPath(DirectoryListing& listing, const std::string& text);
+void ApplyPath(FolderView& listing, const std::string& text);
 
 }  // namespace tlm

@@ -69,21 +69,11 @@ constexpr int kFrameSettleMs = 200;
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), listing_(CurrentDirectory()) {
   setObjectName(QStringLiteral("frmMain"));
   OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-  listing_.OnBusyChanged = [](bool busy) {
-    if (busy)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::restoreOverrideCursor();
-  };
-  listing_.OnSelectionChanged = [this] {
-    if (inListingUpdate_) listingNotified_ = true;
-  };
-
   settings_ = std::make_unique<SettingsStore>(
-      SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess()));
+      SettingsFilePath(ProgramFolder(), SettingsEnvironment::FromProcess(CurrentDirectory())));
   settings_->Load();
 
   run_ = new RunController(*this);
@@ -192,7 +182,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   firstShown_ = true;
   Guarded(this, [this] {
     ListingUpdate update(*this);
-    listing_.CreateView();
+    listing_.Show();
   });
   Guarded(this, [this] { RestoreSettings(); });
   // The window system frames the window only now; a first start that guessed the frame too

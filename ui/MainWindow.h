@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/SettingsStore.h"
-#include "core/DirectoryListing.h"
 #include "core/RenamePlan.h"
 #include "core/RenameRun.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "session/PreviewSession.h"
+#include "ui/FolderView.h"
 #include "ui/LineListModel.h"
 #include "ui/TitleEdits.h"
 
@@ -110,7 +110,7 @@ class MainWindow : public QMainWindow {
   void SetStatusText(const std::string& text);
 
   std::vector<std::string> TitleLines() const;
-  DirectoryListing& Listing() { return listing_; }
+  FolderView& Listing() { return listing_; }
   ProgressDialog& Progress();
   SettingsStore& Settings() { return *settings_; }
 
@@ -183,7 +183,7 @@ class MainWindow : public QMainWindow {
   void NameUndoAction();
 
   std::unique_ptr<SettingsStore> settings_;
-  DirectoryListing listing_;
+  FolderView listing_;  // the folder the file list shows, and the selected file
   std::unique_ptr<TMPEGaudio> mpeg_;
   RunController* run_ = nullptr;  // the rename run and its undo
   friend class RunController;
@@ -192,7 +192,6 @@ class MainWindow : public QMainWindow {
   bool placementRestored_ = false;
   std::string directoryError_;  // the last failure to apply the directory text
   bool inListingUpdate_ = false;
-  bool listingNotified_ = false;
 
   PreviewSession preview_;  // the plan the preview shows, with its statuses and notes
   std::unique_ptr<TitleEdits> titleEdits_;

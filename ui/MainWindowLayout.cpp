@@ -248,7 +248,7 @@ QWidget* MainWindow::CreateFilesPane() {
 
   fileList_ = Named(new QListView(filesPane_), "fileList");
   fileList_->setAccessibleName(tr("Files List"));
-  fileListModel_ = new FileListModel(listing_, fileList_);
+  fileListModel_ = new FileListModel(listing_.Listing(), fileList_);
   fileList_->setModel(fileListModel_);
   fileList_->setItemDelegate(new LongestLineDelegate(fileListModel_, fileList_));
   fileList_->setUniformItemSizes(true);

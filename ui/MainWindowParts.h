@@ -2,6 +2,7 @@
 // the hold on the file list while the listing changes.
 #pragma once
 
+#include <QApplication>
 #include <QFile>
 #include <QListView>
 #include <QString>
@@ -43,25 +44,27 @@ inline QString DurationsDifferText(std::int32_t count) {
                     : MainWindow::tr("%1 durations differ").arg(count);
 }
 
-// Holds the file list's repainting while the listing may change, and shows the listing's
-// names and selection afresh afterwards, also when the change failed.
+// Holds the file list's repainting and shows the busy pointer while the listing may change, and
+// shows the listing's names and selection afresh afterwards, also when the change failed.
 class MainWindow::ListingUpdate {
  public:
   // keepSameNames: a new read that lists the same names keeps the order and the selection.
   explicit ListingUpdate(MainWindow& window, bool keepSameNames = false)
-      : window_(window), readsBefore_(window.listing_.ReadCount()) {
+      : window_(window),
+        readsBefore_(window.listing_.ReadCount()),
+        changesBefore_(window.listing_.Changes()) {
     if (keepSameNames && window.fileListModel_->ManualOrder()) {
       namesBefore_ = window.listing_.Names();
       selectedBefore_ = window.listing_.SelectedName();
     }
     window_.fileList_->setUpdatesEnabled(false);
     window_.inListingUpdate_ = true;
-    window_.listingNotified_ = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   ~ListingUpdate() {
+    QApplication::restoreOverrideCursor();
     window_.inListingUpdate_ = false;
-    // Every read and every selection by the listing reports itself; nothing else changes it.
-    if (window_.listingNotified_) {
+    if (window_.listing_.Changes() != changesBefore_) {
       window_.previewListingStale_ = true;
       // A new read shows the listing's order again, unless it lists the names kept.
       if (window_.listing_.ReadCount() == readsBefore_) {
@@ -84,6 +87,7 @@ class MainWindow::ListingUpdate {
  private:
   MainWindow& window_;
   std::uint64_t readsBefore_;
+  std::uint64_t changesBefore_;
   std::optional<std::vector<std::string>> namesBefore_;
   std::string selectedBefore_;
 };

@@ -198,7 +198,7 @@ std::optional<LineListModel::Note> MainWindow::PreviewNoteText(std::size_t row) 
 
 void MainWindow::ReadFileFactsWhenNeeded() {
   if (TagRequested() || preview_.WantsFacts())
-    factsReader_->ReadListing(listing_);
+    factsReader_->ReadListing(listing_.Listing());
   else
     factsReader_->Stop();
 }

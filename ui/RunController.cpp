@@ -113,7 +113,7 @@ RunController::RunController(MainWindow& window)
     : QObject(&window),
       window_(window),
       progress_(new ProgressDialog(&window)),
-      recordFolder_(UndoJournalFolderOfProcess()) {}
+      recordFolder_(UndoJournalFolderOfProcess(CurrentDirectory())) {}
 
 void RunController::Rename() {
   MainWindow& w = window_;
@@ -189,7 +189,7 @@ void RunController::EndOfRun(const RenamePlan& plan, const RunReport& report,
 }
 
 void RunController::UpdateUndoAction() {
-  window_.undoAction_->setEnabled(window_.listing_.ViewCreated() &&
+  window_.undoAction_->setEnabled(window_.listing_.Shown() &&
                                   HasUndoJournal(recordFolder_, window_.listing_.Directory()));
 }
 

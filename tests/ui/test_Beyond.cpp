@@ -603,7 +603,7 @@ TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
   SetTitles("One\n");
   ASSERT_EQ(Run().size(), 1u);
   std::string journal;
-  for (const auto& entry : fs::directory_iterator(UndoJournalFolderOfProcess()))
+  for (const auto& entry : fs::directory_iterator(UndoJournalFolderOfProcess(CurrentDirectory())))
     if (entry.path().extension() == ".journal") journal = entry.path().string();
   ASSERT_FALSE(journal.empty());
   std::ofstream(journal, std::ios::trunc) << "not a journal\n";

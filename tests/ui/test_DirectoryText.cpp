@@ -16,7 +16,16 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-using DirectoryTextTest = test::ListingTest;
+class DirectoryTextTest : public test::ListingTest {
+ protected:
+  // The window's view of dir_ with the mask, shown.
+  FolderView View(const std::string& mask) const {
+    FolderView view(Canonical());
+    view.SetMask(mask);
+    view.Show();
+    return view;
+  }
+};
 
 TEST_F(DirectoryTextTest, ApplyPath) {
   Touch("a.mp3");
@@ -45,7 +54,7 @@ TEST_F(DirectoryTextTest, ApplyPath) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    auto listing = Listing("*.mp3");
+    auto listing = View("*.mp3");
     ApplyPath(listing, row.text);
     EXPECT_EQ(listing.Directory(), row.directory);
     EXPECT_EQ(listing.Mask(), row.mask);
@@ -58,18 +67,44 @@ TEST_F(DirectoryTextTest, ApplyPath) {
 
 TEST_F(DirectoryTextTest, ApplyPathFailures) {
   Touch("a.mp3");
-  auto listing = Listing("*.mp3");
+  auto listing = View("*.mp3");
   EXPECT_THROW(ApplyPath(listing, dir_ / "Nothing/x"), FileSystemError);
   EXPECT_THROW(ApplyPath(listing, dir_ / "Nothing"), FileSystemError);
   EXPECT_EQ(listing.Names(), Names{"a.mp3"});
   EXPECT_EQ(CurrentDirectory(), startDirectory_);
 
   listing.SelectName("a.mp3");
-  int notified = 0;
-  listing.OnSelectionChanged = [&] { ++notified; };
+  const auto changes = listing.Changes();
   ApplyPath(listing, listing.SelectedPath());  // the selected file's own path: nothing at all
-  EXPECT_EQ(notified, 0);
+  EXPECT_EQ(listing.Changes(), changes);
   EXPECT_EQ(listing.SelectedName(), "a.mp3");
+}
+
+TEST_F(DirectoryTextTest, NothingIsReadBeforeTheView) {
+  Touch("a.mp3");
+  FolderView listing(startDirectory_);
+  listing.SetMask("*.mp3");
+  listing.ChangeDirectory(dir_.Path());
+  EXPECT_EQ(listing.Count(), 0u);
+  EXPECT_EQ(listing.Directory(), Canonical());
+  listing.Show();
+  EXPECT_EQ(listing.Count(), 1u);
+  EXPECT_EQ(CurrentDirectory(), startDirectory_);
+}
+
+TEST_F(DirectoryTextTest, SelectionIsExactAndClearedByReads) {
+  for (const char* name : {"a.mp3", "B.mp3"}) Touch(name);
+  auto listing = View("*.mp3");
+  const auto changes = listing.Changes();
+  listing.SelectName("b.mp3");
+  EXPECT_EQ(listing.SelectedName(), "");
+  listing.SelectName("B.mp3");
+  EXPECT_EQ(listing.SelectedName(), "B.mp3");
+  EXPECT_EQ(listing.SelectedPath(), Canonical() + "/B.mp3");
+  listing.Refresh();
+  EXPECT_EQ(listing.SelectedPath(), "");
+  EXPECT_EQ(listing.Changes() - changes, 3u);
+  EXPECT_EQ(JoinPath("/", "a.mp3"), "/a.mp3");
 }
 
 TEST_F(DirectoryTextTest, LongNameForm) {

@@ -19,10 +19,8 @@ class ListingTest : public ::testing::Test {
 
   // A listing of dir_ with the mask, read.
   DirectoryListing Listing(const std::string& mask) const {
-    DirectoryListing listing;
-    listing.SetMask(mask);
-    listing.ChangeDirectory(dir_.Path());
-    listing.CreateView();
+    DirectoryListing listing(Canonical(), mask);
+    listing.Refresh();
     return listing;
   }
   std::string Canonical() const { return std::filesystem::canonical(dir_.Path()).string(); }

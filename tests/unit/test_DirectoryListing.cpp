@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -118,18 +119,6 @@ TEST_F(DirectoryListingTest, RawByteNamesAreKept) {
   EXPECT_TRUE(listing.Names()[0] == bad || listing.Names()[1] == bad);
 }
 
-TEST_F(DirectoryListingTest, NothingIsReadBeforeTheView) {
-  Touch("a.mp3");
-  DirectoryListing listing;
-  listing.SetMask("*.mp3");
-  listing.ChangeDirectory(dir_.Path());
-  EXPECT_EQ(listing.Count(), 0u);
-  EXPECT_EQ(listing.Directory(), Canonical());
-  listing.CreateView();
-  EXPECT_EQ(listing.Count(), 1u);
-  EXPECT_EQ(CurrentDirectory(), startDirectory_);
-}
-
 TEST_F(DirectoryListingTest, SameMaskDoesNotReread) {
   Touch("a.mp3");
   auto listing = Listing("*.mp3");
@@ -188,10 +177,8 @@ TEST_F(DirectoryListingTest, UnreadableDirectory) {
 TEST_F(DirectoryListingTest, VanishedDirectoryKeepsOldNames) {
   MakeDir("sub");
   dir_.Write("sub/a.mp3", std::string("x"));
-  DirectoryListing listing;
-  listing.SetMask("*.mp3");
-  listing.ChangeDirectory(dir_ / "sub");
-  listing.CreateView();
+  DirectoryListing listing(Canonical() + "/sub", "*.mp3");
+  listing.Refresh();
   std::filesystem::rename(dir_ / "sub", dir_ / "moved");
   EXPECT_THROW(listing.Refresh(), FileSystemError);
   EXPECT_THROW(listing.SetMask("*.*"), FileSystemError);
@@ -199,34 +186,47 @@ TEST_F(DirectoryListingTest, VanishedDirectoryKeepsOldNames) {
   EXPECT_EQ(listing.Names(), Names{"a.mp3"});
 }
 
-TEST_F(DirectoryListingTest, SelectionIsExactAndClearedByReads) {
-  for (const char* name : {"a.mp3", "B.mp3"}) Touch(name);
-  auto listing = Listing("*.mp3");
-  int notified = 0;
-  listing.OnSelectionChanged = [&] { ++notified; };
-  listing.SelectName("b.mp3");
-  EXPECT_EQ(listing.SelectedName(), "");
-  listing.SelectName("B.mp3");
-  EXPECT_EQ(listing.SelectedName(), "B.mp3");
-  EXPECT_EQ(listing.SelectedPath(), Canonical() + "/B.mp3");
-  listing.Refresh();
-  EXPECT_EQ(listing.SelectedPath(), "");
-  EXPECT_EQ(notified, 3);
-  EXPECT_EQ(JoinPath("/", "a.mp3"), "/a.mp3");
-}
+// A read is a value: later changes of the folder or of the cache's mask leave it as it was.
+TEST_F(DirectoryListingTest, ReadFolderGivesAValue) {
+  for (const char* name : {"b.mp3", "a.mp3", ".c.mp3", "d.wav"}) Touch(name);
+  for (const char* name : {"Sub", ".hidden", "a"}) MakeDir(name);
+  ASSERT_EQ(::symlink("Sub", (dir_ / "Link").c_str()), 0);
+  const struct Row {
+    const char* name;
+    ListingOptions options;
+    Names subfolders;
+    bool otherEntriesKept;
+  } rows[] = {
+      {"everything kept", {}, {}, true},
+      {"lean", {false, false}, {}, false},
+      {"with subfolders", {true, true}, {"Sub", "a"}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FolderListing listing = ReadFolder(Canonical(), "*.mp3", row.options);
+    EXPECT_EQ(listing.Directory(), Canonical());
+    EXPECT_EQ(listing.Mask(), "*.mp3");
+    EXPECT_EQ(listing.Names(), (Names{"a.mp3", "b.mp3"}));
+    EXPECT_EQ(listing.NameView(1), "b.mp3");
+    Names subfolders = listing.Subfolders();
+    std::sort(subfolders.begin(), subfolders.end());
+    EXPECT_EQ(subfolders, row.subfolders);
+    EXPECT_TRUE(listing.EntryNames().Contains("a.mp3"));
+    EXPECT_EQ(listing.EntryNames().Contains("d.wav"), row.otherEntriesKept);
+    EXPECT_EQ(listing.EntryNames().Contains("Sub"), row.otherEntriesKept);
+  }
 
-TEST_F(DirectoryListingTest, BusyPointerFromTheHundredAndFirstName) {
-  for (int i = 0; i < 101; ++i) Touch(std::to_string(i) + ".mp3");
-  std::vector<bool> events;
-  DirectoryListing listing;
-  listing.OnBusyChanged = [&](bool busy) { events.push_back(busy); };
-  listing.SetMask("*.mp3");
-  listing.ChangeDirectory(dir_.Path());
-  listing.CreateView();
-  EXPECT_EQ(events, (std::vector<bool>{true, false}));
-  events.clear();
-  listing.SetMask("1*.mp3");
-  EXPECT_TRUE(events.empty());
+  Settle();
+  DirectoryListing cache(Canonical(), "*.mp3");
+  cache.Refresh();
+  const FolderListing before = cache.Current();
+  cache.SetMask("*.*");  // listed again from the last read
+  Touch("e.mp3");
+  EXPECT_EQ(before.Names(), (Names{"a.mp3", "b.mp3"}));
+  EXPECT_EQ(before.Mask(), "*.mp3");
+  EXPECT_EQ(cache.Names(), (Names{"a.mp3", "b.mp3", "d.wav"}));
+  EXPECT_EQ(ReadFolder(Canonical(), "*.mp3").Count(), 3u);
+  EXPECT_THROW(ReadFolder(Canonical() + "/nothing", "*.mp3"), FileSystemError);
 }
 
 TEST(Collation, NumericAndCaseInsensitive) {

@@ -83,8 +83,7 @@ class RenameRunTest : public ::testing::Test {
              bool numbering = false) {
     for (const auto& name : files) dir_.Write(name, "content of " + name + std::string(200, '.'));
     listing_.SetMask("*.mp3");
-    listing_.ChangeDirectory(dir_.Path());
-    listing_.CreateView();
+    listing_.Refresh();
     plan_ = BuildRenamePlan(listing_.Names(), titles, 0, 0, numbering);
   }
   // Gives the listed files bytes that the head check takes for MPEG audio.
@@ -107,7 +106,7 @@ class RenameRunTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  DirectoryListing listing_;
+  DirectoryListing listing_{dir_.Path()};
   RenamePlan plan_;
   RecordingEvents events_;
   bool checkPrediction_ = true;

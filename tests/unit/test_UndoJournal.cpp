@@ -21,8 +21,8 @@
 
 #include "core/DirectoryListing.h"
 #include "formats/id3v2/ID3v2Head.h"
-#include "support/MpegBytes.h"
 #include "session/MessagesEnglish.h"
+#include "support/MpegBytes.h"
 #include "support/TempDir.h"
 
 namespace tlm {
@@ -77,10 +77,7 @@ class UndoJournalTest : public ::testing::Test {
 
   RenameSummary RunWithJournal(const std::vector<std::string>& titles, bool tags,
                                RunEvents* shown = nullptr, bool id3v2 = false) {
-    DirectoryListing listing;
-    listing.SetMask("*.mp3");
-    listing.ChangeDirectory(music_.Path());
-    listing.CreateView();
+    const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
     const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
     auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, tags, id3v2);
     RunOptions options;
@@ -365,10 +362,7 @@ TEST_F(UndoJournalTest, LinkInTheFolder) {
 
 // A tag append that the disk refuses is cut back; undo still restores every name and byte.
 TEST_F(UndoJournalTest, FullDiskDuringTagWrites) {
-  DirectoryListing listing;
-  listing.SetMask("*.mp3");
-  listing.ChangeDirectory(music_.Path());
-  listing.CreateView();
+  const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
   const auto plan = BuildRenamePlan(listing.Names(), {"One", "Two", "Three"}, 0, 0, false);
   auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true);
   rlimit saved{};
@@ -557,10 +551,7 @@ TEST_F(UndoJournalTest, AnEntryWhoseTagWasLeftAloneOnlyGoesBackByName) {
       }
       before_ = Snapshot();
     }
-    DirectoryListing listing;
-    listing.SetMask("*.mp3");
-    listing.ChangeDirectory(music_.Path());
-    listing.CreateView();
+    const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
     const auto plan =
         BuildRenamePlan(listing.Names(), {"One", "Two", "Three", "Four"}, 0, 0, false);
     auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true);
@@ -758,10 +749,7 @@ class GrowthKillTest : public ::testing::Test {
 
   // The run, killed at its killAt-th move step (none for 0); the number of steps it took.
   int Run(int killAt = 0, bool afterRecord = false) {
-    DirectoryListing listing;
-    listing.SetMask("*.mp3");
-    listing.ChangeDirectory(music_.Path());
-    listing.CreateView();
+    const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
     const auto plan = BuildRenamePlan(listing.Names(), {"b", "a", "Gone"}, 0, 0, false);
     auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true, true);
     KillingObserver observer(journal, killAt, afterRecord);
