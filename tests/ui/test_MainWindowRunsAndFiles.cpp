@@ -97,7 +97,7 @@ class Boxes {
   std::vector<Box> seen_;
 };
 
-class BeyondTest : public test::WindowTest {
+class RunsAndFilesTest : public test::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
@@ -179,7 +179,7 @@ class BeyondTest : public test::WindowTest {
 // e and f both want "dup"; g has no title.
 constexpr char kTroubleTitles[] = "Taken\nc\nb\nx/y\ndup\ndup\n";
 
-TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
+TEST_F(RunsAndFilesTest, PreviewMarksEachLineAndCountsTheFailures) {
   Files({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3"});
   fs::create_directory(folder_ + "/Taken.mp3");
   Open();
@@ -219,7 +219,7 @@ TEST_F(BeyondTest, PreviewMarksEachLineAndCountsTheFailures) {
 
 // Three files that pass their names round: the preview says each renames, the run does it
 // (through a temporary name), and Undo passes them back.
-TEST_F(BeyondTest, CycleOfThreeRenamesAndUndoes) {
+TEST_F(RunsAndFilesTest, CycleOfThreeRenamesAndUndoes) {
   for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
     dir_.Write(std::string("Music/") + name, Bytes(700, static_cast<std::uint8_t>(name[0])));
   Open();
@@ -236,7 +236,7 @@ TEST_F(BeyondTest, CycleOfThreeRenamesAndUndoes) {
   EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), Bytes(700, 'b'));
 }
 
-TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
+TEST_F(RunsAndFilesTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
   Files({"a.mp3", "b.mp3"});
   Open();
   SetTitles("Short\n" + QString(31, QLatin1Char('L')) + "\n");
@@ -256,7 +256,7 @@ TEST_F(BeyondTest, LongTitleWarnsOnlyWhileTagsAreAsked) {
 }
 
 // With tags on, a title or a tag text that ISO-8859-1 cannot hold warns on the line.
-TEST_F(BeyondTest, TextsATagCannotHoldWarnWhileTagsAreAsked) {
+TEST_F(RunsAndFilesTest, TextsATagCannotHoldWarnWhileTagsAreAsked) {
   Files({"a.mp3", "b.mp3", "c.mp3"});
   Open();
   SetTitles(QString::fromUtf8("Café\n日本\n") + QString(30, QLatin1Char('x')) +
@@ -286,7 +286,7 @@ TEST_F(BeyondTest, TextsATagCannotHoldWarnWhileTagsAreAsked) {
 
 // With tags but without ID3v2, a file whose ID3v2 title differs from its new title warns once
 // the titles are read in the background; writing ID3v2 too takes the warning away.
-TEST_F(BeyondTest, ADifferingID3v2TitleWarnsWhileOnlyID3v1IsWritten) {
+TEST_F(RunsAndFilesTest, ADifferingID3v2TitleWarnsWhileOnlyID3v1IsWritten) {
   dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "Old"));
   dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Two"));
   Open();
@@ -311,7 +311,7 @@ TEST_F(BeyondTest, ADifferingID3v2TitleWarnsWhileOnlyID3v1IsWritten) {
 // A file that takes no tag, a tag the ID3v2 write keeps and a year kept are warned of in the
 // preview once the files are read; the run leaves the first two as they were and says why, in
 // a box for the kept tag and in the summary's details for both.
-TEST_F(BeyondTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
+TEST_F(RunsAndFilesTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
   const auto withTag = [](const std::string& frame, std::uint32_t size, const std::string& data) {
     const std::string body = frame + test::Be32(size) + std::string(2, '\0') + data;
     const std::string tag = std::string("ID3\x03\0\0", 6) +
@@ -367,7 +367,7 @@ TEST_F(BeyondTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
 
 // The titles are kept per file by size and time: a file whose tag changed on disk is read again
 // when the folder is read again.
-TEST_F(BeyondTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
+TEST_F(RunsAndFilesTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
   dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "One"));
   dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Before"));
   Open();
@@ -388,7 +388,7 @@ TEST_F(BeyondTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
 
 // Both tags with track numbers from the window, then undo: every byte comes back, the ID3v2 tag
 // that had to grow included.
-TEST_F(BeyondTest, UndoAfterARunWithID3v2AndTrackNumbersRestoresEveryByte) {
+TEST_F(RunsAndFilesTest, UndoAfterARunWithID3v2AndTrackNumbersRestoresEveryByte) {
   const Bytes tagged = WithID3v2Title(Mp3Bytes(), "Old");
   const Bytes bare = Mp3Bytes();
   dir_.Write("Music/a.mp3", tagged);
@@ -418,7 +418,7 @@ TEST_F(BeyondTest, UndoAfterARunWithID3v2AndTrackNumbersRestoresEveryByte) {
   EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), bare);
 }
 
-TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {
+TEST_F(RunsAndFilesTest, SuccessfulRunHasNoDetails) {
   Files({"a.mp3"});
   Open();
   SetTitles("One\n");
@@ -428,7 +428,7 @@ TEST_F(BeyondTest, SuccessfulRunHasNoDetails) {
   EXPECT_TRUE(boxes[0].Details.isEmpty());
 }
 
-TEST_F(BeyondTest, RunWithoutAJournalAsksFirst) {
+TEST_F(RunsAndFilesTest, RunWithoutAJournalAsksFirst) {
   Files({"a.mp3"});
   fs::create_directory(dir_ / "config");
   dir_.Write("config/undo", std::string("in the way"));
@@ -455,7 +455,7 @@ TEST_F(BeyondTest, RunWithoutAJournalAsksFirst) {
   EXPECT_FALSE(Child<QAction>("undoAction")->isEnabled());
 }
 
-TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
+TEST_F(RunsAndFilesTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   const Bytes tagged = WithTag(Mp3Bytes(), "Old title");
   const Bytes bare = Mp3Bytes();
   dir_.Write("Music/a.mp3", tagged);
@@ -495,7 +495,7 @@ TEST_F(BeyondTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
   EXPECT_FALSE(undo->isEnabled());
 }
 
-TEST_F(BeyondTest, UndoSkipsAFileChangedSinceTheRun) {
+TEST_F(RunsAndFilesTest, UndoSkipsAFileChangedSinceTheRun) {
   Files({"a.mp3", "b.mp3"});
   Open();
   SetTitles("One\nTwo\n");
@@ -519,7 +519,7 @@ TEST_F(BeyondTest, UndoSkipsAFileChangedSinceTheRun) {
       << undo->text().toStdString();
 }
 
-TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
+TEST_F(RunsAndFilesTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
   Files({"a.mp3", "b.mp3"});
   Open();
   SetTitles("One\nTwo\n");
@@ -534,7 +534,7 @@ TEST_F(BeyondTest, NextStartCountsTheFilesAndCanUndoTheLastRun) {
 }
 
 // Undo asks first, naming what it will undo; Cancel leaves everything as it is.
-TEST_F(BeyondTest, UndoAsksFirstAndTheMenuNamesTheRun) {
+TEST_F(RunsAndFilesTest, UndoAsksFirstAndTheMenuNamesTheRun) {
   Files({"a.mp3", "b.mp3", "c.mp3"});
   Open();
   SetTitles("One\nTwo\n");
@@ -573,7 +573,7 @@ TEST_F(BeyondTest, UndoAsksFirstAndTheMenuNamesTheRun) {
 
 // In German the run's and the undo's boxes speak German, the library's counts and reasons
 // included; names stay as they are.
-TEST_F(BeyondTest, RunAndUndoBoxesInGerman) {
+TEST_F(RunsAndFilesTest, RunAndUndoBoxesInGerman) {
   Files({"a.mp3", "b.mp3", "Taken.mp3"});
   const test::German german;
   ASSERT_TRUE(german.Loaded());
@@ -597,7 +597,7 @@ TEST_F(BeyondTest, RunAndUndoBoxesInGerman) {
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Taken.mp3", "a.mp3", "b.mp3"}));
 }
 
-TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
+TEST_F(RunsAndFilesTest, DamagedJournalIsReportedAndNothingIsUndone) {
   Files({"a.mp3"});
   Open();
   SetTitles("One\n");
@@ -615,7 +615,7 @@ TEST_F(BeyondTest, DamagedJournalIsReportedAndNothingIsUndone) {
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"One.mp3"}));
 }
 
-TEST_F(BeyondTest, LoadTitlesReadsALatin1FileThroughTheDialog) {
+TEST_F(RunsAndFilesTest, LoadTitlesReadsALatin1FileThroughTheDialog) {
   Files({"a.mp3", "b.mp3"});
   const std::string titles = dir_.Write("titles.txt", std::string("Caf\xe9\r\nNa\xefve\r\n"));
   Open();
@@ -633,7 +633,7 @@ TEST_F(BeyondTest, LoadTitlesReadsALatin1FileThroughTheDialog) {
             QStringList({QString::fromUtf8("Café.mp3"), QString::fromUtf8("Naïve.mp3")}));
 }
 
-TEST_F(BeyondTest, DropsSetTheTitlesOrTheDirectory) {
+TEST_F(RunsAndFilesTest, DropsSetTheTitlesOrTheDirectory) {
   Files({"a.mp3"});
   const std::string other = dir_ / "Other";
   fs::create_directory(other);
@@ -651,7 +651,7 @@ TEST_F(BeyondTest, DropsSetTheTitlesOrTheDirectory) {
   EXPECT_EQ(Child<QListView>("fileList")->model()->index(0, 0).data().toString(), "x.mp3");
 }
 
-TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
+TEST_F(RunsAndFilesTest, StartDirectoryArgumentOpensTheWindowOnIt) {
   Files({"a.mp3"});
   const std::string other = dir_ / "Other";
   fs::create_directory(other);
@@ -664,7 +664,7 @@ TEST_F(BeyondTest, StartDirectoryArgumentOpensTheWindowOnIt) {
 
 // `tallowmere FILE` opens the file's folder and selects the file, before and after the window
 // shows; so does a file dropped on the directory box.
-TEST_F(BeyondTest, AFileOpensItsFolderWithTheFileSelected) {
+TEST_F(RunsAndFilesTest, AFileOpensItsFolderWithTheFileSelected) {
   Files({"a.mp3"});
   const std::string other = dir_ / "Other";
   fs::create_directory(other);
