@@ -44,9 +44,9 @@ std::string ProgramFolder() {
 std::string ManualPath(const std::string& programFolder) {
   std::string folder = programFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  const std::string beside = folder + kManualName;
+  std::string beside = folder + kManualName;
   if (IsRegularFile(beside)) return beside;
-  const std::string installed = ParentFolder(folder) + "share/tallowmere/" + kManualName;
+  std::string installed = ParentFolder(folder) + "share/tallowmere/" + kManualName;
   if (IsRegularFile(installed)) return installed;
   return beside;
 }

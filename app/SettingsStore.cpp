@@ -41,7 +41,7 @@ SettingsError Failed(SettingsProblem problem, const std::string& file, SettingsR
       why = "larger than " + std::to_string(kMaxSettingsMiB) + " MiB";
       break;
     case SettingsReason::Malformed:
-      why = parse->what();
+      if (parse) why = parse->what();
       break;
     case SettingsReason::None:
       break;

@@ -19,7 +19,8 @@ int ListRuns(const std::string& directory) {
     const std::time_t time = static_cast<std::time_t>(run.Time);
     std::tm local{};
     char when[32] = "";
-    if (::localtime_r(&time, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    if (::localtime_r(&time, &local))
+      (void)std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
     std::string line = std::string(when) + "  " + std::to_string(run.Renames) +
                        (run.Renames == 1 ? " rename" : " renames");
     if (run.Renames > 0) line += "  " + run.FirstOld + " -> " + run.FirstNew;

@@ -22,8 +22,8 @@ std::optional<std::string> FreeTemporaryName(std::string_view role, std::int32_t
     std::string name;
     if (shortName) {
       char digits[8];
-      std::snprintf(digits, sizeof digits, "%05d",
-                    static_cast<int>((std::int64_t{index} * 100 + attempt) % 100000));
+      (void)std::snprintf(digits, sizeof digits, "%05d",
+                          static_cast<int>((std::int64_t{index} * 100 + attempt) % 100000));
       name = (role.empty() ? "TLM" : "TLU") + std::string(digits) + ".TMP";
     } else {
       name = ".tallowmere-" + std::string(role) + std::to_string(::getpid()) + "-" +

@@ -155,7 +155,8 @@ std::uint64_t Fnv1a(std::string_view text) {
 // The stem every journal of a folder starts with.
 std::string FolderStem(const std::string& absolute) {
   char stem[24];
-  std::snprintf(stem, sizeof stem, "%016llx-", static_cast<unsigned long long>(Fnv1a(absolute)));
+  (void)std::snprintf(stem, sizeof stem, "%016llx-",
+                      static_cast<unsigned long long>(Fnv1a(absolute)));
   return stem;
 }
 
@@ -674,7 +675,7 @@ void AppendAfterRun(std::string& marks, const Folder& folder, bool fatLike, std:
     AppendNumber(line, static_cast<std::int64_t>(st.st_mtim.tv_nsec));
   } else if (const auto hash = tagged ? TagBytesHash(folder, name) : std::nullopt) {
     char hex[20];
-    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*hash));
+    (void)std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*hash));
     line += hex;
   } else {
     line += '-';
@@ -742,7 +743,7 @@ class JournalMoveLog : public HeadMoveLog {
 
   static std::string Field(std::uint64_t value) {
     char digits[kFieldWidth + 1];
-    std::snprintf(digits, sizeof digits, "%020llu", static_cast<unsigned long long>(value));
+    (void)std::snprintf(digits, sizeof digits, "%020llu", static_cast<unsigned long long>(value));
     return digits;
   }
 
@@ -982,7 +983,8 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
   std::string path;
   for (int attempt = 0; !file; ++attempt, ++sequence) {
     char name[40];
-    std::snprintf(name, sizeof name, "%06llu.journal", static_cast<unsigned long long>(sequence));
+    (void)std::snprintf(name, sizeof name, "%06llu.journal",
+                        static_cast<unsigned long long>(sequence));
     path = JoinPath(journalFolder, FolderStem(absolute) + name);
     file = File::Create(path, File::Creation::Exclusive, 0600);
     if (!file && (errno != EEXIST || attempt > 100)) throw CannotWrite(path, errno);

@@ -145,8 +145,8 @@ bool PreviewSession::CheckDurations() {
 
 bool PreviewSession::UpdateYearKept() {
   std::array<bool, 5> kept{};
-  for (std::uint8_t version = 0; version < kept.size(); ++version)
-    kept[version] = ID3v2YearKept(version, tags_.Year);
+  for (std::size_t version = 0; version < kept.size(); ++version)
+    kept[version] = ID3v2YearKept(static_cast<std::uint8_t>(version), tags_.Year);
   const bool changed = kept != yearKept_;
   yearKept_ = kept;
   return changed;

@@ -285,7 +285,7 @@ std::string ParseGenre(std::string_view raw) {
   std::string text = DecodeFrameText(raw);
   const auto close = text.rfind(')');
   if (close == std::string::npos) return text;
-  const std::string rest = text.substr(close + 1);
+  std::string rest = text.substr(close + 1);
   if (rest.empty()) {
     if (const auto name = LeadingGenreNumber(text)) return std::string(*name);
   }
