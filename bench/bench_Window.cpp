@@ -20,6 +20,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/DirectoryListing.h"
 #include "core/RenameCheck.h"
@@ -46,12 +48,16 @@ class Folder {
     // Dated a minute back, as a music folder nobody is changing just now.
     const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
     ::utimensat(AT_FDCWD, path_.c_str(), times, 0);
+    std::filesystem::create_directory(EmptyFolder());
   }
   ~Folder() {
     std::error_code ec;
     if (::chdir("/") == 0) std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove(EmptyFolder(), ec);
     std::filesystem::remove(SettingsFile(), ec);
   }
+  // An empty folder beside it, where the window goes between two reads of the folder.
+  std::string EmptyFolder() const { return path_ + ".empty"; }
   // Beside the folder, so that saving the settings leaves the folder unchanged.
   std::string SettingsFile() const { return path_ + ".tlm.xml"; }
   const std::string& Path() const { return path_; }
@@ -87,9 +93,28 @@ struct Window {
     memo->moveCursor(QTextCursor::Start);  // keystrokes go into the first title
     QApplication::processEvents();
   }
+  // The rows of the file list.
+  int Files() const {
+    return frm->findChild<QListView*>(QStringLiteral("fileList"))->model()->rowCount();
+  }
+  // The title lines of the titles box, as the window takes them.
+  std::vector<std::string> TitleLines() const {
+    const QByteArray utf8 = memo->document()->toRawText().toUtf8();
+    return tlm::SplitTitleLines(
+        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  }
   std::unique_ptr<tlm::MainWindow> frm;
   QPlainTextEdit* memo = nullptr;
 };
+
+// The folder as the window lists it with its first mask.
+tlm::DirectoryListing FolderListing(const Folder& folder) {
+  tlm::DirectoryListing listing(
+      tlm::ResolveDirectoryOrThrow("/", tlm::AbsolutePath(tlm::CurrentDirectory(), folder.Path())),
+      "*.mp3");
+  listing.Refresh();
+  return listing;
+}
 
 Folder* g_folder = nullptr;
 
@@ -98,7 +123,7 @@ Folder* g_folder = nullptr;
 // one before it, so 10,000 lines will fail.
 void BM_KeystrokeInTitles(benchmark::State& state) {
   Window w(*g_folder, 10);
-  if (w.frm->Listing().Count() != kLines) state.SkipWithError("listing incomplete");
+  if (w.Files() != kLines) state.SkipWithError("listing incomplete");
   w.frm->findChild<QCheckBox*>(QStringLiteral("tagsCheck"))->setChecked(true);
   w.frm->onTagsClicked();
   QApplication::processEvents();
@@ -127,7 +152,7 @@ void TypeInMask(benchmark::State& state, int cursor, Qt::Key key) {
     type = !type;
     QApplication::processEvents();
   }
-  state.counters["files"] = static_cast<double>(w.frm->Listing().Count());
+  state.counters["files"] = static_cast<double>(w.Files());
   if (!type) QTest::keyClick(mask, Qt::Key_Backspace);  // the stored mask stays "*.mp3"
 }
 
@@ -171,8 +196,8 @@ void BM_CleanTrackListAfterKeystroke(benchmark::State& state) {
 // The check alone: the directory text inspected and the plan's outcome predicted.
 void BM_PreviewCheckOnly(benchmark::State& state) {
   Window w(*g_folder, 2);
-  const tlm::RenamePlan plan = w.frm->PreviewPlan();
-  const tlm::FolderView& listing = w.frm->Listing();
+  const tlm::DirectoryListing listing = FolderListing(*g_folder);
+  const tlm::RenamePlan plan = tlm::BuildRenamePlan(listing.Names(), w.TitleLines(), 0, 0, false);
   for (auto _ : state) {
     const tlm::DirectoryState directory = tlm::InspectDirectoryText(
         w.frm->DirectoryText(), listing.Directory(), listing.EntryNames());
@@ -184,14 +209,14 @@ void BM_PreviewCheckOnly(benchmark::State& state) {
 // them (title lines included).
 void BM_TitleLinesOnly(benchmark::State& state) {
   Window w(*g_folder);
-  for (auto _ : state) benchmark::DoNotOptimize(w.frm->TitleLines());
+  for (auto _ : state) benchmark::DoNotOptimize(w.TitleLines());
 }
 
 void BM_TitleLinesAndPlan(benchmark::State& state) {
   Window w(*g_folder);
-  const std::vector<std::string>& names = w.frm->Listing().Names();
+  const tlm::DirectoryListing listing = FolderListing(*g_folder);
   for (auto _ : state)
-    benchmark::DoNotOptimize(tlm::BuildRenamePlan(names, w.frm->TitleLines(), 0, 0, false));
+    benchmark::DoNotOptimize(tlm::BuildRenamePlan(listing.Names(), w.TitleLines(), 0, 0, false));
 }
 
 // The baseline: QPlainTextEdit::setPlainText of the 100,000 preview lines, and the repaint.
@@ -212,22 +237,26 @@ void BM_BaselineSetPlainText(benchmark::State& state) {
   }
 }
 
+// The folder typed into the directory box, from an empty folder: the folder is read afresh.
 void BM_ListFolderIntoFileList(benchmark::State& state) {
   Window w(*g_folder);
+  auto* box = w.frm->findChild<QLineEdit*>(QStringLiteral("directoryEdit"));
+  const QString folder = box->text();
+  const QString empty = QString::fromStdString(g_folder->EmptyFolder());
   for (auto _ : state) {
-    w.frm->RefreshListing();
+    state.PauseTiming();
+    box->setText(empty);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    box->setText(folder);
     QApplication::processEvents();
   }
-  state.counters["files"] = static_cast<double>(w.frm->Listing().Count());
+  state.counters["files"] = static_cast<double>(w.Files());
 }
 
 // The library's read alone, to show what of the listing time is the window's.
 void BM_ListingReadOnly(benchmark::State& state) {
-  tlm::DirectoryListing listing(
-      tlm::ResolveDirectoryOrThrow("/",
-                                   tlm::AbsolutePath(tlm::CurrentDirectory(), g_folder->Path())),
-      "*.mp3");
-  listing.Refresh();
+  tlm::DirectoryListing listing = FolderListing(*g_folder);
   for (auto _ : state) listing.Refresh();
 }
 

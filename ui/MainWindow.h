@@ -91,27 +91,17 @@ class MainWindow : public QMainWindow {
   void onTerminate();
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
-  // The directory box's tooltip while its text names the listed folder.
-  static QString DirectoryHint();
 
-  // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
-  void RebuildPreview();
-  // The same after the options, the listing or the folder changed: the title lines the preview
-  // holds stay, with the edits not shown yet.
+  // Shows the plan, marked, with the counts, after the options, the listing or the folder
+  // changed: the title lines the preview holds stay, with the edits not shown yet.
   void UpdatePreview();
-  // The plan the preview shows, with the edits of the titles not shown yet.
-  RenamePlan PreviewPlan();
   std::string DirectoryText() const;  // the directory box's own text
   // The directory box's text taken from the listed folder when relative: where the run renames.
   std::string RunDirectory() const;
   bool TagRequested() const;
   TagFields Tags() const;
-  void RefreshListing();
   void SetStatusText(const std::string& text);
 
-  std::vector<std::string> TitleLines() const;
-  FolderView& Listing() { return listing_; }
-  ProgressDialog& Progress();
   SettingsStore& Settings() { return *settings_; }
 
   // Hands a file to the desktop's "open" verb.
@@ -127,6 +117,15 @@ class MainWindow : public QMainWindow {
 
  private:
   class ListingUpdate;
+  // The directory box's tooltip while its text names the listed folder.
+  static QString DirectoryHint();
+  // Builds the plan afresh and shows it, marked, with the counts; Rename runs this plan.
+  void RebuildPreview();
+  // The plan the preview shows, with the edits of the titles not shown yet.
+  RenamePlan PreviewPlan();
+  void RefreshListing();
+  std::vector<std::string> TitleLines() const;
+  ProgressDialog& Progress();
   // Puts the folder into the directory box and selects the file in the list.
   void OpenFile(const QString& path);
   // The preview's current line: its reason in the status bar.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,11 +18,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 #include "ui/Translation.h"
 
 namespace tlm::test {
@@ -48,6 +51,22 @@ inline QString CountsText(QObject& window) {
 // The status bar's message of the last command.
 inline QString StatusText(QObject& window) {
   return FindControl<QLabel>(window, "statusLabel")->text();
+}
+
+// The window's progress dialog, made with the window and shown while a run goes on.
+inline ProgressDialog& ProgressOf(QObject& window) {
+  auto* dialog = window.findChild<ProgressDialog*>(QStringLiteral("frmProgress"));
+  if (!dialog) throw std::logic_error("the window has no progress dialog");
+  return *dialog;
+}
+
+// Reads the listed folder again as a user would: the directory box goes to the parent folder
+// and back.
+inline void ReadFolderAgain(QObject& window) {
+  auto* box = FindControl<QLineEdit>(window, "directoryEdit");
+  const QString folder = box->text();
+  box->setText(QString::fromStdString(std::filesystem::path(folder.toStdString()).parent_path()));
+  box->setText(folder);
 }
 
 // Each row's text of the view's model (or the data of another role).

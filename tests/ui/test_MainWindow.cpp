@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, EveryKeystrokeAndTrimStepRebuildsThePreview) {
 // where titles take each other's names and the names of files.
 TEST_F(MainWindowTest, EditedTitlesShowWhatAFullRebuildShows) {
   for (int more = 0; more < 5; ++more) dir_.Write("Music/t" + std::to_string(more) + ".mp3", "");
-  window_->RefreshListing();
+  test::ReadFolderAgain(*window_);
   auto* memo = Child<QPlainTextEdit>("titlesEdit");
   const auto* model = static_cast<const LineListModel*>(Child<QListView>("previewView")->model());
   const auto shown = [&] {
@@ -194,7 +194,8 @@ TEST_F(MainWindowTest, EditedTitlesShowWhatAFullRebuildShows) {
     // A trim step before the preview caught up with the edit.
     if (step == 100) QTest::keyClick(Child<QSpinBox>("trimLeftSpin"), Qt::Key_Up);
     const auto edited = shown();
-    window_->RebuildPreview();
+    // The option on and off again: each click builds the whole preview afresh.
+    for (int click = 0; click < 2; ++click) Child<QCheckBox>("cleanTitlesCheck")->click();
     ASSERT_EQ(edited, shown()) << memo->toPlainText().toStdString();
   }
 }
@@ -282,7 +283,8 @@ TEST_F(MainWindowTest, PasteInsertsAtTheCaretAndClearEmptiesTheTitles) {
   memo->moveCursor(QTextCursor::Start);
   QTest::mouseClick(paste, Qt::LeftButton);
   EXPECT_EQ(Preview().front(), "Zero.mp3");
-  EXPECT_EQ(window_->TitleLines().size(), 5u);
+  EXPECT_TRUE(test::CountsText(*window_).startsWith("4 files, 5 titles"))
+      << test::CountsText(*window_).toStdString();
 
   QTest::mouseClick(Child<QPushButton>("clearButton"), Qt::LeftButton);
   EXPECT_TRUE(memo->toPlainText().isEmpty());
@@ -305,7 +307,7 @@ TEST_F(MainWindowTest, RenameWithoutTitlesDoesNothing) {
   PressCtrlR();
   QTest::qWait(20);
   EXPECT_TRUE(closer.Seen().empty());
-  EXPECT_FALSE(window_->Progress().isVisible());
+  EXPECT_FALSE(test::ProgressOf(*window_).isVisible());
   EXPECT_EQ(test::StatusText(*window_), "Waiting..");
   EXPECT_EQ(OnDisk(folder_),
             std::vector<std::string>({"a.mp3", "b.mp3", "c.mp3", "cover.jpg", "notes.mp3"}));
@@ -323,10 +325,10 @@ TEST_F(MainWindowTest, RenamesThroughTheWindowOncePerShowing) {
   EXPECT_EQ(closer.Seen()[0].Text, "Files processed: 2\nFiles renamed: 2");
   EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Information);
   EXPECT_EQ(test::StatusText(*window_), "Done");
-  EXPECT_FALSE(window_->Progress().isVisible());
-  EXPECT_EQ(window_->Progress().result(), QDialog::Accepted);
-  EXPECT_EQ(window_->Progress().findChild<QLabel*>("percentLabel")->text(), "100%");
-  EXPECT_TRUE(window_->Progress().findChild<QLabel*>("currentFileLabel")->text().isEmpty());
+  EXPECT_FALSE(test::ProgressOf(*window_).isVisible());
+  EXPECT_EQ(test::ProgressOf(*window_).result(), QDialog::Accepted);
+  EXPECT_EQ(test::ProgressOf(*window_).findChild<QLabel*>("percentLabel")->text(), "100%");
+  EXPECT_TRUE(test::ProgressOf(*window_).findChild<QLabel*>("currentFileLabel")->text().isEmpty());
   // The refreshed listing, paired again with the unchanged titles.
   EXPECT_EQ(Files(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
   EXPECT_EQ(Preview(), QStringList({"01 - One.mp3", "02 - Two.mp3", "c.mp3", "notes.mp3"}));
@@ -381,10 +383,12 @@ TEST_F(MainWindowTest, ASecondRenameChangesNothing) {
   ClickRow("fileList", 1);
   Child<QLineEdit>("maskEdit")->setText("*.mp3;*.wav");
   EXPECT_EQ(Files(), paired);
-  EXPECT_EQ(window_->Listing().SelectedName(), "Alpha.mp3");
+  const QModelIndexList selected = Child<QListView>("fileList")->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].data().toString(), "Alpha.mp3");
   EXPECT_TRUE(Child<QLabel>("orderLabel")->isVisible());
 
-  window_->RefreshListing();
+  test::ReadFolderAgain(*window_);
   EXPECT_EQ(Files(), QStringList({"Alpha.mp3", "Mike.mp3", "notes.mp3", "Zulu.mp3"}));
   EXPECT_FALSE(Child<QLabel>("orderLabel")->isVisible());
 }
@@ -453,7 +457,7 @@ TEST_F(MainWindowTest, RenameFillsTheTagsWhenAsked) {
 
 TEST_F(MainWindowTest, ProgressDialogIgnoresCloseRequestsUntilTheSummaryIsClosed) {
   TypeTitles({"One"});
-  ProgressDialog& progress = window_->Progress();
+  ProgressDialog& progress = test::ProgressOf(*window_);
   bool openWhileSummary = false;
   BoxCloser closer([&](const SeenBox&) {
     progress.close();
@@ -473,7 +477,7 @@ TEST_F(MainWindowTest, FailedRefreshAtTheEndNamesTheFolderAndClosesTheDialog) {
   Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(gone));
   ClickCheckBox();
   TypeTitles({"New"});
-  ProgressDialog& progress = window_->Progress();
+  ProgressDialog& progress = test::ProgressOf(*window_);
   BoxCloser closer([&](const SeenBox& box) {
     if (box.Text.startsWith("Can not save tag")) fs::rename(gone, dir_ / "Moved");
   });
@@ -506,7 +510,7 @@ TEST_F(MainWindowTest, RenameInADeletedFolderDoesNotStart) {
   EXPECT_EQ(closer.Seen()[0].Icon, QMessageBox::Critical);
   EXPECT_TRUE(closer.Seen()[0].Text.contains(QString::fromStdString(gone)))
       << closer.Seen()[0].Text.toStdString();
-  EXPECT_FALSE(window_->Progress().isVisible());
+  EXPECT_FALSE(test::ProgressOf(*window_).isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(test::StatusText(*window_), "Nothing was renamed");
   EXPECT_FALSE(fs::exists(gone));
@@ -559,7 +563,9 @@ TEST_F(MainWindowTest, ListingErrorsEndInTheErrorBoxAndTheWindowGoesOn) {
   QTest::keyClicks(box, QString::fromStdString(other));
   EXPECT_EQ(Files(), QStringList({"x.mp3"}));
   EXPECT_EQ(Preview(), QStringList({"x.mp3"}));
-  EXPECT_EQ(window_->Listing().Directory(), other);
+  // The list shows the folder the box names: the box is not marked.
+  EXPECT_EQ(box->text(), QString::fromStdString(other));
+  EXPECT_FALSE(box->property("marked").toBool());
 }
 
 // Typing shows a failure or a fallback to a parent folder on the box itself, never in a box.
@@ -677,7 +683,7 @@ TEST_F(MainWindowTest, TabLeavesTheTitlesBoxInsteadOfTypingATab) {
   QTest::keyClick(titles, Qt::Key_Tab);
   QTest::keyClicks(QApplication::focusWidget(), "B");
   EXPECT_EQ(titles->toPlainText(), "A");
-  EXPECT_EQ(window_->TitleLines(), std::vector<std::string>({"A"}));
+  EXPECT_EQ(test::CountsText(*window_), "4 files, 1 title");
   EXPECT_EQ(QApplication::focusWidget(), Child<QCheckBox>("tagsCheck"));
 }
 
@@ -796,7 +802,7 @@ TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
     auto* tags = window.findChild<QWidget*>("tagsCheck");
     ASSERT_NE(info, nullptr);
     ASSERT_NE(tags, nullptr);
-    QWidget* progressDialog = &window.Progress();
+    QWidget* progressDialog = &test::ProgressOf(window);
     progressDialog->ensurePolished();
     for (QWidget* panel : {info, tags->parentWidget(), progressDialog}) {
       SCOPED_TRACE(panel->objectName().toStdString());
@@ -852,11 +858,13 @@ TEST(MainWindowStart, ReadsTheFolderOnlyWhenFirstShown) {
   qputenv("HOME", QByteArray::fromStdString(dir.Path()));
   {
     MainWindow window;
-    EXPECT_EQ(window.Listing().Directory(), dir.Path());
-    EXPECT_EQ(window.Listing().Count(), 0u);
+    auto* files = window.findChild<QListView*>("fileList");
+    EXPECT_EQ(window.findChild<QLineEdit*>("directoryEdit")->text(),
+              QString::fromStdString(dir.Path()));
+    EXPECT_EQ(files->model()->rowCount(), 0);
     window.show();
-    EXPECT_EQ(window.Listing().Count(), 1u);
-    EXPECT_EQ(window.findChild<QListView*>("fileList")->model()->rowCount(), 1);
+    EXPECT_EQ(files->model()->rowCount(), 1);
+    EXPECT_EQ(test::Rows(files), QStringList({"a.mp3"}));
     EXPECT_EQ(window.findChild<QListView*>("previewView")->model()->rowCount(), 0);
   }
   qputenv("HOME", oldHome);

@@ -382,7 +382,7 @@ TEST_F(RunsAndFilesTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
 
   dir_.Write("Music/a.mp3", WithID3v2Title(Mp3Bytes(), "Changed"));
   dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Two"));
-  window_->RefreshListing();
+  test::ReadFolderAgain(*window_);
   EXPECT_TRUE(QTest::qWaitFor([&] { return warns(0) && !warns(1); }, 5000)) << warns(0) << warns(1);
 }
 
@@ -658,7 +658,7 @@ TEST_F(RunsAndFilesTest, StartDirectoryArgumentOpensTheWindowOnIt) {
   dir_.Write("Other/x.mp3", Mp3Bytes());
   Open([&other](MainWindow& window) { window.OpenOn(QString::fromStdString(other + "/")); });
   EXPECT_EQ(Child<QLineEdit>("directoryEdit")->text(), QString::fromStdString(other));
-  EXPECT_EQ(window_->Listing().Names(), std::vector<std::string>{"x.mp3"});
+  EXPECT_EQ(test::Rows(Child<QListView>("fileList")), QStringList({"x.mp3"}));
   EXPECT_EQ(test::CountsText(*window_), "1 file, 0 titles");
 }
 
@@ -674,8 +674,8 @@ TEST_F(RunsAndFilesTest, AFileOpensItsFolderWithTheFileSelected) {
   const auto expectOpened = [&](const char* name) {
     auto* box = Child<QLineEdit>("directoryEdit");
     EXPECT_EQ(box->text(), folder);
-    EXPECT_EQ(box->toolTip(), MainWindow::DirectoryHint());
-    EXPECT_EQ(window_->Listing().SelectedName(), name);
+    EXPECT_EQ(box->toolTip(), "Here you can specify a directory with the files to rename");
+    // The list shows the folder's selected file.
     const QModelIndexList selected = Child<QListView>("fileList")->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].data().toString(), name);

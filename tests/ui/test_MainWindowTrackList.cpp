@@ -37,12 +37,25 @@ class TrackListWindowTest : public test::WindowTest {
     test::LetPreviewCatchUp();
     return test::Rows(Child<QListView>("previewView"), Qt::ToolTipRole);
   }
-  // Which file the preview pairs with each title, in order.
+  // Which file the preview pairs with each title, in order: without titles every file keeps
+  // its name on the line it pairs with. The titles come back afterwards.
   std::vector<std::string> PairedFiles() {
+    auto* memo = Child<QPlainTextEdit>("titlesEdit");
+    const QString titles = memo->toPlainText();
+    const qsizetype count = titles.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+    memo->clear();
+    const QStringList lines = Preview();
+    memo->setPlainText(titles);
+    test::LetPreviewCatchUp();
     std::vector<std::string> names;
-    for (const PlannedRename& entry : window_->PreviewPlan().Entries)
-      names.push_back(entry.OldName);
+    for (qsizetype i = 0; i < count && i < lines.size(); ++i)
+      names.push_back(lines[i].toStdString());
     return names;
+  }
+  // The file the information panel shows, told by its size: the files differ in length.
+  QString PanelSize() { return Child<QLineEdit>("fileSizeField")->text(); }
+  QString SizeOf(const char* name) {
+    return QStringLiteral("%1 bytes").arg(std::filesystem::file_size(folder_ + "/" + name));
   }
   void ClickCleanTitles() { ClickCheckBox("cleanTitlesCheck"); }
   void SelectFiles(const std::vector<int>& rows) {
@@ -84,8 +97,8 @@ TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
       << PreviewTips().join(" | ").toStdString();
   EXPECT_EQ(test::CountsText(*window_), "4 files, 3 titles, 2 durations differ");
   // Rename runs this very plan; the cleaned titles are those tlm --clean-titles pairs.
-  EXPECT_EQ(window_->PreviewPlan().Entries.size(), 3u);
-  EXPECT_EQ(window_->PreviewPlan().Entries[1].NewName, "Three.mp3");
+  EXPECT_EQ(PreviewTips().filter("No title").size(), 1);
+  EXPECT_EQ(Preview()[1], "Three.mp3");
 
   // A file changed since it was read is read again: b now lasts as long as its line says.
   ASSERT_TRUE(test::WriteSilentMp3(folder_ + "/b.mp3", 20));
@@ -111,8 +124,9 @@ TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
 // Alt+Up and Alt+Down move the selected files, a drag moves them too, the preview pairs in the
 // shown order and the run renames what it shows; a new read brings the listing's order back.
 TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
+  int frames = 20;
   for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
-    dir_.Write("Music/" + std::string(name), test::FrameRun(test::Header{}, 417, 20));
+    dir_.Write("Music/" + std::string(name), test::FrameRun(test::Header{}, 417, frames++));
   Open();
   SetTitles("A\nB\nC\nD\n");
   EXPECT_FALSE(ManualOrderShown());
@@ -125,9 +139,9 @@ TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
   EXPECT_TRUE(ManualOrderShown());
   // The moved file stays selected, and a row names the file it shows.
   EXPECT_EQ(Child<QListView>("fileList")->currentIndex().row(), 1);
-  EXPECT_EQ(window_->Listing().SelectedName(), "d.mp3");
+  EXPECT_EQ(PanelSize(), SizeOf("d.mp3"));
   SelectFiles({2});
-  EXPECT_EQ(window_->Listing().SelectedName(), "b.mp3");
+  EXPECT_EQ(PanelSize(), SizeOf("b.mp3"));
 
   // Two files at once; the one at the top stays and the other closes up to it.
   SelectFiles({0, 2});

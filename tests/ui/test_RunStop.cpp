@@ -64,7 +64,7 @@ TEST(RunStop, EscapeStopsALargeRunWhileTheWindowAnswers) {
     test::FindControl<QPlainTextEdit>(window, "titlesEdit")->setPlainText(titles);
     test::LetPreviewCatchUp();
 
-    ProgressDialog& progress = window.Progress();
+    ProgressDialog& progress = test::ProgressOf(window);
     auto* bar = progress.findChild<QProgressBar*>("progressBar");
     ASSERT_NE(bar, nullptr);
     bool escaped = false, moved = false;
