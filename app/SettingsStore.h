@@ -49,7 +49,6 @@ class SettingsStore {
  public:
   explicit SettingsStore(std::string fileName) : fileName_(std::move(fileName)) {}
 
-
   // Reads and parses the file, replacing the tree. A missing file gives an empty
   // "Configuration" root and is no error; a file that exists but cannot be read or parsed
   // throws. A file without the owner's write permission, or that this process may not write,
