@@ -21,6 +21,7 @@
 #include "session/RunSession.h"
 #include "ui/FileListModel.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowParts.h"
 #include "ui/Messages.h"
 #include "ui/MessagesTr.h"
 #include "ui/ProgressDialog.h"
@@ -29,22 +30,12 @@ namespace tlm {
 
 namespace {
 
-std::string ToUtf8(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// A details line "old -> new: reason", its reason in the window's language.
-QString DetailsLine(const std::string& from, const std::string& to, Outcome outcome) {
-  return ReportLineTr(from, to, outcome);
-}
-
 // The run's summary details: each entry that failed, with the reason, and each tag that was
 // not written, with why.
 QString RunDetails(const RenameSummary& summary, const QString& recordError) {
   QStringList lines;
   for (const EntryOutcome& outcome : summary.Outcomes) {
-    if (!outcome.Renamed) lines << DetailsLine(outcome.OldName, outcome.NewName, outcome.Result);
+    if (!outcome.Renamed) lines << ReportLineTr(outcome.OldName, outcome.NewName, outcome.Result);
     if (outcome.TagSkipped != TagSkip::None)
       lines << TagMessageTr(outcome);
     else if (outcome.TagSaveFailed)
@@ -93,7 +84,7 @@ QString UndoDetails(const UndoResult& result) {
     lines << MainWindow::tr("%1: a record cut short before its run renamed anything; removed")
                  .arg(ToDisplay(path));
   for (const UndoOutcome& outcome : result.Outcomes)
-    if (!outcome.Undone) lines << DetailsLine(outcome.NewName, outcome.OldName, outcome.Result);
+    if (!outcome.Undone) lines << ReportLineTr(outcome.NewName, outcome.OldName, outcome.Result);
   return lines.join(QLatin1Char('\n'));
 }
 
