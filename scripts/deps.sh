@@ -4,11 +4,11 @@
 # Run as root it calls apt-get directly, else through sudo.
 set -euo pipefail
 
-# Building and running: compiler, CMake, the libraries and Qt's tools. (Tags are read and
-# written by the program's own code: no tag library.)
+# Building and running: compiler, CMake, the libraries and Qt's tools. (ID3 tags are read and
+# written by the program's own code; the other formats' tags through TagLib.)
 packages=(
   g++ cmake ninja-build dpkg-dev
-  libicu-dev
+  libicu-dev libtag1-dev pkg-config
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev
 )
 # Testing: the test frameworks, fixture makers and readers, the display and validators.

@@ -30,7 +30,7 @@ if [ "$deb" = 1 ]; then
   depends=$(dpkg-deb -f "$package" Depends)
   echo "$package depends on: $depends"
   depends_names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}')
-  runtime=(libc6 'libstdc\+\+6' 'libicu[0-9]+')
+  runtime=(libc6 'libstdc\+\+6' 'libicu[0-9]+' 'libtag1v5')
   [ "$gui" = 1 ] && runtime+=(libqt6core6 libqt6widgets6)
   for pattern in "${runtime[@]}"; do
     grep -qxE "$pattern" <<<"$depends_names" || fail "the package does not depend on $pattern"
