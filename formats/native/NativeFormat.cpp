@@ -24,7 +24,9 @@ NativeFormat OggCodec(std::span<const std::uint8_t> head) {
 
 }  // namespace
 
-NativeFormat DetectNativeFormat(std::span<const std::uint8_t> head) {
+NativeFormat DetectNativeFormat(std::span<const std::uint8_t> bytes) {
+  // Only the head decides, so that a caller that reads just the head gets the same answer.
+  const auto head = bytes.first(std::min(bytes.size(), kNativeFormatHeadBytes));
   if (HasAt(head, 0, "fLaC")) return NativeFormat::FLAC;
   if (HasAt(head, 0, "OggS")) return OggCodec(head);
   if (HasAt(head, 4, "ftyp")) return NativeFormat::MP4;
