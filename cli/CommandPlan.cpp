@@ -160,7 +160,8 @@ std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, O
   const std::string kept = facts ? KeptTagText(facts->KeptID3v2, facts->KeptFrame) : "";
   if (facts) {
     file.ID3v2Title = facts->ID3v2Title;
-    file.NotMPEGAudio = facts->MPEGAudio.has_value() && !*facts->MPEGAudio;
+    file.NotMPEGAudio = facts->TakesNoTag();
+    file.NativeTag = facts->Native != NativeFormat::None;
     file.ID3v2Kept = kept;
     file.ID3v2Version = facts->ID3v2Version;
   }

@@ -185,6 +185,7 @@ std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const Ta
     warnings.push_back(kNotMPEGWarning);
     return warnings;
   }
+  if (file.NativeTag) return warnings;
   if (tags->ID3v2 && !file.ID3v2Kept.empty()) {
     warnings.push_back(file.ID3v2Kept);
     return warnings;

@@ -69,8 +69,10 @@ inline constexpr std::string_view kLatin1Warning =
 // With tags but without the ID3v2 write, a file whose ID3v2 title (id3v2Title, when known)
 // differs from its new title is warned of: players read that tag first.
 inline constexpr std::string_view kID3v2TitleWarning = "players will show the ID3v2 title";
-// With tags, a file that holds no MPEG audio is renamed but gets no tag.
-inline constexpr std::string_view kNotMPEGWarning = "not MPEG audio: no tag will be written";
+// With tags, a file that holds neither MPEG audio nor a format with a tag of its own is renamed but
+// gets no tag.
+inline constexpr std::string_view kNotMPEGWarning =
+    "no tag: not an audio format Tallowmere can tag";
 // With the ID3v2 write, a year that the file's tag version cannot hold leaves its year as it is.
 inline constexpr std::string_view kID3v2YearKeptWarning = "year kept: ID3v2.3 holds four digits";
 std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
@@ -84,9 +86,11 @@ struct TagFileFacts {
   // and the tag's version (0 without a tag).
   std::string_view ID3v2Kept;
   std::uint8_t ID3v2Version = 0;
+  bool NativeTag = false;  // the file takes a tag of its own format, where ID3 limits do not hold
 };
 // The warnings of an entry with what is known of its file. A file that takes no tag, or whose
-// ID3v2 tag is kept, gets no tag at all: that is its only tag warning then.
+// ID3v2 tag is kept, gets no tag at all: that is its only tag warning then. A file with a tag of
+// its own format gets no ID3 warning.
 std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
                                             const TagFileFacts& file);
 

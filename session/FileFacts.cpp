@@ -5,6 +5,7 @@
 
 #include "formats/id3v2/ID3v2.h"
 #include "formats/id3v2/ID3v2Write.h"
+#include "formats/native/NativeRead.h"
 #include "platform/File.h"
 #include "platform/FileSnapshot.h"
 
@@ -39,6 +40,12 @@ FileFacts ReadFileFacts(TMPEGaudio& audio, const std::string& path) {
   const auto file = File::Open(path, File::Mode::Read);
   const auto snapshot = file ? TMPEGaudio::Snapshot(*file) : std::nullopt;
   if (snapshot) {
+    facts.Native = DetectNativeFormat(snapshot->Head());
+    if (facts.Native != NativeFormat::None) {
+      facts.MPEGAudio = false;
+      if (const auto native = ReadNativeFile(path)) facts.Duration = native->Properties.Duration;
+      return facts;
+    }
     facts.MPEGAudio = HoldsMPEGAudio(*snapshot);
     ReadID3v2Decision(*snapshot, facts);
   }

@@ -172,9 +172,11 @@ std::optional<PreviewNote> PreviewSession::Note(std::size_t row) const {
       tags_.On && FactsOf ? FactsOf(JoinPath(folder_.Path, oldName)) : std::nullopt;
   std::vector<RenameWarning>& warnings = note.Warnings;
   // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
-  // alone, as in the dry run.
-  if (facts && facts->MPEGAudio == std::optional(false)) {
+  // alone, as in the dry run; a file with a tag of its own format is warned of no ID3 limit.
+  if (facts && facts->TakesNoTag()) {
     warnings.push_back(RenameWarning::NotMPEGAudio);
+  } else if (facts && facts->Native != NativeFormat::None) {
+    // Its own tag holds every character and takes the title: no ID3 limit applies.
   } else if (facts && tags_.ID3v2 && facts->KeptID3v2 != ID3v2Kept::None) {
     note.KeptID3v2 = facts->KeptID3v2;
     note.KeptFrame = facts->KeptFrame;

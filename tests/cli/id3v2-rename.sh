@@ -114,7 +114,7 @@ head -c 400 /dev/zero >>"$mixed/5.jpg"
 cp -p "$mixed"/* "$scratch/mixed-before/"
 printf '%s\n' One Two Three Four Five >"$scratch/mixed.txt"
 others=("Two.flac" "Three.ogg" "Four.m4a" "Five.jpg")
-skip="not MPEG audio: no tag will be written"
+skip="no tag: not an audio format Tallowmere can tag"
 mixedRun() {
   "$tlm" rename --mask '*' --tags --id3v2 --artist Someone --titles "$scratch/mixed.txt" "$@" "$mixed"
 }
@@ -124,11 +124,17 @@ mixedRun --dry-run --json >"$scratch/dry.json" 2>&1 || fail "dry run --json of t
 mixedRun --json >"$scratch/run.json" 2>"$scratch/err" || fail "run of the mixed folder: $(cat "$scratch/err")"
 grep -q '"new":"One.mp3".*"warnings":\[\]' "$scratch/dry.json" || fail "the MP3 is warned of: $(cat "$scratch/dry.json")"
 grep -q '"new":"One.mp3".*"tag":"saved"' "$scratch/run.json" || fail "the MP3 was not tagged: $(cat "$scratch/run.json")"
+# The preview warns only of the file without a tag of any kind; the others take their own.
+grep -qF "tlm rename: warning: Five.jpg: $skip" "$scratch/dry.err" ||
+  fail "the dry run does not warn of Five.jpg"
+grep -qF '"new":"Five.jpg","status":"rename","reason":null,"warnings":["'"$skip"'"]' \
+  "$scratch/dry.json" || fail "the dry run's JSON does not warn of Five.jpg"
+for name in Two.flac Three.ogg Four.m4a; do
+  ! grep -qF "warning: $name" "$scratch/dry.err" || fail "the dry run warns of $name"
+  grep -qF "\"new\":\"$name\",\"status\":\"rename\",\"reason\":null,\"warnings\":[]" \
+    "$scratch/dry.json" || fail "the dry run's JSON warns of $name"
+done
 for name in "${others[@]}"; do
-  grep -qF "tlm rename: warning: $name: $skip" "$scratch/dry.err" ||
-    fail "the dry run does not warn of $name"
-  grep -qF "\"new\":\"$name\",\"status\":\"rename\",\"reason\":null,\"warnings\":[\"$skip\"]" \
-    "$scratch/dry.json" || fail "the dry run's JSON does not warn of $name"
   grep -qF "\"new\":\"$name\",\"status\":\"renamed\"" "$scratch/run.json" || fail "$name was not renamed"
   grep -F "\"new\":\"$name\"" "$scratch/run.json" |
     grep -qF "\"tag\":\"skipped\",\"tag_reason\":\"$skip\"}" ||

@@ -78,13 +78,16 @@ std::vector<ShownText> ShownTexts(QWidget& top) {
   return texts;
 }
 
-// Texts that read the same in German: proper names, words German shares, numbers, addresses.
+// Texts that read the same in German: proper names, words German shares, numbers, addresses,
+// file masks.
 bool SameInGerman(const QString& text) {
   static const QSet<QString> words = {QStringLiteral("OK"), QStringLiteral("Album"),
                                       QStringLiteral("Version:")};
   static const QRegularExpression nameNumberOrAddress(
       QStringLiteral(R"(^Tallowmere( [\d.]+)?$|^[\d\s.,:%/+-]*$|^(https?://|mailto:)|^/)"));
-  return words.contains(text) || nameNumberOrAddress.match(text).hasMatch();
+  static const QRegularExpression mask(QStringLiteral(R"(^\*\.\w+(;\*\.\w+)*$)"));
+  return words.contains(text) || nameNumberOrAddress.match(text).hasMatch() ||
+         mask.match(text).hasMatch();
 }
 
 // The same window built in English and in German shows each text translated, and no German
@@ -212,7 +215,7 @@ std::vector<MessageCase> MessageCases() {
   std::vector<MessageCase> cases = {
       {"not MPEG", TagMessage(TagOutcome(TagSkip::NotMPEGAudio)),
        [] { return TagMessageTr(TagOutcome(TagSkip::NotMPEGAudio)); },
-       QStringLiteral("Dup.mp3: kein MPEG-Audio: Es wird kein Tag geschrieben")},
+       QStringLiteral("Dup.mp3: kein Tag: kein Audioformat, das Tallowmere taggen kann")},
       {"frame lost", TagMessage(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)),
        [] { return TagMessageTr(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)); },
        QStringLiteral("Dup.mp3: ID3v2-Tag unverändert: Der Frame TXXX ließe sich nicht erhalten")},

@@ -91,7 +91,8 @@ TEST(MessagesEnglish, TagReasonsAndMessages) {
        "not tagged: 04.mp3 -> Dup.mp3 was not renamed",
        "not tagged: 04.mp3 -> Dup.mp3 was not renamed"},
       {"not MPEG", TagSkip::NotMPEGAudio, ID3v2Kept::None, false,
-       "not MPEG audio: no tag will be written", "Dup.mp3: not MPEG audio: no tag will be written"},
+       "no tag: not an audio format Tallowmere can tag",
+       "Dup.mp3: no tag: not an audio format Tallowmere can tag"},
       {"damaged", TagSkip::ID3v2Kept, ID3v2Kept::Damaged, true,
        "ID3v2 tag kept: the tag is damaged", "Dup.mp3: ID3v2 tag kept: the tag is damaged"},
       {"frame lost", TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true,
@@ -116,7 +117,8 @@ TEST(MessagesEnglish, EveryWarning) {
   EXPECT_EQ(WarningText(RenameWarning::Latin1),
             "characters an ID3v1 tag cannot hold will be written as ?");
   EXPECT_EQ(WarningText(RenameWarning::ID3v2Title), "players will show the ID3v2 title");
-  EXPECT_EQ(WarningText(RenameWarning::NotMPEGAudio), "not MPEG audio: no tag will be written");
+  EXPECT_EQ(WarningText(RenameWarning::NotMPEGAudio),
+            "no tag: not an audio format Tallowmere can tag");
   EXPECT_EQ(WarningText(RenameWarning::ID3v2YearKept), "year kept: ID3v2.3 holds four digits");
   EXPECT_EQ(KeptTagText(ID3v2Kept::None, ""), "");
   EXPECT_EQ(DurationWarningText({201, 252}),

@@ -290,6 +290,8 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
   titled.ID3v2Title = "Old Title";
   FileFacts version3 = plain;
   version3.ID3v2Version = 3;
+  FileFacts flac = notAudio;
+  flac.Native = NativeFormat::FLAC;
   using Illegal = PreviewNote::Illegal;
   struct Row {
     const char* name;
@@ -348,6 +350,11 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
        {true, true, "12345", true},
        version3,
        Note(RenameWarning::ID3v2YearKept)},
+      {"a FLAC file takes its own tag, any characters",
+       "Сон",
+       {true, true, "12345", false},
+       flac,
+       std::nullopt},
       {"facts not known yet", "Song", {true, false, "", true}, std::nullopt, std::nullopt},
   };
   for (const Row& row : rows) {

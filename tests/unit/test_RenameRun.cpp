@@ -564,6 +564,14 @@ TEST(EntryWarnings, FollowWhatTheFileTakes) {
       {"year 99 in 2.4", &entry, true, true, "99", {"", false, "", 4}, {cut}},
       {"four digits in 2.3", &entry, true, true, "1999", {"", false, "", 3}, {cut}},
       {"year 99, ID3v1 only", &entry, true, false, "99", {"", false, "", 3}, {cut}},
+      {"a tag of its own format", &entry, true, true, "99", {"Other", false, "", 0, true}, {}},
+      {"a tag of its own format, hidden",
+       &hidden,
+       true,
+       false,
+       "",
+       {"", false, "", 0, true},
+       {std::string(kHiddenWarning)}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
