@@ -40,29 +40,68 @@ const TMPEGaudio& EmptyAnalyser() {
 // Seconds with three decimals.
 double Milliseconds(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
-// Appends one JSON line. Audio fields come from the empty analyser unless the audio is valid.
+// The format key: "MPEG" for valid MPEG audio, a native format's name, or null.
+std::optional<std::string_view> FormatName(bool validMPEG, const NativeFile* native) {
+  if (native) return NativeFormatName(native->Properties.Format);
+  if (validMPEG) return "MPEG";
+  return std::nullopt;
+}
+
+// Appends the codec, channels, bits per sample and a native format's tag: null where unknown,
+// and bits per sample and the tag for the native formats only.
+void AppendNativeJson(JsonWriter& json, const TMPEGaudio& audio, bool validMPEG,
+                      const NativeFile* native) {
+  const auto number = [&json](std::string_view key, std::int32_t value) {
+    if (value > 0) {
+      json.Field(key, value);
+    } else {
+      json.Field(key, nullptr);
+    }
+  };
+  if (!native) {
+    constexpr std::uint8_t kMono = 3;
+    json.Field("codec", nullptr);
+    number("channels", validMPEG ? (audio.Frame().ChannelModeCode == kMono ? 1 : 2) : 0);
+    json.Field("bits_per_sample", nullptr).Field("tag", nullptr);
+    return;
+  }
+  const NativeProperties& p = native->Properties;
+  json.Field("codec", p.Codec.empty() ? std::nullopt : std::optional<std::string_view>(p.Codec));
+  number("channels", p.Channels);
+  number("bits_per_sample", p.BitsPerSample);
+  const NativeFields& f = native->Fields;
+  json.Key("tag").BeginObject().Field("title", f.Title).Field("artist", f.Artist);
+  json.Field("album", f.Album).Field("year", f.Year).Field("comment", f.Comment);
+  json.Field("track", f.Track).Field("disc", f.Disc).EndObject();
+}
+
+// Appends one JSON line. Audio fields come from the empty analyser unless the audio is valid; a
+// native format's file gives its own duration, bit rate and sample rate.
 void AppendInfoJson(std::string& out, std::string_view path, const TMPEGaudio& audio,
-                    std::string_view error) {
-  const bool valid = error.empty() && audio.IsValid();
+                    std::string_view error, const NativeFile* native = nullptr) {
+  const bool valid = error.empty() && !native && audio.IsValid();
   const TMPEGaudio& a = valid ? audio : EmptyAnalyser();
   JsonWriter json(out);
   json.BeginObject().Name("file", path).Field("ok", error.empty());
   json.Field("error", error.empty() ? std::nullopt : std::optional(error));
   json.Field("valid", valid).Field("file_size", a.FileSize());
   json.Field("version", a.VersionText()).Field("layer", a.LayerText());
-  json.Field("vbr", a.VBR().Present).Field("bit_rate", a.BitRate());
-  json.Field("sample_rate", a.SampleRate()).Field("encoder", a.EncoderText());
-  json.Field("duration", Milliseconds(a.Duration()));
+  json.Field("vbr", a.VBR().Present);
+  json.Field("bit_rate", native ? native->Properties.BitRate : a.BitRate());
+  json.Field("sample_rate", native ? native->Properties.SampleRate : a.SampleRate());
+  json.Field("encoder", a.EncoderText());
+  json.Field("duration",
+             Milliseconds(native ? native->Properties.Duration.value_or(0.0) : a.Duration()));
   json.Field("channel_mode", ChannelModeTexts[std::min<std::size_t>(a.Frame().ChannelModeCode, 4)]);
   json.Field("frame_offset", a.Frame().Offset).Field("frame_length", a.Frame().Length);
 
-  const TID3v1& v1 = audio.ID3v1Tag();
+  const TID3v1& v1 = native ? EmptyAnalyser().ID3v1Tag() : audio.ID3v1Tag();
   json.Key("id3v1").BeginObject().Field("present", v1.Present());
   json.Field("version", v1.TagVersion()).Field("title", v1.Title());
   json.Field("artist", v1.Artist()).Field("album", v1.Album()).Field("year", v1.Year());
   json.Field("comment", v1.Comment()).Field("track", v1.Track());
   json.Field("genre", v1.GenreIndex()).EndObject();
-  const TID3v2& v2 = audio.ID3v2Tag();
+  const TID3v2& v2 = native ? EmptyAnalyser().ID3v2Tag() : audio.ID3v2Tag();
   json.Key("id3v2").BeginObject().Field("present", v2.Present());
   json.Field("version", v2.Version()).Field("tag_size", v2.TagSize()).Field("title", v2.Title());
   json.Field("artist", v2.Artist()).Field("album", v2.Album()).Field("track", v2.Track());
@@ -70,7 +109,10 @@ void AppendInfoJson(std::string& out, std::string_view path, const TMPEGaudio& a
   json.Field("comment", v2.Comment()).Field("composer", v2.Composer());
   json.Field("encoder", v2.Encoder()).Field("rights", v2.Rights());
   json.Field("language", v2.Language()).Field("user_url", v2.UserUrl()).EndObject();
-  json.Field("encoder_rule", a.Encoder().Rule).EndObject().EndLine();
+  json.Field("encoder_rule", a.Encoder().Rule);
+  json.Field("format", FormatName(valid, native));
+  AppendNativeJson(json, a, valid, native);
+  json.EndObject().EndLine();
 }
 
 // A listed file opened ahead of its analysis.
@@ -138,8 +180,18 @@ class InfoPrinter {
       }
       return;
     }
+    const NativeFile* native = report.Native ? &*report.Native : nullptr;
     if (options_.Json) {
-      AppendInfoJson(out_, shown, audio_, {});
+      AppendInfoJson(out_, shown, audio_, {}, native);
+    } else if (native) {
+      out_ += printed_ ? "\nFile: " : "File: ";
+      out_ += shown;
+      out_ += "\n";
+      for (const NativeInfoRow row : kNativeInfoRows) {
+        const std::string value = NativeValueText(row, native->Properties);
+        if (!value.empty()) out_ += std::string(NativeCaptionText(row)) + " " + value + "\n";
+      }
+      printed_ = true;
     } else {
       const InfoFields& f = report.Fields;
       out_ += printed_ ? "\nFile: " : "File: ";
@@ -207,7 +259,10 @@ class InfoPrinter {
  private:
   InfoReport InspectListedFile(const std::string& path, std::optional<tlm::File> file) {
     InfoReport report;
-    if (file && audio_.LoadFile(std::move(*file))) {
+    if (file) report.Native = InspectNative(*file, path);
+    if (report.Native) {
+      report.Outcome = InfoReport::Status::Analysed;
+    } else if (file && audio_.LoadFile(std::move(*file))) {
       report.Outcome = InfoReport::Status::Analysed;
       if (!options_.Json) report.Fields = DescribeAudio(audio_);
     } else if (!FileExists(path)) {

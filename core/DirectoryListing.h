@@ -17,6 +17,8 @@ namespace tlm {
 
 // The mask the window and tlm start with.
 inline constexpr char kDefaultMask[] = "*.mp3";
+// Every audio format Tallowmere tags: MPEG audio and the formats with a tag of their own.
+inline constexpr char kAllAudioMask[] = "*.mp3;*.flac;*.ogg;*.opus;*.m4a;*.wav;*.aiff";
 
 // The absolute folder a path leads to, taken from base when relative; throws FileSystemError.
 std::string ResolveDirectoryOrThrow(const std::string& base, const std::string& path);

@@ -39,7 +39,15 @@ _tlm() {
       mapfile -t COMPREPLY < <(compgen -W "$(echo {0..18})" -- "$cur")
       return
       ;;
-    --mask | --artist | --album | --year | --comment)
+    --mask)
+      # The window's presets: MP3 files, and every audio format Tallowmere tags.
+      local mask
+      for mask in '*.mp3' '*.mp3;*.flac;*.ogg;*.opus;*.m4a;*.wav;*.aiff'; do
+        [[ $mask == "$cur"* ]] && COMPREPLY+=("$(printf '%q' "$mask")")
+      done
+      return
+      ;;
+    --artist | --album | --year | --comment)
       return
       ;;
   esac

@@ -1,6 +1,9 @@
 // The six fields of the MPEG information panel, shared by the window and `tlm info`.
 #include "session/InfoPanel.h"
 
+#include <array>
+
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace tlm {
@@ -18,12 +21,34 @@ InfoFields DescribeAudio(const TMPEGaudio& audio) {
   return fields;
 }
 
+std::optional<NativeFile> InspectNative(const File& file, const std::string& path) {
+  std::array<std::uint8_t, kNativeFormatHeadBytes> head{};
+  const auto got = file.ReadAt(0, head);
+  if (!got || DetectNativeFormat(std::span(head).first(*got)) == NativeFormat::None)
+    return std::nullopt;
+  return ReadNativeFile(path);
+}
+
+std::string NativeFormatText(const NativeProperties& properties) {
+  std::string text(NativeFormatName(properties.Format));
+  if (!properties.Codec.empty() && text.find(properties.Codec) == std::string::npos)
+    text += " (" + properties.Codec + ")";
+  return text;
+}
+
 InfoReport InspectFile(TMPEGaudio& audio, const std::string& path) {
   InfoReport report;
   if (path.empty()) return report;
   if (!FileExists(path)) {
     report.Outcome = InfoReport::Status::Missing;
     return report;
+  }
+  if (const auto file = File::Open(path, File::Mode::Read)) {
+    report.Native = InspectNative(*file, path);
+    if (report.Native) {
+      report.Outcome = InfoReport::Status::Analysed;
+      return report;
+    }
   }
   if (!audio.LoadFile(path)) {
     report.Outcome = InfoReport::Status::Unreadable;

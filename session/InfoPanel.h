@@ -1,10 +1,13 @@
-// The six fields of the MPEG information panel, shared by the window and `tlm info`.
+// The six fields of the MPEG information panel, shared by the window and `tlm info`; for a file
+// of a format with a tag of its own, the panel of the same shape that describes it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "formats/mpeg/MPEGaudio.h"
+#include "formats/native/NativeRead.h"
 
 namespace tlm {
 
@@ -28,10 +31,35 @@ struct InfoReport {
   enum class Status { NoFile, Missing, Unreadable, Analysed };
   Status Outcome = Status::NoFile;
   InfoFields Fields;
+  // A file of a format with a tag of its own, described by its reader instead (Fields empty).
+  std::optional<NativeFile> Native;
 };
 
 // Runs the panel's steps for a path: an empty path shows nothing, a missing file and a failed
-// analysis say so, else the analysed fields. The analyser keeps what it found.
+// analysis say so, else the analysed fields, or a native format's properties. The analyser keeps
+// what it found.
 InfoReport InspectFile(TMPEGaudio& audio, const std::string& path);
+
+// The open file at `path` read by its format's reader when its first bytes name a format with a
+// tag of its own; empty for any other file, and for one the reader cannot read, which the MPEG
+// analysis then describes.
+std::optional<NativeFile> InspectNative(const File& file, const std::string& path);
+
+// The rows of the panel of a file with a tag of its own, in the order shown.
+enum class NativeInfoRow : std::uint8_t {
+  Format,
+  Duration,
+  BitRate,
+  SampleRate,
+  Channels,
+  BitsPerSample
+};
+inline constexpr NativeInfoRow kNativeInfoRows[] = {
+    NativeInfoRow::Format,     NativeInfoRow::Duration, NativeInfoRow::BitRate,
+    NativeInfoRow::SampleRate, NativeInfoRow::Channels, NativeInfoRow::BitsPerSample};
+
+// The native panel's format row: the format's name, with the codec after it where the name does
+// not say it ("FLAC", "Ogg Vorbis", "MP4 (AAC)", "WAV (PCM)").
+std::string NativeFormatText(const NativeProperties& properties);
 
 }  // namespace tlm

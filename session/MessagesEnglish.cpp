@@ -1,6 +1,8 @@
 // The English catalog: one switch per id, so that a new id without its text does not build.
 #include "session/MessagesEnglish.h"
 
+#include <cmath>
+
 #include "core/RenameCheck.h"
 #include "formats/id3v2/ID3v2Write.h"
 #include "platform/FileSystem.h"
@@ -196,6 +198,43 @@ std::string BitRateText(bool vbr, std::int32_t kbits) {
 }
 
 std::string SampleRateText(std::int32_t hertz) { return std::to_string(hertz) + " hz"; }
+
+std::string_view NativeCaptionText(NativeInfoRow row) {
+  switch (row) {
+    case NativeInfoRow::Format:
+      return "Format:";
+    case NativeInfoRow::Duration:
+      return "Duration:";
+    case NativeInfoRow::BitRate:
+      return "Bit rate:";
+    case NativeInfoRow::SampleRate:
+      return "Sample rate:";
+    case NativeInfoRow::Channels:
+      return "Channels:";
+    case NativeInfoRow::BitsPerSample:
+      return "Bits per sample:";
+  }
+  return "";
+}
+
+std::string NativeValueText(NativeInfoRow row, const NativeProperties& properties) {
+  const auto count = [](std::int32_t n) { return n > 0 ? std::to_string(n) : std::string(); };
+  switch (row) {
+    case NativeInfoRow::Format:
+      return NativeFormatText(properties);
+    case NativeInfoRow::Duration:
+      return properties.Duration ? DurationText(std::llround(*properties.Duration)) : "";
+    case NativeInfoRow::BitRate:
+      return properties.BitRate > 0 ? std::to_string(properties.BitRate) + " kbit/s" : "";
+    case NativeInfoRow::SampleRate:
+      return properties.SampleRate > 0 ? SampleRateText(properties.SampleRate) : "";
+    case NativeInfoRow::Channels:
+      return count(properties.Channels);
+    case NativeInfoRow::BitsPerSample:
+      return count(properties.BitsPerSample);
+  }
+  return "";
+}
 
 std::string InfoMessage(InfoReport::Status status, const std::string& path) {
   switch (status) {

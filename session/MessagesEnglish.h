@@ -65,6 +65,12 @@ std::string FileSizeText(std::int64_t bytes);
 std::string BitRateText(bool vbr, std::int32_t kbits);
 std::string SampleRateText(std::int32_t hertz);
 
+// The native panel's captions ("Format:", "Duration:", "Bit rate:", "Sample rate:", "Channels:",
+// "Bits per sample:") and values ("MP4 (AAC)", "3:45", "256 kbit/s", "44100 hz", "2", "16"); a
+// value not known, or a lossy codec's bits per sample, is empty.
+std::string_view NativeCaptionText(NativeInfoRow row);
+std::string NativeValueText(NativeInfoRow row, const NativeProperties& properties);
+
 // Why a file shows no fields ("The file does not exist: PATH"); empty for NoFile and Analysed.
 std::string InfoMessage(InfoReport::Status status, const std::string& path);
 

@@ -230,6 +230,7 @@ class MainWindow : public QMainWindow {
   QLineEdit* directoryEdit_ = nullptr;
   QToolButton* browseButton_ = nullptr;
   QLineEdit* maskEdit_ = nullptr;
+  QToolButton* maskPresetsButton_ = nullptr;  // drops down the masks offered
   QListView* fileList_ = nullptr;
   FileListModel* fileListModel_ = nullptr;
   QAction* moveUpAction_ = nullptr;
@@ -241,6 +242,9 @@ class MainWindow : public QMainWindow {
   QLineEdit* bitRateField_ = nullptr;
   QLineEdit* sampleRateField_ = nullptr;
   QLineEdit* encoderField_ = nullptr;
+  // The panel's captions, and their texts for MPEG files; a native format's panel words them anew.
+  std::array<QLabel*, 6> infoCaptions_{};
+  std::array<QString, 6> mpegCaptions_;
   QPushButton* pasteButton_ = nullptr;
   QPushButton* clearButton_ = nullptr;
   QSpinBox* trimLeftSpin_ = nullptr;

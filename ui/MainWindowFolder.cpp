@@ -179,10 +179,17 @@ void MainWindow::SyncFileListSelection() {
 }
 
 void MainWindow::onFileClicked() {
-  for (QLineEdit* field : {validMpegField_, fileSizeField_, mpegTypeField_, bitRateField_,
-                           sampleRateField_, encoderField_})
-    field->clear();
+  const std::array<QLineEdit*, 6> fields = {validMpegField_, fileSizeField_,   mpegTypeField_,
+                                            bitRateField_,   sampleRateField_, encoderField_};
+  for (QLineEdit* field : fields) field->clear();
   const InfoReport report = InspectFile(*mpeg_, listing_.SelectedPath());
+  // The rows' captions follow the kind of file the panel describes.
+  for (std::size_t row = 0; row < fields.size(); ++row) {
+    const QString caption =
+        report.Native ? NativeCaptionTr(kNativeInfoRows[row]) : mpegCaptions_[row];
+    infoCaptions_[row]->setText(caption);
+    fields[row]->setAccessibleName(CaptionName(caption));
+  }
   switch (report.Outcome) {
     case InfoReport::Status::NoFile:
       return;
@@ -192,6 +199,11 @@ void MainWindow::onFileClicked() {
       return;
     case InfoReport::Status::Analysed:
       break;
+  }
+  if (report.Native) {
+    for (std::size_t row = 0; row < fields.size(); ++row)
+      fields[row]->setText(NativeValueTr(kNativeInfoRows[row], report.Native->Properties));
+    return;
   }
   const InfoFields& f = report.Fields;
   validMpegField_->setText(ValidMPEGTr(f.ValidMPEG));

@@ -29,6 +29,8 @@
 #include "ui/Icons.h"
 #include "ui/LineListModel.h"
 #include "ui/MainWindow.h"
+#include "ui/MainWindowParts.h"
+#include "ui/MessagesTr.h"
 
 namespace tlm {
 
@@ -58,9 +60,7 @@ QLabel* HeaderStrip(const QString& caption, QWidget* parent) {
 QLabel* Caption(const QString& text, QWidget* field, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(field);
-  QString name = text;
-  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
-  field->setAccessibleName(name);
+  field->setAccessibleName(CaptionName(text));
   return label;
 }
 
@@ -243,7 +243,28 @@ QWidget* MainWindow::CreateFilesPane() {
   maskEdit_ = Named(new QLineEdit(QString::fromUtf8(kDefaultMask), filesPane_), "maskEdit");
   inputs->addWidget(Caption(tr("Mask"), maskEdit_, filesPane_), 2, 0, 1, 2);
   maskEdit_->setToolTip(tr("Here you can specify a mask for the files to rename"));
-  inputs->addWidget(maskEdit_, 3, 0, 1, 2);
+  inputs->addWidget(maskEdit_, 3, 0);
+  // The masks offered: the default, and every audio format; choosing one sets the box's text.
+  maskPresetsButton_ = Named(new QToolButton(filesPane_), "maskPresetsButton");
+  maskPresetsButton_->setArrowType(Qt::DownArrow);
+  maskPresetsButton_->setPopupMode(QToolButton::InstantPopup);
+  maskPresetsButton_->setAccessibleName(tr("Masks"));
+  maskPresetsButton_->setToolTip(tr("Masks"));
+  auto* presets = new QMenu(maskPresetsButton_);
+  const struct {
+    const char* object;
+    QString text;
+    const char* mask;
+  } masks[] = {{"defaultMaskAction", QString::fromUtf8(kDefaultMask), kDefaultMask},
+               {"allAudioMaskAction", tr("All audio files"), kAllAudioMask}};
+  for (const auto& preset : masks) {
+    QAction* action = Named(presets->addAction(preset.text), preset.object);
+    const QString mask = QString::fromUtf8(preset.mask);
+    action->setToolTip(mask);
+    connect(action, &QAction::triggered, maskEdit_, [this, mask] { maskEdit_->setText(mask); });
+  }
+  maskPresetsButton_->setMenu(presets);
+  inputs->addWidget(maskPresetsButton_, 3, 1);
   layout->addLayout(inputs);
 
   fileList_ = Named(new QListView(filesPane_), "fileList");
@@ -291,15 +312,20 @@ QWidget* MainWindow::CreateFilesPane() {
       {QT_TR_NOOP("Sample rate:"), "sampleRateField", &sampleRateField_},
       {QT_TR_NOOP("Encoder:"), "encoderField", &encoderField_},
   };
-  // The captions' column: as designed, or as wide as the widest caption of the language.
+  // The captions' column: as designed, or as wide as the widest caption of the language, the
+  // native formats' captions among them.
   int captionWidth = 89;
-  for (const auto& f : fields)
-    captionWidth =
-        std::max(captionWidth, infoPanel_->fontMetrics().horizontalAdvance(tr(f.caption)) + 4);
+  const auto widen = [&](const QString& caption) {
+    captionWidth = std::max(captionWidth, infoPanel_->fontMetrics().horizontalAdvance(caption) + 4);
+  };
+  for (const auto& f : fields) widen(tr(f.caption));
+  for (const NativeInfoRow native : kNativeInfoRows) widen(NativeCaptionTr(native));
   int row = 0;
   for (const auto& f : fields) {
     auto* edit = Named(new QLineEdit(infoPanel_), f.field);
     QLabel* caption = Caption(tr(f.caption), edit, infoPanel_);
+    infoCaptions_[static_cast<std::size_t>(row)] = caption;
+    mpegCaptions_[static_cast<std::size_t>(row)] = caption->text();
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caption->setFixedWidth(captionWidth);
     edit->setReadOnly(true);
@@ -479,11 +505,11 @@ QString MainWindow::DirectoryHint() {
 
 // Tab and Shift+Tab walk the controls in reading order, pane by pane.
 void MainWindow::CreateFocusChain() {
-  QWidget* const chain[] = {directoryEdit_,     browseButton_, maskEdit_,     fileList_,
-                            pasteButton_,       clearButton_,  trimLeftSpin_, trimRightSpin_,
-                            cleanTitlesCheck_,  titlesEdit_,   tagsCheck_,    id3v2Check_,
-                            trackNumbersCheck_, artistEdit_,   albumEdit_,    yearEdit_,
-                            commentEdit_,       previewView_};
+  QWidget* const chain[] = {directoryEdit_, browseButton_,      maskEdit_,    maskPresetsButton_,
+                            fileList_,      pasteButton_,       clearButton_, trimLeftSpin_,
+                            trimRightSpin_, cleanTitlesCheck_,  titlesEdit_,  tagsCheck_,
+                            id3v2Check_,    trackNumbersCheck_, artistEdit_,  albumEdit_,
+                            yearEdit_,      commentEdit_,       previewView_};
   for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 

@@ -26,6 +26,11 @@ inline std::string ToUtf8(const QString& text) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The name a caption gives its field for screen readers: the caption without its colon.
+inline QString CaptionName(const QString& caption) {
+  return caption.endsWith(QLatin1Char(':')) ? caption.chopped(1) : caption;
+}
+
 inline QString FilesText(std::size_t count) {
   return count == 1 ? MainWindow::tr("1 file") : MainWindow::tr("%1 files").arg(count);
 }

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include "session/MessagesEnglish.h"
 #include "ui/Messages.h"
 
 namespace tlm {
@@ -111,7 +112,7 @@ QString TagMessageTr(const EntryOutcome& outcome) {
       return Tr(QT_TRANSLATE_NOOP("tlm", "not tagged: %1 -> %2 was not renamed"))
           .arg(ToDisplay(outcome.OldName), newName);
     case TagSkip::NotMPEGAudio:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: not MPEG audio: no tag will be written"))
+      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: no tag: not an audio format Tallowmere can tag"))
           .arg(newName);
     case TagSkip::ID3v2Kept:
       switch (outcome.TagKept) {
@@ -137,7 +138,7 @@ QString WarningTr(RenameWarning warning) {
     case RenameWarning::ID3v2Title:
       return Tr(QT_TRANSLATE_NOOP("tlm", "players will show the ID3v2 title"));
     case RenameWarning::NotMPEGAudio:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "not MPEG audio: no tag will be written"));
+      return Tr(QT_TRANSLATE_NOOP("tlm", "no tag: not an audio format Tallowmere can tag"));
     case RenameWarning::ID3v2YearKept:
       return Tr(QT_TRANSLATE_NOOP("tlm", "year kept: ID3v2.3 holds four digits"));
   }
@@ -292,6 +293,42 @@ QString BitRateTr(bool vbr, std::int32_t kbits) {
 
 QString SampleRateTr(std::int32_t hertz) {
   return Tr(QT_TRANSLATE_NOOP("tlm", "%1 hz")).arg(hertz);
+}
+
+QString NativeCaptionTr(NativeInfoRow row) {
+  switch (row) {
+    case NativeInfoRow::Format:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "Format:"));
+    case NativeInfoRow::Duration:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "Duration:"));
+    case NativeInfoRow::BitRate:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "Bit rate:"));
+    case NativeInfoRow::SampleRate:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "Sample rate:"));
+    case NativeInfoRow::Channels:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "Channels:"));
+    case NativeInfoRow::BitsPerSample:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "Bits per sample:"));
+  }
+  return {};
+}
+
+QString NativeValueTr(NativeInfoRow row, const NativeProperties& properties) {
+  switch (row) {
+    case NativeInfoRow::BitRate:
+      return properties.BitRate > 0
+                 ? Tr(QT_TRANSLATE_NOOP("tlm", "%1 kbit/s")).arg(properties.BitRate)
+                 : QString();
+    case NativeInfoRow::SampleRate:
+      return properties.SampleRate > 0 ? SampleRateTr(properties.SampleRate) : QString();
+    case NativeInfoRow::Format:
+    case NativeInfoRow::Duration:
+    case NativeInfoRow::Channels:
+    case NativeInfoRow::BitsPerSample:
+      // Names and plain numbers: the same in every language.
+      return QString::fromStdString(NativeValueText(row, properties));
+  }
+  return {};
 }
 
 QString InfoMessageTr(InfoReport::Status status, std::string_view path) {

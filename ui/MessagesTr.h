@@ -67,6 +67,9 @@ QString ValidMPEGTr(bool valid);
 QString FileSizeTr(std::int64_t bytes);
 QString BitRateTr(bool vbr, std::int32_t kbits);
 QString SampleRateTr(std::int32_t hertz);
+// The native panel's captions and values, as NativeCaptionText and NativeValueText word them.
+QString NativeCaptionTr(NativeInfoRow row);
+QString NativeValueTr(NativeInfoRow row, const NativeProperties& properties);
 QString InfoMessageTr(InfoReport::Status status, std::string_view path);
 
 }  // namespace tlm

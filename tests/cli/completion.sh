@@ -47,6 +47,8 @@ cases=(
   "tlm info t|titles.txt tracks.txt "
   "tlm plan --trim-left 1|1 10 11 12 13 14 15 16 17 18 "
   "tlm rename --artist |"
+  "tlm ls --mask |\\*.mp3 \\*.mp3\\;\\*.flac\\;\\*.ogg\\;\\*.opus\\;\\*.m4a\\;\\*.wav\\;\\*.aiff "
+  "tlm info --mask nothing|"
   "tlm nonsense -|"
 )
 for case in "${cases[@]}"; do

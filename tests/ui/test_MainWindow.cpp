@@ -646,14 +646,14 @@ TEST_F(MainWindowTest, BrowseButtonAndCtrlOPutTheChosenFolderIntoTheDirectoryBox
 // Tab walks every control in reading order and comes round again; Shift+Tab walks back.
 TEST_F(MainWindowTest, TabWalksTheControlsInReadingOrder) {
   const QStringList withoutTags = {
-      "directoryEdit", "browseButton", "maskEdit",      "fileList",         "pasteButton",
-      "clearButton",   "trimLeftSpin", "trimRightSpin", "cleanTitlesCheck", "titlesEdit",
-      "tagsCheck",     "previewView",  "directoryEdit"};
+      "directoryEdit", "browseButton", "maskEdit",     "maskPresetsButton", "fileList",
+      "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",     "cleanTitlesCheck",
+      "titlesEdit",    "tagsCheck",    "previewView",  "directoryEdit"};
   const QStringList withTags = {
-      "directoryEdit", "browseButton", "maskEdit",          "fileList",         "pasteButton",
-      "clearButton",   "trimLeftSpin", "trimRightSpin",     "cleanTitlesCheck", "titlesEdit",
-      "tagsCheck",     "id3v2Check",   "trackNumbersCheck", "artistEdit",       "albumEdit",
-      "yearEdit",      "commentEdit",  "previewView",       "directoryEdit"};
+      "directoryEdit", "browseButton", "maskEdit",     "maskPresetsButton", "fileList",
+      "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",     "cleanTitlesCheck",
+      "titlesEdit",    "tagsCheck",    "id3v2Check",   "trackNumbersCheck", "artistEdit",
+      "albumEdit",     "yearEdit",     "commentEdit",  "previewView",       "directoryEdit"};
   const auto walk = [](Qt::KeyboardModifiers modifiers, qsizetype steps) {
     QStringList seen = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < steps; ++i) {

@@ -96,7 +96,8 @@ TEST_F(InfoCommandTest, JsonLinesOverARecursiveListing) {
                 "\"artist\":\"\",\"album\":\"\",\"track\":0,\"track_text\":\"\",\"year\":\"\","
                 "\"genre\":\"\",\"comment\":\"\",\"composer\":\"\",\"encoder\":\"\","
                 "\"rights\":\"\",\"language\":\"\",\"user_url\":\"\"},"
-                "\"encoder_rule\":\"tail-signature\"}");
+                "\"encoder_rule\":\"tail-signature\",\"format\":\"MPEG\",\"codec\":null,"
+                "\"channels\":2,\"bits_per_sample\":null,\"tag\":null}");
   EXPECT_NE(lines[1].find("\"file\":\"" + d +
                           "/b.mp3\",\"ok\":true,\"error\":null,"
                           "\"valid\":false,\"file_size\":0,\"version\":\"MPEG ?\""),

@@ -260,8 +260,8 @@
         <translation>Dauer weicht ab: %1 in der Liste, %2 in der Datei</translation>
     </message>
     <message>
-        <source>not MPEG audio: no tag will be written</source>
-        <translation>kein MPEG-Audio: Es wird kein Tag geschrieben</translation>
+        <source>no tag: not an audio format Tallowmere can tag</source>
+        <translation>kein Tag: kein Audioformat, das Tallowmere taggen kann</translation>
     </message>
     <message>
         <source>ID3v2 tag kept: the tag is damaged</source>
@@ -276,8 +276,8 @@
         <translation>Jahr unverändert: ID3v2.3 fasst vier Ziffern</translation>
     </message>
     <message>
-        <source>%1: not MPEG audio: no tag will be written</source>
-        <translation>%1: kein MPEG-Audio: Es wird kein Tag geschrieben</translation>
+        <source>%1: no tag: not an audio format Tallowmere can tag</source>
+        <translation>%1: kein Tag: kein Audioformat, das Tallowmere taggen kann</translation>
     </message>
     <message>
         <source>%1: ID3v2 tag kept: the tag is damaged</source>
@@ -302,6 +302,34 @@
     <message>
         <source>Can not write the undo journal %1</source>
         <translation>Das Protokoll zum Rückgängigmachen %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>Dauer:</translation>
+    </message>
+    <message>
+        <source>Bit rate:</source>
+        <translation>Bitrate:</translation>
+    </message>
+    <message>
+        <source>Sample rate:</source>
+        <translation>Abtastrate:</translation>
+    </message>
+    <message>
+        <source>Channels:</source>
+        <translation>Kanäle:</translation>
+    </message>
+    <message>
+        <source>Bits per sample:</source>
+        <translation>Bits pro Sample:</translation>
+    </message>
+    <message>
+        <source>%1 kbit/s</source>
+        <translation>%1 kbit/s</translation>
     </message>
 </context>
 <context>
@@ -700,6 +728,14 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     <message>
         <source>Can not read the folder %1 again: %2</source>
         <translation>Der Ordner %1 kann nicht neu gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Masks</source>
+        <translation>Masken</translation>
+    </message>
+    <message>
+        <source>All audio files</source>
+        <translation>Alle Audiodateien</translation>
     </message>
 </context>
 <context>
