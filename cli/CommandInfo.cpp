@@ -259,7 +259,7 @@ class InfoPrinter {
  private:
   InfoReport InspectListedFile(const std::string& path, std::optional<tlm::File> file) {
     InfoReport report;
-    if (file) report.Native = InspectNative(*file, path);
+    if (file) report.Native = InspectNative(*file);
     if (report.Native) {
       report.Outcome = InfoReport::Status::Analysed;
     } else if (file && audio_.LoadFile(std::move(*file))) {

@@ -43,7 +43,8 @@ FileFacts ReadFileFacts(TMPEGaudio& audio, const std::string& path) {
     facts.Native = DetectNativeFormat(snapshot->Head());
     if (facts.Native != NativeFormat::None) {
       facts.MPEGAudio = false;
-      if (const auto native = ReadNativeFile(path)) facts.Duration = native->Properties.Duration;
+      if (const auto native = ReadNativeFile(*file, facts.Native))
+        facts.Duration = native->Properties.Duration;
       return facts;
     }
     facts.MPEGAudio = HoldsMPEGAudio(*snapshot);

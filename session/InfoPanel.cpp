@@ -21,12 +21,13 @@ InfoFields DescribeAudio(const TMPEGaudio& audio) {
   return fields;
 }
 
-std::optional<NativeFile> InspectNative(const File& file, const std::string& path) {
+std::optional<NativeFile> InspectNative(const File& file) {
   std::array<std::uint8_t, kNativeFormatHeadBytes> head{};
   const auto got = file.ReadAt(0, head);
-  if (!got || DetectNativeFormat(std::span(head).first(*got)) == NativeFormat::None)
-    return std::nullopt;
-  return ReadNativeFile(path);
+  if (!got) return std::nullopt;
+  const NativeFormat format = DetectNativeFormat(std::span(head).first(*got));
+  if (format == NativeFormat::None) return std::nullopt;
+  return ReadNativeFile(file, format);
 }
 
 std::string NativeFormatText(const NativeProperties& properties) {
@@ -44,7 +45,7 @@ InfoReport InspectFile(TMPEGaudio& audio, const std::string& path) {
     return report;
   }
   if (const auto file = File::Open(path, File::Mode::Read)) {
-    report.Native = InspectNative(*file, path);
+    report.Native = InspectNative(*file);
     if (report.Native) {
       report.Outcome = InfoReport::Status::Analysed;
       return report;

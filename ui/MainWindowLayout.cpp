@@ -261,7 +261,10 @@ QWidget* MainWindow::CreateFilesPane() {
     QAction* action = Named(presets->addAction(preset.text), preset.object);
     const QString mask = QString::fromUtf8(preset.mask);
     action->setToolTip(mask);
-    connect(action, &QAction::triggered, maskEdit_, [this, mask] { maskEdit_->setText(mask); });
+    connect(action, &QAction::triggered, maskEdit_, [this, mask] {
+      maskEdit_->setText(mask);
+      maskEdit_->setCursorPosition(0);  // the mask's start in view
+    });
   }
   maskPresetsButton_->setMenu(presets);
   inputs->addWidget(maskPresetsButton_, 3, 1);

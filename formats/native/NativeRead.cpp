@@ -7,44 +7,156 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/mp4file.h>
 #include <taglib/opusfile.h>
-#include <taglib/tfilestream.h>
+#include <taglib/tiostream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <span>
+#include <vector>
+
+#include "platform/File.h"
 
 namespace tlm {
 namespace {
 
 using TagLib::AudioProperties;
 
+// A file open for reading as TagLib's stream: reads are served from one window of the file, so
+// that the many small reads of a tag's headers cost no system call each.
+class FileReadStream : public TagLib::IOStream {
+ public:
+  explicit FileReadStream(const File& file) : file_(file), size_(file.Size().value_or(0)) {}
+
+  TagLib::FileName name() const override { return ""; }
+  bool readOnly() const override { return true; }
+  bool isOpen() const override { return true; }
+  long tell() const override { return static_cast<long>(pos_); }
+  long length() override { return static_cast<long>(size_); }
+
+  void seek(long offset, Position from = Beginning) override {
+    const auto base = static_cast<long long>(from == Beginning ? 0
+                                             : from == Current ? pos_
+                                                               : size_);
+    const long long target = base + offset;
+    if (target >= 0) pos_ = static_cast<std::uint64_t>(target);
+  }
+
+  TagLib::ByteVector readBlock(unsigned long length) override {
+    const std::uint64_t count = pos_ < size_ ? std::min<std::uint64_t>(length, size_ - pos_) : 0;
+    TagLib::ByteVector out(static_cast<unsigned int>(count), '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
+    std::size_t got = 0;
+    if (count <= kWindowBytes) {
+      if (pos_ < windowPos_ || pos_ + count > windowPos_ + window_.size()) Fill(pos_);
+      if (pos_ >= windowPos_) {
+        got = static_cast<std::size_t>(
+            std::min<std::uint64_t>(count, windowPos_ + window_.size() - pos_));
+        std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(pos_ - windowPos_), got, bytes);
+      }
+    } else {
+      got = file_.ReadAt(pos_, std::span(bytes, static_cast<std::size_t>(count))).value_or(0);
+    }
+    out.resize(static_cast<unsigned int>(got));
+    pos_ += got;
+    return out;
+  }
+
+  // A reader never writes.
+  void writeBlock(const TagLib::ByteVector&) override {}
+  void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+  void removeBlock(unsigned long, unsigned long) override {}
+  void truncate(long) override {}
+
+ private:
+  static constexpr std::size_t kWindowBytes = 4 * 1024;
+
+  void Fill(std::uint64_t pos) {
+    window_.resize(kWindowBytes);
+    windowPos_ = pos;
+    window_.resize(file_.ReadAt(pos, window_).value_or(0));
+  }
+
+  const File& file_;
+  std::uint64_t size_;
+  std::uint64_t pos_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t windowPos_ = 0;
+};
+
 // Only the stream's headers are read: no scan of the audio for an exact bit rate.
 constexpr auto kReadStyle = AudioProperties::Fast;
 
 std::string Utf8(const TagLib::String& text) { return text.to8Bit(true); }
 
-std::string FirstValue(const TagLib::PropertyMap& map, const char* key) {
+// The first text of a key in a map of texts; empty when the key is absent.
+template <class Map, class Key>
+std::string FirstText(const Map& map, const Key& key) {
   const auto it = map.find(key);
   return it == map.end() || it->second.isEmpty() ? std::string() : Utf8(it->second.front());
 }
 
-// The fields of a tag through its own field map (the base class's map knows only a few fields).
+// Vorbis comments, looked up in their own map (no copy of the whole tag).
+NativeFields FieldsOf(const TagLib::Ogg::XiphComment* tag) {
+  NativeFields fields;
+  if (!tag) return fields;
+  const TagLib::Ogg::FieldListMap& map = tag->fieldListMap();
+  fields.Title = FirstText(map, "TITLE");
+  fields.Artist = FirstText(map, "ARTIST");
+  fields.Album = FirstText(map, "ALBUM");
+  fields.Year = FirstText(map, "DATE");
+  fields.Comment = FirstText(map, "COMMENT");
+  // Many writers put the comment into DESCRIPTION.
+  if (fields.Comment.empty()) fields.Comment = FirstText(map, "DESCRIPTION");
+  fields.Track = FirstText(map, "TRACKNUMBER");
+  fields.Disc = FirstText(map, "DISCNUMBER");
+  return fields;
+}
+
+// The iTunes-style atoms of an MP4 tag; a number pair reads "n/N" ("n" without a total).
+NativeFields FieldsOf(const TagLib::MP4::Tag* tag) {
+  NativeFields fields;
+  if (!tag) return fields;
+  const auto text = [tag](const char* atom) {
+    if (!tag->contains(atom)) return std::string();
+    const TagLib::StringList texts = tag->item(atom).toStringList();
+    return texts.isEmpty() ? std::string() : Utf8(texts.front());
+  };
+  const auto pair = [tag](const char* atom) {
+    if (!tag->contains(atom)) return std::string();
+    const TagLib::MP4::Item::IntPair numbers = tag->item(atom).toIntPair();
+    if (numbers.first <= 0) return std::string();
+    std::string out = std::to_string(numbers.first);
+    if (numbers.second > 0) out += "/" + std::to_string(numbers.second);
+    return out;
+  };
+  fields.Title = text("\251nam");
+  fields.Artist = text("\251ART");
+  fields.Album = text("\251alb");
+  fields.Year = text("\251day");
+  fields.Comment = text("\251cmt");
+  fields.Track = pair("trkn");
+  fields.Disc = pair("disk");
+  return fields;
+}
+
+// The fields of any other tag through its own field map (the base class's map knows only a few
+// fields).
 template <class Tag>
 NativeFields FieldsOf(const Tag* tag) {
   NativeFields fields;
   if (!tag) return fields;
   const TagLib::PropertyMap map = tag->properties();
-  fields.Title = FirstValue(map, "TITLE");
-  fields.Artist = FirstValue(map, "ARTIST");
-  fields.Album = FirstValue(map, "ALBUM");
-  fields.Year = FirstValue(map, "DATE");
-  fields.Comment = FirstValue(map, "COMMENT");
-  // Vorbis comments often carry the comment as DESCRIPTION.
-  if (fields.Comment.empty()) fields.Comment = FirstValue(map, "DESCRIPTION");
-  fields.Track = FirstValue(map, "TRACKNUMBER");
-  fields.Disc = FirstValue(map, "DISCNUMBER");
+  fields.Title = FirstText(map, "TITLE");
+  fields.Artist = FirstText(map, "ARTIST");
+  fields.Album = FirstText(map, "ALBUM");
+  fields.Year = FirstText(map, "DATE");
+  fields.Comment = FirstText(map, "COMMENT");
+  fields.Track = FirstText(map, "TRACKNUMBER");
+  fields.Disc = FirstText(map, "DISCNUMBER");
   return fields;
 }
 
@@ -182,22 +294,25 @@ std::optional<NativeFile> ReadFormat(TagLib::IOStream& stream, NativeFormat form
 
 }  // namespace
 
-std::optional<NativeFile> ReadNativeFile(const std::string& path) {
+std::optional<NativeFile> ReadNativeFile(const File& file, NativeFormat format) {
   try {
-    TagLib::FileStream stream(path.c_str(), true);
-    if (!stream.isOpen()) return std::nullopt;
-    const TagLib::ByteVector head = stream.readBlock(kNativeFormatHeadBytes);
-    const NativeFormat format = DetectNativeFormat(std::span(
-        reinterpret_cast<const std::uint8_t*>(head.data()), static_cast<std::size_t>(head.size())));
-    if (format == NativeFormat::None) return std::nullopt;
-    stream.seek(0);
-    std::optional<NativeFile> file = ReadFormat(stream, format);
-    if (file) file->Properties.Format = format;
-    return file;
+    FileReadStream stream(file);
+    std::optional<NativeFile> read = ReadFormat(stream, format);
+    if (read) read->Properties.Format = format;
+    return read;
   } catch (const std::exception&) {
     // No memory for what the file claims to hold.
     return std::nullopt;
   }
+}
+
+std::optional<NativeFile> ReadNativeFile(const std::string& path) {
+  const auto file = File::Open(path, File::Mode::Read);
+  if (!file) return std::nullopt;
+  std::array<std::uint8_t, kNativeFormatHeadBytes> head{};
+  const auto got = file->ReadAt(0, head);
+  if (!got) return std::nullopt;
+  return ReadNativeFile(*file, DetectNativeFormat(std::span(head).first(*got)));
 }
 
 }  // namespace tlm
