@@ -259,17 +259,10 @@ class InfoPrinter {
  private:
   InfoReport InspectListedFile(const std::string& path, std::optional<tlm::File> file) {
     InfoReport report;
-    if (file) report.Native = InspectNative(*file);
-    if (report.Native) {
-      report.Outcome = InfoReport::Status::Analysed;
-    } else if (file && audio_.LoadFile(std::move(*file))) {
-      report.Outcome = InfoReport::Status::Analysed;
-      if (!options_.Json) report.Fields = DescribeAudio(audio_);
-    } else if (!FileExists(path)) {
-      report.Outcome = InfoReport::Status::Missing;
-    } else {
-      report.Outcome = InfoReport::Status::Unreadable;
-    }
+    if (file) report = InspectOpenFile(audio_, *file);
+    if (report.Outcome == InfoReport::Status::Analysed) return report;
+    report.Outcome =
+        FileExists(path) ? InfoReport::Status::Unreadable : InfoReport::Status::Missing;
     return report;
   }
 

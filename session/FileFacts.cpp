@@ -43,7 +43,7 @@ FileFacts ReadFileFacts(TMPEGaudio& audio, const std::string& path) {
     facts.Native = DetectNativeFormat(snapshot->Head());
     if (facts.Native != NativeFormat::None) {
       facts.MPEGAudio = false;
-      if (const auto native = ReadNativeFile(*file, facts.Native))
+      if (const auto native = ReadNativeFile(*snapshot, facts.Native))
         facts.Duration = native->Properties.Duration;
       return facts;
     }

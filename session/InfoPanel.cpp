@@ -1,9 +1,10 @@
 // The six fields of the MPEG information panel, shared by the window and `tlm info`.
 #include "session/InfoPanel.h"
 
-#include <array>
+#include <exception>
 
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 #include "platform/FileSystem.h"
 
 namespace tlm {
@@ -21,13 +22,28 @@ InfoFields DescribeAudio(const TMPEGaudio& audio) {
   return fields;
 }
 
-std::optional<NativeFile> InspectNative(const File& file) {
-  std::array<std::uint8_t, kNativeFormatHeadBytes> head{};
-  const auto got = file.ReadAt(0, head);
-  if (!got) return std::nullopt;
-  const NativeFormat format = DetectNativeFormat(std::span(head).first(*got));
-  if (format == NativeFormat::None) return std::nullopt;
-  return ReadNativeFile(file, format);
+InfoReport InspectOpenFile(TMPEGaudio& audio, const File& file) {
+  InfoReport report;
+  report.Outcome = InfoReport::Status::Unreadable;
+  std::optional<FileSnapshot> snapshot;
+  try {
+    snapshot = TMPEGaudio::Snapshot(file);
+  } catch (const std::exception&) {
+    // no memory for the file's ends
+  }
+  if (!snapshot) {
+    audio.Reset();
+    return report;
+  }
+  const NativeFormat format = DetectNativeFormat(snapshot->Head());
+  if (format != NativeFormat::None) report.Native = ReadNativeFile(*snapshot, format);
+  if (report.Native) {
+    report.Outcome = InfoReport::Status::Analysed;
+  } else if (audio.LoadFile(*snapshot)) {
+    report.Outcome = InfoReport::Status::Analysed;
+    report.Fields = DescribeAudio(audio);
+  }
+  return report;
 }
 
 std::string NativeFormatText(const NativeProperties& properties) {
@@ -44,20 +60,13 @@ InfoReport InspectFile(TMPEGaudio& audio, const std::string& path) {
     report.Outcome = InfoReport::Status::Missing;
     return report;
   }
-  if (const auto file = File::Open(path, File::Mode::Read)) {
-    report.Native = InspectNative(*file);
-    if (report.Native) {
-      report.Outcome = InfoReport::Status::Analysed;
-      return report;
-    }
-  }
-  if (!audio.LoadFile(path)) {
+  const auto file = File::Open(path, File::Mode::Read);
+  if (!file) {
+    audio.Reset();
     report.Outcome = InfoReport::Status::Unreadable;
     return report;
   }
-  report.Outcome = InfoReport::Status::Analysed;
-  report.Fields = DescribeAudio(audio);
-  return report;
+  return InspectOpenFile(audio, *file);
 }
 
 }  // namespace tlm

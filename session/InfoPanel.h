@@ -40,10 +40,10 @@ struct InfoReport {
 // what it found.
 InfoReport InspectFile(TMPEGaudio& audio, const std::string& path);
 
-// An open file read by its format's reader when its first bytes name a format with a tag of its
-// own; empty for any other file, and for one the reader cannot read, which the MPEG analysis
-// then describes.
-std::optional<NativeFile> InspectNative(const File& file);
+// Describes an open file, whose two ends are read once: by its format's reader when its first
+// bytes name a format with a tag of its own and the reader can read it, else by the analyser.
+// Analysed, or Unreadable when neither can.
+InfoReport InspectOpenFile(TMPEGaudio& audio, const File& file);
 
 // The rows of the panel of a file with a tag of its own, in the order shown.
 enum class NativeInfoRow : std::uint8_t {

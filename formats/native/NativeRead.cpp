@@ -13,12 +13,13 @@
 #include <taglib/wavfile.h>
 
 #include <algorithm>
-#include <array>
 #include <exception>
+#include <limits>
 #include <span>
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/FileSnapshot.h"
 
 namespace tlm {
 namespace {
@@ -26,10 +27,11 @@ namespace {
 using TagLib::AudioProperties;
 
 // A file open for reading as TagLib's stream: reads are served from one window of the file, so
-// that the many small reads of a tag's headers cost no system call each.
+// that the many small reads of a tag's headers cost no system call each, and the window is
+// filled from the file's ends already read where they hold it.
 class FileReadStream : public TagLib::IOStream {
  public:
-  explicit FileReadStream(const File& file) : file_(file), size_(file.Size().value_or(0)) {}
+  explicit FileReadStream(const FileSnapshot& file) : file_(file), size_(file.Size()) {}
 
   TagLib::FileName name() const override { return ""; }
   bool readOnly() const override { return true; }
@@ -46,12 +48,21 @@ class FileReadStream : public TagLib::IOStream {
   }
 
   TagLib::ByteVector readBlock(unsigned long length) override {
-    const std::uint64_t count = pos_ < size_ ? std::min<std::uint64_t>(length, size_ - pos_) : 0;
+    // Never more than the file holds, whatever size a damaged header claims.
+    constexpr std::uint64_t kMostBytes = std::numeric_limits<unsigned int>::max();
+    const std::uint64_t count =
+        pos_ < size_ ? std::min({std::uint64_t{length}, size_ - pos_, kMostBytes}) : 0;
     TagLib::ByteVector out(static_cast<unsigned int>(count), '\0');
     auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
     std::size_t got = 0;
     if (count <= kWindowBytes) {
-      if (pos_ < windowPos_ || pos_ + count > windowPos_ + window_.size()) Fill(pos_);
+      if (pos_ < windowPos_ || pos_ + count > windowPos_ + window_.size()) {
+        // A read before the window is taken for a scan backwards (as for an Ogg file's last
+        // page): the new window ends where the read ends.
+        const bool backwards = !window_.empty() && pos_ < windowPos_;
+        const std::uint64_t end = pos_ + count;
+        Fill(backwards && end > kWindowBytes ? end - kWindowBytes : backwards ? 0 : pos_);
+      }
       if (pos_ >= windowPos_) {
         got = static_cast<std::size_t>(
             std::min<std::uint64_t>(count, windowPos_ + window_.size() - pos_));
@@ -80,7 +91,7 @@ class FileReadStream : public TagLib::IOStream {
     window_.resize(file_.ReadAt(pos, window_).value_or(0));
   }
 
-  const File& file_;
+  const FileSnapshot& file_;
   std::uint64_t size_;
   std::uint64_t pos_ = 0;
   std::vector<std::uint8_t> window_;
@@ -169,9 +180,13 @@ void ReadCommon(const AudioProperties& audio, NativeProperties& properties) {
   properties.Duration = audio.lengthInMilliseconds() / 1000.0;
 }
 
-void SetSampleDuration(std::uint64_t frames, NativeProperties& properties) {
+// The properties of a lossless stream, whose duration is its sample count over its rate.
+template <class Audio>
+void ReadLossless(const Audio& audio, NativeProperties& properties) {
+  ReadCommon(audio, properties);
   if (properties.SampleRate > 0)
-    properties.Duration = static_cast<double>(frames) / properties.SampleRate;
+    properties.Duration = static_cast<double>(audio.sampleFrames()) / properties.SampleRate;
+  properties.BitsPerSample = audio.bitsPerSample();
 }
 
 // The codec of a WAV file from its format tag.
@@ -202,9 +217,7 @@ std::optional<NativeFile> ReadFLAC(TagLib::IOStream& stream) {
   if (!file.isValid() || !audio) return std::nullopt;
   NativeFile result;
   result.Properties.Codec = "FLAC";
-  ReadCommon(*audio, result.Properties);
-  SetSampleDuration(audio->sampleFrames(), result.Properties);
-  result.Properties.BitsPerSample = audio->bitsPerSample();
+  ReadLossless(*audio, result.Properties);
   if (file.hasXiphComment()) result.Fields = FieldsOf(file.xiphComment());
   return result;
 }
@@ -248,9 +261,7 @@ std::optional<NativeFile> ReadWAV(TagLib::IOStream& stream) {
   if (!file.isValid() || !audio) return std::nullopt;
   NativeFile result;
   result.Properties.Codec = WavCodec(audio->format());
-  ReadCommon(*audio, result.Properties);
-  SetSampleDuration(audio->sampleFrames(), result.Properties);
-  result.Properties.BitsPerSample = audio->bitsPerSample();
+  ReadLossless(*audio, result.Properties);
   // The ID3 chunk is the file's tag; a file without one may still carry a RIFF INFO list.
   if (file.hasID3v2Tag())
     result.Fields = FieldsOf(file.ID3v2Tag());
@@ -265,9 +276,7 @@ std::optional<NativeFile> ReadAIFF(TagLib::IOStream& stream) {
   if (!file.isValid() || !audio) return std::nullopt;
   NativeFile result;
   result.Properties.Codec = AiffCodec(*audio);
-  ReadCommon(*audio, result.Properties);
-  SetSampleDuration(audio->sampleFrames(), result.Properties);
-  result.Properties.BitsPerSample = audio->bitsPerSample();
+  ReadLossless(*audio, result.Properties);
   if (file.hasID3v2Tag()) result.Fields = FieldsOf(file.tag());
   return result;
 }
@@ -294,7 +303,7 @@ std::optional<NativeFile> ReadFormat(TagLib::IOStream& stream, NativeFormat form
 
 }  // namespace
 
-std::optional<NativeFile> ReadNativeFile(const File& file, NativeFormat format) {
+std::optional<NativeFile> ReadNativeFile(const FileSnapshot& file, NativeFormat format) {
   try {
     FileReadStream stream(file);
     std::optional<NativeFile> read = ReadFormat(stream, format);
@@ -307,12 +316,15 @@ std::optional<NativeFile> ReadNativeFile(const File& file, NativeFormat format) 
 }
 
 std::optional<NativeFile> ReadNativeFile(const std::string& path) {
-  const auto file = File::Open(path, File::Mode::Read);
-  if (!file) return std::nullopt;
-  std::array<std::uint8_t, kNativeFormatHeadBytes> head{};
-  const auto got = file->ReadAt(0, head);
-  if (!got) return std::nullopt;
-  return ReadNativeFile(*file, DetectNativeFormat(std::span(head).first(*got)));
+  constexpr std::size_t kHeadBytes = 16 * 1024, kTailBytes = 4 * 1024;
+  try {
+    const auto file = File::Open(path, File::Mode::Read);
+    const auto snapshot = file ? FileSnapshot::Read(*file, kHeadBytes, kTailBytes) : std::nullopt;
+    if (!snapshot) return std::nullopt;
+    return ReadNativeFile(*snapshot, DetectNativeFormat(snapshot->Head()));
+  } catch (const std::exception&) {
+    return std::nullopt;  // no memory for the file's ends
+  }
 }
 
 }  // namespace tlm

@@ -29,12 +29,12 @@ struct NativeFile {
   NativeFields Fields;
 };
 
-class File;
+class FileSnapshot;
 
 // Reads a file of a native format. Empty when it is not one, or cannot be read.
 std::optional<NativeFile> ReadNativeFile(const std::string& path);
-// Reads an open file whose format its first bytes told (DetectNativeFormat). Empty for None, and
-// when the file cannot be read as that format.
-std::optional<NativeFile> ReadNativeFile(const File& file, NativeFormat format);
+// Reads an open file, through the bytes of its ends already read, whose format its first bytes
+// told (DetectNativeFormat). Empty for None, and when the file cannot be read as that format.
+std::optional<NativeFile> ReadNativeFile(const FileSnapshot& file, NativeFormat format);
 
 }  // namespace tlm
