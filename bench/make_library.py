@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Generates the benchmark library: N MP3 files made by lame, ffmpeg and twolame at many bit
-rates and modes, some with ID3v2 and ID3v1 tags, spread over artist/album folders."""
+rates and modes, some with ID3v2 and ID3v1 tags, spread over artist/album folders. With
+"mixed" as a third argument, half the files are instead FLAC, Ogg Vorbis, Opus, M4A (AAC and
+ALAC), WAV and AIFF files made by ffmpeg, each tagged in its own tag by mutagen."""
 import os
 import random
 import shutil
@@ -24,6 +26,40 @@ VARIANTS += [
     ("ff_mp2", 48000, "ffmpeg -loglevel error -y -i IN -c:a mp2 -b:a 192k -f mp2 OUT"),
     ("twolame256", 44100, "twolame --quiet -b 256 IN OUT"),
 ]
+
+
+# The formats with a tag of their own: (name, extension, sample rate, seconds, ffmpeg options)
+NATIVE_VARIANTS = [
+    ("flac16", "flac", 44100, 12, "-c:a flac"),
+    ("flac24_96k", "flac", 96000, 6, "-c:a flac -sample_fmt s32"),
+    ("vorbis_q4", "ogg", 44100, 25, "-c:a libvorbis -q:a 4"),
+    ("opus96", "opus", 48000, 25, "-c:a libopus -b:a 96k"),
+    ("aac192", "m4a", 44100, 25, "-c:a aac -b:a 192k"),
+    ("alac", "m4a", 44100, 8, "-c:a alac"),
+    ("wav16", "wav", 44100, 6, "-c:a pcm_s16le"),
+    ("aiff16", "aiff", 44100, 6, "-c:a pcm_s16be"),
+]
+
+
+def tag_native(path, extension, title, artist, album, track):
+    """Writes the file's own tag with mutagen: Vorbis comments, MP4 atoms or an ID3 chunk."""
+    from mutagen import File
+    from mutagen.id3 import COMM, TALB, TDRC, TIT2, TPE1, TRCK
+    audio = File(path)
+    if extension in ("wav", "aiff"):
+        audio.add_tags()
+        for frame in (TIT2(encoding=3, text=title), TPE1(encoding=3, text=artist),
+                      TALB(encoding=3, text=album), TRCK(encoding=3, text=f"{track}/20"),
+                      TDRC(encoding=3, text="2001"),
+                      COMM(encoding=3, lang="eng", desc="", text="bench")):
+            audio.tags.add(frame)
+    elif extension == "m4a":
+        audio["\xa9nam"], audio["\xa9ART"], audio["\xa9alb"] = title, artist, album
+        audio["\xa9day"], audio["\xa9cmt"], audio["trkn"] = "2001", "bench", [(track, 20)]
+    else:
+        audio["title"], audio["artist"], audio["album"] = title, artist, album
+        audio["date"], audio["comment"], audio["tracknumber"] = "2001", "bench", f"{track}/20"
+    audio.save()
 
 
 def make_wav(path, rate, seconds, seed):
@@ -66,6 +102,7 @@ def id3v1(title, artist, album, track):
 
 def main():
     library, count = sys.argv[1], int(sys.argv[2])
+    mixed = len(sys.argv) > 3 and sys.argv[3] == "mixed"
     sources = library.rstrip("/") + "-sources"
     os.makedirs(sources, exist_ok=True)
     rng = random.Random(1)
@@ -81,6 +118,19 @@ def main():
             os.remove(wav)
         with open(out, "rb") as f:
             encoded.append(f.read())
+    native = []
+    for i, (name, extension, rate, seconds, options) in enumerate(NATIVE_VARIANTS if mixed else []):
+        out = os.path.join(sources, f"{name}.{extension}")
+        if not os.path.exists(out):
+            wav = os.path.join(sources, f"native{rate}_{i}.wav")
+            make_wav(wav, rate, seconds, 40 + i)
+            part = os.path.join(sources, f"{name}.part.{extension}")
+            subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", wav, *options.split(),
+                            "-map_metadata", "-1", part], check=True)
+            os.rename(part, out)
+            os.remove(wav)
+        with open(out, "rb") as f:
+            native.append((extension, f.read()))
     for old in os.listdir(sources):
         if old.startswith("complete-"):
             os.remove(os.path.join(sources, old))
@@ -92,12 +142,20 @@ def main():
         os.makedirs(folder, exist_ok=True)
         track = n % 20 + 1
         title = f"Song {n + 1} \u00e9t\u00e9"
+        if native and rng.random() < 0.5:
+            extension, data = native[rng.randrange(len(native))]
+            path = os.path.join(folder, f"{track:02d} {title}.{extension}")
+            with open(path, "wb") as f:
+                f.write(data)
+            tag_native(path, extension, title, artist, album, track)
+            continue
         data = encoded[rng.randrange(len(encoded))]
         head = id3v2(rng, title, artist, album, track) if rng.random() < 0.7 else b""
         tail = id3v1(title, artist, album, track) if rng.random() < 0.5 else b""
         with open(os.path.join(folder, f"{track:02d} {title}.mp3"), "wb") as f:
             f.write(head + data + tail)
-    open(os.path.join(library + "-sources", f"complete-{count}"), "w").close()
+    open(os.path.join(library + "-sources", f"complete-{count}{'-mixed' if mixed else ''}"),
+         "w").close()
 
 
 if __name__ == "__main__":

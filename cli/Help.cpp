@@ -78,7 +78,9 @@ constexpr std::string_view kRenameOptions = R"help(
 
 constexpr std::string_view kInfoOptions = R"(
       --json           print one JSON object per file and line instead, with
-                       the ID3v1 and ID3v2 tags (default: off)
+                       the format, the duration in seconds, the ID3v1 and ID3v2
+                       tags and a FLAC, Ogg, Opus, MP4, WAV or AIFF file's own
+                       tag (default: off)
       --mask=MASK      file name pattern for directories; * and ? are
                        wildcards, ';' separates patterns (default: {mask})
   -r                   go into subdirectories too, depth first (default: off))";
@@ -118,7 +120,10 @@ tag was not saved or DIR or FILE cannot be read, 2 on a usage error.)"},
      R"(
 Print the MPEG audio properties of each file: whether it is valid MPEG audio,
 its size, version and layer, bit rate, sample rate and encoder, a blank line
-between files. A directory stands for its files that match MASK.)",
+between files. A FLAC, Ogg Vorbis, Opus, MP4, WAV or AIFF file shows its
+format, duration, bit rate, sample rate, channels and bits per sample instead.
+A directory stands for its files that match MASK; --mask
+'*.mp3;*.flac;*.ogg;*.opus;*.m4a;*.wav;*.aiff' takes every audio format.)",
      {kInfoOptions},
      R"(
 Exit status: 0 on success, 1 when a file is missing or cannot be read, 2 on a

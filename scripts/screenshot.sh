@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: the real window under Xvfb, with a folder of MP3 files, typed
-# titles, numbering on and a file selected. Needs xvfb, xdotool, ImageMagick and ffmpeg.
+# Makes docs/screenshot.png: the real window under Xvfb, with a folder of FLAC files listed by
+# the "All audio files" mask, typed titles, numbering on and a file selected. Needs xvfb, xdotool, ImageMagick and ffmpeg.
 # Usage: scripts/screenshot.sh [path/to/tallowmere]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ trap 'rm -rf "$demo"' EXIT
 mkdir -p "$demo/Music"
 for i in 1 2 3 4 5 6 7 8; do
   ffmpeg -loglevel error -f lavfi -i "sine=frequency=$((200 * i)):duration=4" \
-    -c:a libmp3lame -b:a 192k "$demo/Music/track0$i.mp3"
+    -c:a flac "$demo/Music/track0$i.flac"
 done
 
 cat > "$demo/drive.sh" <<'DRIVE'
@@ -23,6 +23,11 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 sleep 1
+# The masks offered, beside the mask box: the second is "All audio files".
+xdotool mousemove --window "$id" 250 161 click 1
+sleep 0.5
+xdotool key Down Down Return
+sleep 0.5
 # Titles pane, then the titles, one per line.
 xdotool mousemove --window "$id" 400 300 click 1
 for t in "Intro" "Morning Light" "Rivers" "The Long Road" "Harbour Lights" "Quiet Hours" \
@@ -31,7 +36,7 @@ for t in "Intro" "Morning Light" "Rivers" "The Long Road" "Harbour Lights" "Quie
   xdotool key Return
 done
 xdotool key alt+n                                 # Numbering
-xdotool mousemove --window "$id" 100 214 click 1  # a file, for the MPEG panel
+xdotool mousemove --window "$id" 100 214 click 1  # a file, for the information panel
 xdotool mousemove --window "$id" 400 590  # off every hint
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$id")"
