@@ -110,10 +110,7 @@ bool FromHex(std::string_view text, std::span<std::uint8_t> bytes) {
 constexpr std::string_view kHeadPrefix = "v2:";
 
 // What tells that a directory entry, or the file behind it, is still the one the run saw.
-struct Identity {
-  std::uint64_t Device = 0, Inode = 0;
-  std::int64_t Size = -1, Seconds = 0, Nanoseconds = 0;
-};
+using Identity = FileIdentity;
 
 Identity IdentityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -845,13 +842,13 @@ class IntentRecords {
     return 0;
   }
 
-  std::vector<bool> TakeRecorded() const {
-    std::vector<bool> recorded;
+  std::vector<std::optional<Identity>> TakeRecorded() const {
+    std::vector<std::optional<Identity>> recorded;
     for (const Share& share : shares_)
-      for (const std::int32_t index : share.Recorded) {
+      for (const auto& [index, id] : share.Recorded) {
         const auto i = static_cast<std::size_t>(index);
         if (recorded.size() <= i) recorded.resize(i + 1);
-        recorded[i] = true;
+        recorded[i] = id;
       }
     return recorded;
   }
@@ -872,7 +869,7 @@ class IntentRecords {
     Share(std::size_t first, std::size_t end) : First(first), End(end) {}
     std::size_t First, End;
     std::string Text;
-    std::vector<std::int32_t> Recorded;
+    std::vector<std::pair<std::int32_t, Identity>> Recorded;
     std::vector<std::pair<std::int32_t, FileOpenedForTag>> Held;
   };
 
@@ -939,7 +936,7 @@ class IntentRecords {
     text += ' ';
     text += tag;
     text += '\n';
-    share.Recorded.push_back(entry.Index);
+    share.Recorded.emplace_back(entry.Index, id);
   }
 
   const RenamePlan& plan_;
@@ -1003,7 +1000,7 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
 }
 
 UndoJournal::UndoJournal(File file, File lock, std::string path, std::string directory, bool id3v2,
-                         std::vector<bool> recorded,
+                         std::vector<std::optional<Identity>> recorded,
                          std::vector<std::optional<FileOpenedForTag>> heldFiles)
     : file_(std::move(file)),
       lock_(std::move(lock)),
@@ -1078,14 +1075,27 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
     return;
   }
   // What each file is after the run's last write to it: one look per entry, in the last write.
+  // A file the run only renamed is, where renames keep modification times, as Begin saw it: one
+  // look at the first such file tells, and the others are taken from the record.
   if (const auto folder = Folder::Open(directory_)) {
     const bool fatLike = FatLikeFileSystem(*folder);
+    std::optional<bool> renamesKeepTimes;
+    if (fatLike) renamesKeepTimes = false;
     for (const auto& outcome : summary.Outcomes) {
       const auto index = static_cast<std::size_t>(outcome.Index);
+      if (!outcome.Renamed || index >= recorded_.size() || !recorded_[index]) continue;
+      const Identity& before = *recorded_[index];
       struct stat st {};
-      if (!outcome.Renamed || index >= recorded_.size() || !recorded_[index] ||
-          !folder->StatEntry(outcome.NewName, st))
+      if (!outcome.TagSaved && renamesKeepTimes.value_or(false)) {
+        // The change time is not known without a look; none matches 0, so the modification
+        // time decides.
+        st.st_size = static_cast<off_t>(before.Size);
+        st.st_mtim = {static_cast<time_t>(before.Seconds), static_cast<long>(before.Nanoseconds)};
+      } else if (!folder->StatEntry(outcome.NewName, st)) {
         continue;
+      } else if (!outcome.TagSaved && !renamesKeepTimes) {
+        renamesKeepTimes = IdentityOf(st) == before;
+      }
       AppendAfterRun(marks_, *folder, fatLike, outcome.Index, outcome.NewName, st,
                      outcome.TagSaved);
     }

@@ -45,6 +45,13 @@ class UndoError : public std::runtime_error {
   std::vector<std::string> Dropped;
 };
 
+// A file as the record knows it: its device and inode, length and modification time.
+struct FileIdentity {
+  std::uint64_t Device = 0, Inode = 0;
+  std::int64_t Size = -1, Seconds = 0, Nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // How many runs a folder keeps in its history at the least.
 inline constexpr std::size_t kKeptRuns = 20;
 
@@ -84,7 +91,8 @@ class UndoJournal : public RenameObserver {
 
  private:
   UndoJournal(File file, File lock, std::string path, std::string directory, bool id3v2,
-              std::vector<bool> recorded, std::vector<std::optional<FileOpenedForTag>> heldFiles);
+              std::vector<std::optional<FileIdentity>> recorded,
+              std::vector<std::optional<FileOpenedForTag>> heldFiles);
   void Mark(char kind, std::int32_t index, std::string_view argument = {});
   void FlushMarks();
 
@@ -95,7 +103,7 @@ class UndoJournal : public RenameObserver {
   bool id3v2_;
   // Held for each write to the journal: the tag thread records the moves of growing tags.
   std::unique_ptr<std::mutex> writing_ = std::make_unique<std::mutex>();
-  std::vector<bool> recorded_;  // by entry index
+  std::vector<std::optional<FileIdentity>> recorded_;  // each entry's file before the run
   // Files opened while the run was recorded, handed to the run for their tags (by entry index).
   std::vector<std::optional<FileOpenedForTag>> heldFiles_;
   std::string marks_;
