@@ -65,13 +65,6 @@ std::string Escape(std::string_view bytes) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::optional<std::string> Unescape(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -80,9 +73,9 @@ std::optional<std::string> Unescape(std::string_view text) {
       continue;
     }
     if (text.size() - i < 3) return std::nullopt;
-    const int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out += static_cast<char>(hi * 16 + lo);
+    const auto hi = HexDigitValue(text[i + 1]), lo = HexDigitValue(text[i + 2]);
+    if (!hi || !lo) return std::nullopt;
+    out += static_cast<char>(*hi * 16 + *lo);
     i += 2;
   }
   return out;
@@ -98,9 +91,9 @@ std::string ToHex(std::span<const std::uint8_t> bytes) {
 bool FromHex(std::string_view text, std::span<std::uint8_t> bytes) {
   if (text.size() != bytes.size() * 2) return false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    const auto hi = HexDigitValue(text[2 * i]), lo = HexDigitValue(text[2 * i + 1]);
+    if (!hi || !lo) return false;
+    bytes[i] = static_cast<std::uint8_t>(*hi * 16 + *lo);
   }
   return true;
 }
@@ -671,9 +664,8 @@ void AppendAfterRun(std::string& marks, const Folder& folder, bool fatLike, std:
     line += ' ';
     AppendNumber(line, static_cast<std::int64_t>(st.st_mtim.tv_nsec));
   } else if (const auto hash = tagged ? TagBytesHash(folder, name) : std::nullopt) {
-    char hex[20];
-    (void)std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*hash));
-    line += hex;
+    char hex[16];
+    line.append(hex, std::to_chars(hex, hex + sizeof hex, *hash, 16).ptr);
   } else {
     line += '-';
   }

@@ -213,11 +213,9 @@ std::string FirstNonEmpty(std::string_view a, std::string_view b) {
   return text.empty() ? DecodeFrameText(b) : text;
 }
 
-std::optional<unsigned> DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (!hex) return std::nullopt;
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+std::optional<std::uint8_t> DigitValue(char c, bool hex) {
+  if (hex) return HexDigitValue(c);
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
   return std::nullopt;
 }
 
