@@ -13,6 +13,7 @@
 #include "session/FileFacts.h"
 #include "session/MessagesEnglish.h"
 #include "session/PreviewSession.h"
+#include "session/TagTitles.h"
 
 namespace tlm::cli {
 
@@ -30,9 +31,13 @@ FolderListing ReadListing(const std::string& base, const std::string& directory,
 }
 
 const std::vector<OptionRule>& PlanOptionRules() {
-  static const std::vector<OptionRule> rules = {{"--mask", true},          {"--trim-left", true},
-                                                {"--trim-right", true},    {"--numbering", false},
-                                                {"--clean-titles", false}, {"--titles", true},
+  static const std::vector<OptionRule> rules = {{"--mask", true},
+                                                {"--trim-left", true},
+                                                {"--trim-right", true},
+                                                {"--numbering", false},
+                                                {"--clean-titles", false},
+                                                {"--titles", true},
+                                                {"--titles-from-tags", true},
                                                 {"--json", false}};
   return rules;
 }
@@ -122,18 +127,32 @@ std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome) {
 void BuildPlanRequest(const Args& args, PlanRequest& request) {
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   const auto titles = args.Value("--titles");
-  if (!titles) throw UsageError("--titles FILE is required");
+  const auto tagFormat = args.Value("--titles-from-tags");
+  if (titles && tagFormat) throw UsageError("--titles and --titles-from-tags exclude each other");
+  if (!titles && !tagFormat)
+    throw UsageError("--titles FILE or --titles-from-tags FORMAT is required");
   const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, kMaxTrim);
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
-  request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
-  const std::string titlesText = DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes));
-  request.Listing =
-      ReadListing(CurrentDirectory(), request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
+  const std::string start = CurrentDirectory();
+  request.DirectoryText = AbsolutePath(start, args.Positional()[0]);
+  const std::string titlesText =
+      titles ? DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes)) : std::string();
+  request.Listing = ReadListing(start, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
+  if (tagFormat) {
+    std::vector<std::string> paths;
+    paths.reserve(request.Listing.Count());
+    for (const std::string& name : request.Listing.Names())
+      paths.push_back(JoinPath(request.Listing.Directory(), name));
+    request.TitleLines = TitlesFromTags(*tagFormat, paths);
+    request.TitleCount = request.TitleLines.size();
+  }
   // Lines past the listed files pair with nothing: they are counted, not kept.
-  request.TitleLines = SplitTitleLines(titlesText, request.Listing.Count());
-  request.TitleCount = request.TitleLines.size() < request.Listing.Count()
-                           ? request.TitleLines.size()
-                           : CountTitleLines(titlesText);
+  if (titles) {
+    request.TitleLines = SplitTitleLines(titlesText, request.Listing.Count());
+    request.TitleCount = request.TitleLines.size() < request.Listing.Count()
+                             ? request.TitleLines.size()
+                             : CountTitleLines(titlesText);
+  }
   // The preview the window shows: with --clean-titles, the lines cleaned and their durations
   // compared with the files'.
   TMPEGaudio audio;
@@ -237,7 +256,8 @@ int RunPlan(const std::vector<std::string>& words) {
 const Command kLsCommand{"ls", "ls [-z] [--mask MASK] DIR", RunLs};
 const Command kPlanCommand{"plan",
                            "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
-                           "         [--clean-titles] [--json] [-z] --titles FILE DIR",
+                           "         [--clean-titles] [--json] [-z]\n"
+                           "         (--titles FILE | --titles-from-tags FORMAT) DIR",
                            RunPlan};
 
 }  // namespace tlm::cli

@@ -286,7 +286,7 @@ const Command kRenameCommand{
     "           [--clean-titles] [--dry-run] [--json] [--no-undo]\n"
     "           [--tags [--artist A] [--album B] [--year Y] [--comment C]\n"
     "                   [--id3v2] [--track-numbers]]\n"
-    "           --titles FILE DIR",
+    "           (--titles FILE | --titles-from-tags FORMAT) DIR",
     RunRename};
 
 }  // namespace tlm::cli

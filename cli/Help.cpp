@@ -29,7 +29,12 @@ constexpr std::string_view kNullOption = R"(
 
 constexpr std::string_view kTitlesOption = R"(
       --titles=FILE    the titles, one per line, UTF-8 text; '-' reads standard
-                       input (required))";
+                       input (this or --titles-from-tags is required)
+      --titles-from-tags=FORMAT
+                       the titles from each file's tags instead: %track%,
+                       %title%, %artist%, %album%, %year%, %disc% and text, as
+                       in "%track% - %title%"; a track number gets two digits,
+                       three from 100 files)";
 
 constexpr std::string_view kTrimAndNumberingOptions = R"help(
       --trim-left=N    cut N characters, 0 to {max}, from the start of every title

@@ -18,7 +18,7 @@ _tlm() {
   fi
 
   local command=${COMP_WORDS[1]} options="" positional=dirs
-  local plan_options="--mask --trim-left --trim-right --numbering --clean-titles --titles --json"
+  local plan_options="--mask --trim-left --trim-right --numbering --clean-titles --titles --titles-from-tags --json"
   case $command in
     ls) options="--mask -z --null" ;;
     plan) options="$plan_options -z --null" ;;
@@ -39,7 +39,7 @@ _tlm() {
       mapfile -t COMPREPLY < <(compgen -W "$(echo {0..18})" -- "$cur")
       return
       ;;
-    --mask | --artist | --album | --year | --comment)
+    --mask | --artist | --album | --year | --comment | --titles-from-tags)
       return
       ;;
   esac

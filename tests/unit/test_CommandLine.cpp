@@ -701,7 +701,8 @@ TEST_F(CommandLineTest, OptionSpellings) {
       {"plan --ti titles.txt --num .", 0, "01 - One.mp3\n02 - Two.mp3\n", ""},
       {"plan --titles=titles.txt --trim-l=1 .", 0, "ne.mp3\nwo.mp3\n", ""},
       {"plan --t titles.txt .", 2, "",
-       "tlm plan: option --t is ambiguous (--trim-left, --trim-right, --titles)"},
+       "tlm plan: option --t is ambiguous (--trim-left, --trim-right, --titles, "
+       "--titles-from-tags)"},
       {"plan --numbering=1 --titles titles.txt .", 2, "",
        "tlm plan: option --numbering takes no value"},
       {"plan --bogus --titles titles.txt .", 2, "", "tlm plan: unknown option --bogus"},
