@@ -143,6 +143,7 @@ void MainWindow::ConnectHandlers() {
   connect(exitAction_, &QAction::triggered, this, Handler(&MainWindow::onExit));
   connect(undoAction_, &QAction::triggered, this, Handler(&MainWindow::onUndoLastRename));
   connect(loadTitlesAction_, &QAction::triggered, this, Handler(&MainWindow::onLoadTitles));
+  connect(titlesFromTagsAction_, &QAction::triggered, this, Handler(&MainWindow::onTitlesFromTags));
   connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&MainWindow::NameUndoAction));
   connect(copyPreviewAction_, &QAction::triggered, this,
           Handler(&MainWindow::CopyPreviewSelection));

@@ -76,6 +76,7 @@ class MainWindow : public QMainWindow {
   void onExit();
   void onUndoLastRename();
   void onLoadTitles();
+  void onTitlesFromTags();
   void onBrowse();  // the folder chooser: the browse button and Ctrl+O
   void onTagFieldChanged();
   void onCleanTitlesClicked();
@@ -91,6 +92,8 @@ class MainWindow : public QMainWindow {
   void onTerminate();
   // Sets the titles box to the decoded text of a titles file.
   void LoadTitlesFile(const QString& path);
+  // Sets the titles box's text in one edit, so that the box's own undo brings the earlier back.
+  void ReplaceTitles(const std::string& text);
 
   // Shows the plan, marked, with the counts, after the options, the listing or the folder
   // changed: the title lines the preview holds stay, with the edits not shown yet.
@@ -215,11 +218,14 @@ class MainWindow : public QMainWindow {
   QAction* aboutAction_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* loadTitlesAction_ = nullptr;
+  QAction* titlesFromTagsAction_ = nullptr;
+  QString tagTitleFormat_;  // the last format "Titles from Tags" used
   QMenu* fileMenu_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
   QWidget* toolBar_ = nullptr;
   QToolButton* renameButton_ = nullptr;
   QToolButton* numberingButton_ = nullptr;
+  QToolButton* titlesFromTagsButton_ = nullptr;
   QToolButton* docsButton_ = nullptr;
   QToolButton* aboutButton_ = nullptr;
   QToolButton* exitButton_ = nullptr;

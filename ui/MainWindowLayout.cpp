@@ -175,6 +175,8 @@ void MainWindow::CreateMenuAndToolbar() {
   loadTitlesAction_ = Named(new QAction(tr("Load Titles..."), this), "loadTitlesAction");
   // Ctrl+O opens a folder; L for Load.
   loadTitlesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  titlesFromTagsAction_ = action("titlesFromTagsAction", tr("Titles from Tags..."), tr("Tags"), 5);
+  titlesFromTagsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 
   auto* menuBar = Named(new QMenuBar(this), "menuBar");
   fileMenu_ = menuBar->addMenu(tr("&File"));
@@ -183,6 +185,7 @@ void MainWindow::CreateMenuAndToolbar() {
   fileMenu_->addAction(renameAction_);
   fileMenu_->addAction(undoAction_);
   fileMenu_->addAction(loadTitlesAction_);
+  fileMenu_->addAction(titlesFromTagsAction_);
   fileMenu_->addSeparator();
   fileMenu_->addAction(exitAction_);
   optionsMenu_ = menuBar->addMenu(tr("&Options"));
@@ -213,6 +216,7 @@ void MainWindow::CreateMenuAndToolbar() {
   bar->addWidget(SeparatorLine(toolBar_));
   bar->addWidget(renameButton_ = button("renameButton", renameAction_));
   bar->addWidget(numberingButton_ = button("numberingButton", numberingAction_));
+  bar->addWidget(titlesFromTagsButton_ = button("titlesFromTagsButton", titlesFromTagsAction_));
   bar->addWidget(SeparatorLine(toolBar_));
   bar->addWidget(docsButton_ = button("docsButton", docsAction_));
   bar->addWidget(aboutButton_ = button("aboutButton", aboutAction_));

@@ -49,6 +49,7 @@
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
+#include "session/TagTitles.h"
 #include "ui/AboutBox.h"
 #include "ui/Docs.h"
 #include "ui/FileFactsReader.h"
@@ -57,6 +58,7 @@
 #include "ui/MainWindowParts.h"
 #include "ui/Messages.h"
 #include "ui/ProgressDialog.h"
+#include "ui/TagTitlesDialog.h"
 #include "ui/Translation.h"
 
 namespace tlm {
@@ -101,12 +103,40 @@ void MainWindow::LoadTitlesFile(const QString& path) {
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));
   file.close();
-  const std::string text =
-      DecodeTitlesText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  // One edit of the box, so its own undo brings the earlier titles back.
+  ReplaceTitles(DecodeTitlesText(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+}
+
+void MainWindow::ReplaceTitles(const std::string& text) {
   QTextCursor cursor(titlesEdit_->document());
   cursor.select(QTextCursor::Document);
   cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void MainWindow::onTitlesFromTags() {
+  const std::vector<std::string>& names = fileListModel_->ShownNames();
+  if (names.empty()) {
+    ShowErrorBox(this, tr("No file is listed: open a folder with music files first."));
+    return;
+  }
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back(JoinPath(listing_.Directory(), name));
+  if (tagTitleFormat_.isEmpty())
+    tagTitleFormat_ = QString::fromUtf8(kDefaultTagTitleFormat.data(),
+                                        static_cast<qsizetype>(kDefaultTagTitleFormat.size()));
+  TagTitlesDialog dialog(tagTitleFormat_, ReadTagValues(paths.front()), paths.size(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  tagTitleFormat_ = dialog.Format();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::vector<std::string> titles = TitlesFromTags(tagTitleFormat_.toStdString(), paths);
+  QApplication::restoreOverrideCursor();
+  std::string text;
+  for (const std::string& title : titles) {
+    if (!text.empty()) text += '\n';
+    text += title;
+  }
+  ReplaceTitles(text);
 }
 
 void MainWindow::OpenOn(const QString& path) {
