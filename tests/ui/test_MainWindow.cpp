@@ -735,6 +735,28 @@ TEST_F(MainWindowTest, MenusHaveMnemonics) {
   }
 }
 
+// Makes the window in English, then in German, and hands each to the check.
+void InEachLanguage(const std::function<void(MainWindow&)>& check) {
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    std::optional<test::German> translation;
+    if (german) {
+      translation.emplace();
+      ASSERT_TRUE(translation->Loaded());
+    }
+    MainWindow window;
+    check(window);
+  }
+}
+
+// Shows the window at its least size.
+void ShowAtLeastSize(MainWindow& window) {
+  window.show();
+  window.resize(window.minimumSize());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }));
+  QTest::qWait(20);
+}
+
 // The letter a "&" marks for the Alt key, lower-cased; none where the text has none.
 std::optional<QChar> AltKey(const QString& text) {
   for (qsizetype i = 0; i + 1 < text.size(); ++i) {
@@ -751,14 +773,7 @@ std::optional<QChar> AltKey(const QString& text) {
 // The Directory and Mask captions, Paste, Clear, the check boxes and every menu item have an
 // Alt key, and no two texts of one window or one menu share it; in English and in German.
 TEST(AltKeys, EveryControlHasOneAndNoneIsShared) {
-  for (const bool german : {false, true}) {
-    SCOPED_TRACE(german ? "German" : "English");
-    std::optional<test::German> translation;
-    if (german) {
-      translation.emplace();
-      ASSERT_TRUE(translation->Loaded());
-    }
-    MainWindow window;
+  InEachLanguage([&](MainWindow& window) {
     // The texts that share one scope: the window's own controls, or one menu's items.
     std::map<const QObject*, std::map<QChar, QString>> scopes;
     const auto take = [&](const QObject* scope, const QString& text) {
@@ -800,7 +815,7 @@ TEST(AltKeys, EveryControlHasOneAndNoneIsShared) {
       SCOPED_TRACE(text.toStdString());
       EXPECT_TRUE(AltKey(text));
     }
-  }
+  });
 }
 
 // Every command of the File menu has its key, and no two share one.
@@ -910,20 +925,10 @@ TEST_F(MainWindowTest, LabelsAreWholeAtTheLeastWindowSize) {
 // none over another, and no caption is cut; in English and in German, and in the progress
 // dialog. (A 2x scale doubles every size alike: 1200x800 then holds what 600x400 holds here.)
 TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
-  for (const bool german : {false, true}) {
-    SCOPED_TRACE(german ? "German" : "English");
-    std::optional<test::German> translation;
-    if (german) {
-      translation.emplace();
-      ASSERT_TRUE(translation->Loaded());
-    }
-    MainWindow window;
-    window.show();
+  InEachLanguage([&](MainWindow& window) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtLeastSize(window));
     EXPECT_EQ(window.minimumWidth(), 600);
     EXPECT_GE(window.minimumHeight(), 400);
-    window.resize(window.minimumSize());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }));
-    QTest::qWait(20);
     auto* info = window.findChild<QWidget*>("infoPanel");
     auto* tags = window.findChild<QWidget*>("tagsCheck");
     ASSERT_NE(info, nullptr);
@@ -965,7 +970,7 @@ TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
         placed.push_back(rect);
       }
     }
-  }
+  });
 }
 
 // At the least window size the controls that were once cut show whole: inside the window, at
@@ -980,18 +985,8 @@ TEST(LeastWindowSize, NamedControlsShowWhole) {
                               {"commentEdit", true},  {"commentEdit", false},
                               {"artistEdit", true},   {"tagsCheck", false},
                               {"id3v2Check", false},  {"trackNumbersCheck", false}};
-  for (const bool german : {false, true}) {
-    SCOPED_TRACE(german ? "German" : "English");
-    std::optional<test::German> translation;
-    if (german) {
-      translation.emplace();
-      ASSERT_TRUE(translation->Loaded());
-    }
-    MainWindow window;
-    window.show();
-    window.resize(window.minimumSize());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }));
-    QTest::qWait(20);
+  InEachLanguage([&](MainWindow& window) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtLeastSize(window));
     for (const Control& control : controls) {
       SCOPED_TRACE(std::string(control.name) + (control.caption ? " caption" : ""));
       QWidget* widget = window.findChild<QWidget*>(control.name);
@@ -1022,7 +1017,7 @@ TEST(LeastWindowSize, NamedControlsShowWhole) {
     EXPECT_TRUE(
         progress.rect().contains(QRect(caption->mapTo(&progress, QPoint(0, 0)), caption->size())));
     EXPECT_GE(caption->width(), caption->sizeHint().width());
-  }
+  });
 }
 
 TEST_F(MainWindowTest, BusyPointerIsPutBackAfterALongRead) {
