@@ -187,7 +187,11 @@ QSize LongestLineDelegate::sizeHint(const QStyleOptionViewItem& option,
   initStyleOption(&opt, index);
   opt.text = model_->LongestLine();
   const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-  return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+  const QSize marked = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+  opt.features &= ~QStyleOptionViewItem::HasDecoration;
+  opt.icon = QIcon();
+  const QSize text = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+  return {marked.width(), text.height()};
 }
 
 int LineListModel::rowCount(const QModelIndex& parent) const {

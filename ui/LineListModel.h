@@ -72,7 +72,8 @@ class LineListModel : public QAbstractListModel {
 };
 
 // Sizes rows for the longest line, so that a view with uniform item sizes can scroll
-// sideways to the end of every line.
+// sideways to the end of every line. A row is as high as a line of text, its mark or not, so
+// that the rows of every list stand level with the lines of the titles box.
 class LongestLineDelegate : public QStyledItemDelegate {
  public:
   LongestLineDelegate(const LineListModel* model, QObject* parent)

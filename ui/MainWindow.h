@@ -158,6 +158,8 @@ class MainWindow : public QMainWindow {
   // A red frame, a tooltip and a status bar message while the listing failed or shows another
   // folder than the box names.
   void MarkDirectoryBox(bool textMatchesListing);
+  // The empty file list says that the mask matches no file, and how many other files there are.
+  void UpdateFileListHint();
   void StoreSettings();
   void FlushSettings() noexcept;
 
@@ -267,11 +269,11 @@ class MainWindow : public QMainWindow {
   QAction* copyPreviewAction_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QLabel* countsLabel_ = nullptr;
-  QLabel* orderLabel_ = nullptr;  // shown while the file list's order is manual
+  QLabel* orderLabel_ = nullptr;    // shown while the file list's order is manual
+  QLabel* fileListHint_ = nullptr;  // in the empty file list: why it is empty
   QString startDirectory_;
-  QString startFile_;
-  QString previewReason_;  // the status bar's message of the preview's current line  // the file of
-                           // the program's argument, selected once its folder shows
+  QString startFile_;         // the file of the program's argument, selected once its folder shows
+  QString previewReason_;     // the status bar's message of the preview's current line
   bool terminating_ = false;  // ended by a signal: errors go to standard error, not to a box
 };
 

@@ -79,6 +79,7 @@ class MainWindow::ListingUpdate {
       window_.SyncFileListSelection();
       window_.ReadFileFactsWhenNeeded();
     }
+    window_.UpdateFileListHint();
     window_.fileList_->setUpdatesEnabled(true);
   }
   ListingUpdate(const ListingUpdate&) = delete;

@@ -193,6 +193,9 @@ std::optional<LineListModel::Note> MainWindow::PreviewNoteText(std::size_t row) 
   if (note->KeptID3v2 != ID3v2Kept::None) warnings << ID3v2KeptTr(note->KeptID3v2, note->KeptFrame);
   for (const RenameWarning warning : note->Warnings) warnings << WarningTr(warning);
   if (note->Duration) warnings << DurationWarningTr(*note->Duration);
+  // Each warning is a line of the tooltip, begun with a capital as the tooltip's other lines.
+  for (QString& warning : warnings)
+    if (!warning.isEmpty()) warning[0] = warning[0].toUpper();
   return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
 }
 

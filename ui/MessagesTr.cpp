@@ -90,9 +90,13 @@ QString OutcomeHintTr(Outcome outcome) {
   return {};
 }
 
+QString DetailLineTr(const QString& reason, const QString& subject) {
+  return reason + QStringLiteral(": ") + subject;
+}
+
 QString ReportLineTr(std::string_view from, std::string_view to, Outcome outcome) {
-  return ToDisplay(from) + QStringLiteral(" -> ") + ToDisplay(to) + QStringLiteral(": ") +
-         OutcomeTextTr(outcome);
+  return DetailLineTr(OutcomeTextTr(outcome),
+                      ToDisplay(from) + QStringLiteral(" -> ") + ToDisplay(to));
 }
 
 QString SummaryTr(std::int32_t processed, std::int32_t renamed) {

@@ -26,7 +26,11 @@ QString OutcomeTextTr(Outcome outcome);
 // The sentence the preview shows beside a line.
 QString OutcomeHintTr(Outcome outcome);
 
-// "FROM -> TO: REASON", the names as they are.
+// A line of a box's details, "REASON: SUBJECT": the reason first, so that a long name does not
+// push it out of sight.
+QString DetailLineTr(const QString& reason, const QString& subject);
+
+// "REASON: FROM -> TO", the names as they are.
 QString ReportLineTr(std::string_view from, std::string_view to, Outcome outcome);
 
 // "Files processed: N" and "Files renamed: M" on two lines.

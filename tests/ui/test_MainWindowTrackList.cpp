@@ -91,8 +91,8 @@ TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
   ClickCleanTitles();
   EXPECT_EQ(Preview(), QStringList({"One.mp3", "Three.mp3", "Four.mp3", "d.mp3"}));
   const QStringList flagged = {
-      "Will be renamed", "duration differs: 0:20 in the list, 0:12 in the file",
-      "duration differs: 0:30 in the list, 0:20 in the file", "No title: the file keeps its name"};
+      "Will be renamed", "Duration differs: 0:20 in the list, 0:12 in the file",
+      "Duration differs: 0:30 in the list, 0:20 in the file", "No title: the file keeps its name"};
   ASSERT_TRUE(QTest::qWaitFor([&] { return PreviewTips() == flagged; }, 5000))
       << PreviewTips().join(" | ").toStdString();
   EXPECT_EQ(test::CountsText(*window_), "4 files, 3 titles, 2 durations differ");

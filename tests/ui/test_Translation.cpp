@@ -236,7 +236,8 @@ std::vector<MessageCase> MessageCases() {
        QString()},
       {"summary", "Files processed: 3\nFiles renamed: 2", [] { return SummaryTr(3, 2); },
        QStringLiteral("Bearbeitete Dateien: 3\nUmbenannte Dateien: 2")},
-      {"report line", ReportLine("a.mp3", "B.mp3", Outcome::TargetExists),
+      // The window's details put the reason first, where tlm puts the names first.
+      {"report line", std::string(OutcomeText(Outcome::TargetExists)) + ": a.mp3 -> B.mp3",
        [] { return ReportLineTr("a.mp3", "B.mp3", Outcome::TargetExists); }, QString()},
       {"done", "Done", [] { return DoneStatusTr(); }, QStringLiteral("Fertig")},
       {"unknown error", "Unknown error", [] { return UnknownErrorText(); },

@@ -334,28 +334,16 @@
         <translation>Warten..</translation>
     </message>
     <message>
-        <source>Rename</source>
-        <translation>Umbenennen</translation>
-    </message>
-    <message>
         <source>&amp;Rename</source>
         <translation>&amp;Umbenennen</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
         <translation>B&amp;eenden</translation>
     </message>
     <message>
-        <source>Open Folder...</source>
-        <translation>Ordner öffnen...</translation>
-    </message>
-    <message>
-        <source>Numbering</source>
-        <translation>Nummerierung</translation>
+        <source>&amp;Open Folder...</source>
+        <translation>&amp;Ordner öffnen...</translation>
     </message>
     <message>
         <source>&amp;Numbering</source>
@@ -366,28 +354,20 @@
         <translation>01, 02, 03... vor jeden Dateinamen setzen</translation>
     </message>
     <message>
-        <source>Docs</source>
-        <translation>Handbuch</translation>
-    </message>
-    <message>
         <source>&amp;Docs</source>
         <translation>Hand&amp;buch</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Info</translation>
     </message>
     <message>
         <source>&amp;About</source>
         <translation>&amp;Info</translation>
     </message>
     <message>
-        <source>Undo Last Rename</source>
-        <translation>Letzte Umbenennung rückgängig machen</translation>
+        <source>&amp;Undo Last Rename</source>
+        <translation>Letzte Umbenennung &amp;rückgängig machen</translation>
     </message>
     <message>
-        <source>Load Titles...</source>
-        <translation>Titel laden...</translation>
+        <source>&amp;Load Titles...</source>
+        <translation>&amp;Titel laden...</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -406,16 +386,16 @@
         <translation>Dateiliste</translation>
     </message>
     <message>
-        <source>Directory</source>
-        <translation>Ordner</translation>
+        <source>D&amp;irectory</source>
+        <translation>O&amp;rdner</translation>
     </message>
     <message>
         <source>Select directory</source>
         <translation>Ordner wählen</translation>
     </message>
     <message>
-        <source>Mask</source>
-        <translation>Maske</translation>
+        <source>&amp;Mask</source>
+        <translation>&amp;Maske</translation>
     </message>
     <message>
         <source>Here you can specify a mask for the files to rename</source>
@@ -454,16 +434,16 @@
         <translation>Titel</translation>
     </message>
     <message>
-        <source>Paste</source>
-        <translation>Einfügen</translation>
+        <source>&amp;Paste</source>
+        <translation>Ein&amp;fügen</translation>
     </message>
     <message>
         <source>Paste from clipboard</source>
         <translation>Aus der Zwischenablage einfügen</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Leeren</translation>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
     </message>
     <message>
         <source>Clear titles list</source>
@@ -490,16 +470,16 @@
         <translation>Fügen Sie hier eine Liste der neuen Namen ein</translation>
     </message>
     <message>
-        <source>Also fill ID3 Tags</source>
-        <translation>Auch ID3-Tags füllen</translation>
+        <source>Also fill ID3 &amp;Tags</source>
+        <translation>&amp;Auch ID3-Tags füllen</translation>
     </message>
     <message>
-        <source>Also write ID3v2 tags</source>
-        <translation>Auch ID3v2 schreiben</translation>
+        <source>Also write ID3&amp;v2 tags</source>
+        <translation>Auch ID3&amp;v2 schreiben</translation>
     </message>
     <message>
-        <source>Write track numbers</source>
-        <translation>Titelnummern schreiben</translation>
+        <source>&amp;Write track numbers</source>
+        <translation>Titelnummern &amp;schreiben</translation>
     </message>
     <message>
         <source>Artist</source>
@@ -546,8 +526,8 @@
         <translation>%1 Titel</translation>
     </message>
     <message>
-        <source>%1: tag not saved</source>
-        <translation>%1: Tag nicht gespeichert</translation>
+        <source>tag not saved</source>
+        <translation>Tag nicht gespeichert</translation>
     </message>
     <message>
         <source>This run cannot be undone: %1</source>
@@ -602,36 +582,36 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <translation>Rückgängig</translation>
     </message>
     <message>
-        <source>Undone</source>
-        <translation>Rückgängig gemacht</translation>
+        <source>Undone!</source>
+        <translation>Rückgängig gemacht!</translation>
     </message>
     <message>
         <source>Files restored: %1 of %2</source>
         <translation>Wiederhergestellte Dateien: %1 von %2</translation>
     </message>
     <message>
-        <source>Undo Last Rename (%1)</source>
-        <translation>Letzte Umbenennung rückgängig machen (%1)</translation>
+        <source>&amp;Undo Last Rename (%1)</source>
+        <translation>Letzte Umbenennung &amp;rückgängig machen (%1)</translation>
     </message>
     <message>
-        <source>Undo Rename of 1 File (%1)</source>
-        <translation>Umbenennung von 1 Datei rückgängig machen (%1)</translation>
+        <source>&amp;Undo Rename of 1 File (%1)</source>
+        <translation>Umbenennung von 1 Datei &amp;rückgängig machen (%1)</translation>
     </message>
     <message>
-        <source>Undo: 1 file of the run of %1 not restored</source>
-        <translation>Rückgängig: 1 Datei des Laufs vom %1 nicht wiederhergestellt</translation>
+        <source>&amp;Undo: 1 file of the run of %1 not restored</source>
+        <translation>&amp;Rückgängig: 1 Datei des Laufs vom %1 nicht wiederhergestellt</translation>
     </message>
     <message>
-        <source>Undo: %1 files of the run of %2 not restored</source>
-        <translation>Rückgängig: %1 Dateien des Laufs vom %2 nicht wiederhergestellt</translation>
+        <source>&amp;Undo: %1 files of the run of %2 not restored</source>
+        <translation>&amp;Rückgängig: %1 Dateien des Laufs vom %2 nicht wiederhergestellt</translation>
     </message>
     <message>
-        <source>%1: a record cut short before its run renamed anything; removed</source>
-        <translation>%1: Aufzeichnung eines Laufs, der abbrach, bevor er etwas umbenannte; entfernt</translation>
+        <source>a record cut short before its run renamed anything, removed</source>
+        <translation>Aufzeichnung eines Laufs, der abbrach, bevor er etwas umbenannte, entfernt</translation>
     </message>
     <message>
-        <source>Undo Rename of %1 Files (%2)</source>
-        <translation>Umbenennung von %1 Dateien rückgängig machen (%2)</translation>
+        <source>&amp;Undo Rename of %1 Files (%2)</source>
+        <translation>Umbenennung von %1 Dateien &amp;rückgängig machen (%2)</translation>
     </message>
     <message>
         <source>Load Titles</source>
@@ -666,8 +646,8 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <translation>Nach unten</translation>
     </message>
     <message>
-        <source>Clean track list</source>
-        <translation>Titelliste bereinigen</translation>
+        <source>Clean track &amp;list</source>
+        <translation>&amp;Titelliste bereinigen</translation>
     </message>
     <message>
         <source>Remove the track numbers and durations a pasted track list carries, and mark the lines whose duration differs from the file&apos;s</source>
@@ -700,6 +680,18 @@ Wenn alles passt, drücken Sie „Umbenennen“.
     <message>
         <source>Can not read the folder %1 again: %2</source>
         <translation>Der Ordner %1 kann nicht neu gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No file matches %1</source>
+        <translation>Keine Datei passt zu %1</translation>
+    </message>
+    <message>
+        <source>No file matches %1; 1 other file</source>
+        <translation>Keine Datei passt zu %1; 1 andere Datei</translation>
+    </message>
+    <message>
+        <source>No file matches %1; %2 other files</source>
+        <translation>Keine Datei passt zu %1; %2 andere Dateien</translation>
     </message>
 </context>
 <context>
