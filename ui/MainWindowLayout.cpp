@@ -177,7 +177,8 @@ void MainWindow::CreateMenuAndToolbar() {
   loadTitlesAction_ = Named(new QAction(tr("&Load Titles..."), this), "loadTitlesAction");
   // Ctrl+O opens a folder; L for Load.
   loadTitlesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-  titlesFromTagsAction_ = action("titlesFromTagsAction", tr("Titles from Tags..."), tr("Tags"), 5);
+  titlesFromTagsAction_ = action("titlesFromTagsAction", tr("&Titles from Tags..."), 5);
+  titlesFromTagsAction_->setIconText(tr("Ta&gs"));
   titlesFromTagsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 
   auto* menuBar = Named(new QMenuBar(this), "menuBar");

@@ -693,6 +693,18 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <source>No file matches %1; %2 other files</source>
         <translation>Keine Datei passt zu %1; %2 andere Dateien</translation>
     </message>
+    <message>
+        <source>&amp;Titles from Tags...</source>
+        <translation>Titel aus Ta&amp;gs...</translation>
+    </message>
+    <message>
+        <source>Ta&amp;gs</source>
+        <translation>Aus Ta&amp;gs</translation>
+    </message>
+    <message>
+        <source>No file is listed: open a folder with music files first.</source>
+        <translation>Keine Datei aufgelistet: Öffnen Sie zuerst einen Ordner mit Musikdateien.</translation>
+    </message>
 </context>
 <context>
     <name>tlm::ProgressDialog</name>
@@ -712,9 +724,32 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <source>This run cannot be undone: %1. Rename anyway?</source>
         <translation>Dieser Lauf kann nicht rückgängig gemacht werden: %1. Trotzdem umbenennen?</translation>
     </message>
+</context>
+<context>
+    <name>tlm::TagTitlesDialog</name>
     <message>
-        <source>Nothing was renamed</source>
-        <translation>Nichts wurde umbenannt</translation>
+        <source>Titles from Tags</source>
+        <translation>Titel aus Tags</translation>
+    </message>
+    <message>
+        <source>%track%, %title%, %artist%, %album%, %year% and %disc% are replaced by each file&apos;s tag fields; anything else is kept</source>
+        <translation>%track%, %title%, %artist%, %album%, %year% und %disc% werden durch die Tag-Felder jeder Datei ersetzt; alles andere bleibt stehen</translation>
+    </message>
+    <message>
+        <source>&amp;Format:</source>
+        <translation>&amp;Format:</translation>
+    </message>
+    <message>
+        <source>First file:</source>
+        <translation>Erste Datei:</translation>
+    </message>
+    <message>
+        <source>One title per listed file, in the order shown. A file without a field the format names gets an empty line.</source>
+        <translation>Ein Titel je aufgelisteter Datei, in der angezeigten Reihenfolge. Eine Datei ohne ein Feld, das das Format nennt, erhält eine leere Zeile.</translation>
+    </message>
+    <message>
+        <source>(an empty line)</source>
+        <translation>(eine leere Zeile)</translation>
     </message>
 </context>
 </TS>
