@@ -146,8 +146,8 @@ QString WarningTr(RenameWarning warning) {
 
 QString DurationWarningTr(const DurationMismatch& mismatch) {
   return Tr(QT_TRANSLATE_NOOP("tlm", "duration differs: %1 in the list, %2 in the file"))
-      .arg(QString::fromStdString(DurationText(mismatch.Listed)),
-           QString::fromStdString(DurationText(mismatch.File)));
+      .arg(QString::fromStdString(DurationMismatchTexts(mismatch).Listed),
+           QString::fromStdString(DurationMismatchTexts(mismatch).File));
 }
 
 QString ID3v2KeptTr(ID3v2Kept kept, std::string_view frame) {

@@ -698,7 +698,11 @@ TEST_F(CommandLineTest, OptionSpellings) {
     std::string out;
     std::string err;  // the first line of standard error
   } rows[] = {
-      {"plan --ti titles.txt --num .", 0, "01 - One.mp3\n02 - Two.mp3\n", ""},
+      {"plan --ti titles.txt --numbering .", 0, "01 - One.mp3\n02 - Two.mp3\n", ""},
+      {"plan --ti titles.txt --num .", 2, "",
+       "tlm plan: option --num is ambiguous (--numbering, --numbering-width)"},
+      {"plan --ti titles.txt --numbering --numbering-w=3 .", 0, "001 - One.mp3\n002 - Two.mp3\n",
+       ""},
       {"plan --titles=titles.txt --trim-l=1 .", 0, "ne.mp3\nwo.mp3\n", ""},
       {"plan --t titles.txt .", 2, "",
        "tlm plan: option --t is ambiguous (--trim-left, --trim-right, --titles)"},
