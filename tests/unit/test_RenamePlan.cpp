@@ -254,6 +254,39 @@ TEST(BuildRenamePlan, NumberingPrefix) {
   EXPECT_EQ(BuildRenamePlan({"a.mp3"}, {""}, 0, 0, true).Entries[0].NewName, "01 - .mp3");
 }
 
+// The width of the number: fixed, or as wide as the number of files needs, at least two.
+TEST(BuildRenamePlan, NumberingWidth) {
+  const struct Row {
+    const char* name;
+    std::int32_t width;
+    std::size_t files;
+    std::string first, last;
+  } rows[] = {
+      {"two digits, widened past 99 only", kDefaultNumberWidth, 120, "01 - T.mp3", "120 - T.mp3"},
+      {"three digits", 3, 5, "001 - T.mp3", "005 - T.mp3"},
+      {"four digits", 4, 12, "0001 - T.mp3", "0012 - T.mp3"},
+      {"by the files: up to 99", kNumberWidthByFiles, 99, "01 - T.mp3", "99 - T.mp3"},
+      {"by the files: 100", kNumberWidthByFiles, 100, "001 - T.mp3", "100 - T.mp3"},
+      {"by the files: 1000", kNumberWidthByFiles, 1000, "0001 - T.mp3", "1000 - T.mp3"},
+      {"by the files: one", kNumberWidthByFiles, 1, "01 - T.mp3", "01 - T.mp3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::string> files(row.files, "f.mp3");
+    const std::vector<std::string> titles(row.files, "T");
+    const auto plan = BuildRenamePlan(files, titles, 0, 0, true, row.width);
+    EXPECT_EQ(plan.Entries.front().NewName, row.first);
+    EXPECT_EQ(plan.Entries.back().NewName, row.last);
+    EXPECT_EQ(plan.Entries.back().NewBase, "T");
+  }
+  // The number of files sets the width, not the number of titles.
+  EXPECT_EQ(BuildRenamePlan(std::vector<std::string>(100, "f.mp3"), {"T"}, 0, 0, true,
+                            kNumberWidthByFiles)
+                .Entries[0]
+                .NewName,
+            "001 - T.mp3");
+}
+
 TEST(DecodeTitlesText, Encodings) {
   const struct Row {
     const char* name;
