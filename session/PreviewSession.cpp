@@ -116,8 +116,8 @@ PreviewResult PreviewSession::Apply(const PreviewChange& change) {
   }
 
   if (!options_.CleanTitles && built_ &&
-      (result.Reset || !result.Rows.empty() || change.SourceDurations))
-    CheckSourceDurations();
+      (result.Reset || !result.Rows.empty() || change.SourceDurations) && CheckSourceDurations())
+    result.NotesChanged = true;
   if (change.FactsArrived) {
     const bool durationsChanged = !listedDurations_.empty() && CheckDurations();
     if (durationsChanged || tags_.On) result.NotesChanged = true;
@@ -155,11 +155,12 @@ void PreviewSession::AddSourceDurations() {
     if (!listedDurations_[line]) listedDurations_[line] = sourceDurations_[line];
 }
 
-void PreviewSession::CheckSourceDurations() {
-  if (sourceDurations_.empty() && listedDurations_.empty() && durationWarnings_.empty()) return;
+bool PreviewSession::CheckSourceDurations() {
+  if (sourceDurations_.empty() && listedDurations_.empty() && durationWarnings_.empty())
+    return false;
   listedDurations_ = sourceDurations_;
   checkedPlan_ = sourceDurations_.empty() ? RenamePlan() : engine_.Plan();
-  CheckDurations();
+  return CheckDurations();
 }
 
 bool PreviewSession::CheckDurations() {

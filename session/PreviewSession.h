@@ -141,8 +141,9 @@ class PreviewSession {
   void Rebuild(std::span<const std::string_view> titles, const std::vector<std::string>* names);
   // The duration of each line against its file's; true when a warning came or went.
   bool CheckDurations();
-  // Without clean titles: the source's durations become the listed ones, checked on the plan.
-  void CheckSourceDurations();
+  // Without clean titles: the source's durations become the listed ones, checked on the plan;
+  // true when a warning came or went.
+  bool CheckSourceDurations();
   // A listed duration of the source where the cleaned line carried none.
   void AddSourceDurations();
   void KeepSourceDurations(const TitleReplacement& edit);

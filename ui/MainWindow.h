@@ -24,6 +24,7 @@
 #include "ui/TitleEdits.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -79,6 +80,7 @@ class MainWindow : public QMainWindow {
   void onBrowse();  // the folder chooser: the browse button and Ctrl+O
   void onTagFieldChanged();
   void onCleanTitlesClicked();
+  void onNumberWidthChosen();
   void onMoveFilesUp();    // Alt+Up in the file list
   void onMoveFilesDown();  // Alt+Down in the file list
   void onTagOptionToggled();
@@ -89,7 +91,8 @@ class MainWindow : public QMainWindow {
   // Ends the program on a termination signal: stores and writes the settings now, a failure
   // reported on standard error instead of in a box, and closes the window.
   void onTerminate();
-  // Sets the titles box to the decoded text of a titles file.
+  // Sets the titles box to the titles of a titles file (text, a CUE sheet, a playlist), whose
+  // durations, if any, go to the duration check.
   void LoadTitlesFile(const QString& path);
 
   // Shows the plan, marked, with the counts, after the options, the listing or the folder
@@ -203,6 +206,9 @@ class MainWindow : public QMainWindow {
   // Reads the listing's files while the tags, the duration check or the ID3v2 title warning
   // need them.
   void ReadFileFactsWhenNeeded();
+  // The checked width of the number (kNumberWidthByFiles, 2, 3 or 4) and checking one.
+  int NumberWidth() const;
+  void SetNumberWidth(int width);
   // The hint on blank fields, readable while the ID3v2 write is on.
   void UpdateBlankFieldsHint();
 
@@ -217,6 +223,8 @@ class MainWindow : public QMainWindow {
   QAction* loadTitlesAction_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
+  QMenu* numberWidthMenu_ = nullptr;
+  QActionGroup* numberWidthGroup_ = nullptr;  // one checked; each action's data is its width
   QWidget* toolBar_ = nullptr;
   QToolButton* renameButton_ = nullptr;
   QToolButton* numberingButton_ = nullptr;

@@ -44,6 +44,7 @@
 #include "app/ManualPath.h"
 #include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
+#include "core/TitleSources.h"
 #include "core/TitlesText.h"
 #include "core/TrackList.h"
 #include "core/UndoJournal.h"
@@ -79,9 +80,9 @@ void MainWindow::onBrowse() {
 }
 
 void MainWindow::onLoadTitles() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Load Titles"), directoryEdit_->text(),
-                                   tr("Text files (*.txt *.lst *.m3u);;All files (*)"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, tr("Load Titles"), directoryEdit_->text(),
+      tr("Titles files (*.txt *.lst *.cue *.m3u *.m3u8);;All files (*)"));
   if (!path.isEmpty()) LoadTitlesFile(path);
 }
 
@@ -101,12 +102,24 @@ void MainWindow::LoadTitlesFile(const QString& path) {
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));
   file.close();
-  const std::string text =
-      DecodeTitlesText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const TitleSource source =
+      ReadTitleSource(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (source.Kind == TitleSourceKind::PathsOnly) {
+    ShowErrorBox(this, tr("The playlist %1 gives no titles: it has no #EXTINF lines")
+                           .arg(QDir::toNativeSeparators(path)));
+    return;
+  }
   // One edit of the box, so its own undo brings the earlier titles back.
   QTextCursor cursor(titlesEdit_->document());
   cursor.select(QTextCursor::Document);
-  cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  cursor.insertText(
+      QString::fromUtf8(source.Text.data(), static_cast<qsizetype>(source.Text.size())));
+  // The preview takes the new lines first, then the durations that go with them.
+  ApplyTitleEdits();
+  PreviewChange change;
+  change.SourceDurations = source.Durations;
+  ApplyToPreview(change);
+  ReadFileFactsWhenNeeded();
 }
 
 void MainWindow::OpenOn(const QString& path) {

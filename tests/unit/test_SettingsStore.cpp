@@ -104,7 +104,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
                    "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
                    "    <Edit1_Text/>", "    <CleanTrackList>0</CleanTrackList>",
                    "    <WriteID3v2>0</WriteID3v2>", "    <WriteTrackNumbers>0</WriteTrackNumbers>",
-                   "  </frmMain>", "</Configuration>"}));
+                   "    <NumberingWidth>2</NumberingWidth>", "  </frmMain>", "</Configuration>"}));
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
@@ -715,6 +715,39 @@ TEST_F(WindowSettingsTest, CleanTrackListOption) {
     SCOPED_TRACE(row.body);
     EXPECT_EQ(Restore(row.body).CleanTrackList, row.on);
   }
+}
+
+// The number's width: 2, 3, 4 or 0 (by the number of files); an older file without it, or a
+// value of another kind, gives two digits.
+TEST_F(WindowSettingsTest, NumberingWidthOption) {
+  const struct {
+    const char* body;
+    int width;
+  } rows[] = {{"", 2},
+              {"<NumberingWidth>0</NumberingWidth>", 0},
+              {"<NumberingWidth>3</NumberingWidth>", 3},
+              {"<NumberingWidth>4</NumberingWidth>", 4},
+              {"<NumberingWidth>5</NumberingWidth>", 2},
+              {"<NumberingWidth>-1</NumberingWidth>", 2},
+              {"<NumberingWidth>auto</NumberingWidth>", 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.body);
+    EXPECT_EQ(Restore(row.body).NumberingWidth, row.width);
+  }
+  WindowSettings w = SampleWindow();
+  w.NumberingWidth = 0;
+  {
+    SettingsStore store(Path());
+    store.Load();
+    SaveWindowSettings(store, w);
+    store.Flush();
+  }
+  SettingsStore store(Path());
+  store.Load();
+  EXPECT_EQ(
+      RestoreWindowSettings(store, MakePlacement(WindowState::Normal, {0, 0, 800, 599}), kScreen)
+          .NumberingWidth,
+      0);
 }
 
 TEST_F(WindowSettingsTest, EmptyTextsComeBackEmpty) {
