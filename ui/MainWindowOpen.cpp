@@ -57,6 +57,7 @@
 #include "ui/LineListModel.h"
 #include "ui/MainWindowParts.h"
 #include "ui/Messages.h"
+#include "ui/MessagesTr.h"
 #include "ui/ProgressDialog.h"
 #include "ui/Translation.h"
 
@@ -105,8 +106,7 @@ void MainWindow::LoadTitlesFile(const QString& path) {
   const TitleSource source =
       ReadTitleSource(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (source.Kind == TitleSourceKind::PathsOnly) {
-    ShowErrorBox(this, tr("The playlist %1 gives no titles: it has no #EXTINF lines")
-                           .arg(QDir::toNativeSeparators(path)));
+    ShowErrorBox(this, PlaylistWithoutTitlesTr(QDir::toNativeSeparators(path)));
     return;
   }
   // One edit of the box, so its own undo brings the earlier titles back.

@@ -156,6 +156,11 @@ QString DurationsSideBySideTr(const DurationMismatch& mismatch) {
       .arg(QString::fromStdString(texts.Listed), QString::fromStdString(texts.File));
 }
 
+QString PlaylistWithoutTitlesTr(const QString& path) {
+  return Tr(QT_TRANSLATE_NOOP("tlm", "the playlist %1 gives no titles: it has no #EXTINF lines"))
+      .arg(path);
+}
+
 QString ID3v2KeptTr(ID3v2Kept kept, std::string_view frame) {
   switch (kept) {
     case ID3v2Kept::None:

@@ -49,6 +49,9 @@ QString DurationWarningTr(const DurationMismatch& mismatch);
 // The two durations for the marked line itself: "list 3:21, file 4:12".
 QString DurationsSideBySideTr(const DurationMismatch& mismatch);
 
+// "the playlist PATH gives no titles: it has no #EXTINF lines".
+QString PlaylistWithoutTitlesTr(const QString& path);
+
 // Why a run cannot be recorded or undone.
 QString UndoErrorTr(const UndoError& error);
 
