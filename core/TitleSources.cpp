@@ -17,12 +17,6 @@ constexpr std::int64_t kCueFramesPerSecond = 75;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Whether the text starts with `word` (upper case) in any letter case, followed by a blank or
 // its end.
 bool KeywordIs(std::string_view text, std::string_view word) {
@@ -36,7 +30,7 @@ bool KeywordIs(std::string_view text, std::string_view word) {
 
 // What follows the keyword, without the blanks around it.
 std::string_view AfterKeyword(std::string_view line, std::string_view word) {
-  return Trimmed(line.substr(word.size()));
+  return TrimBlanks(line.substr(word.size()));
 }
 
 // A CUE value: the text between the first and the last quote, or the rest of the line.
@@ -77,14 +71,14 @@ bool IsCueTrackLine(std::string_view line) {
   const std::string_view rest = AfterKeyword(line, "TRACK");
   const std::size_t blank = rest.find_first_of(" \t");
   if (blank == std::string_view::npos || !DigitsValue(rest.substr(0, blank), 3)) return false;
-  const std::string_view type = Trimmed(rest.substr(blank));
+  const std::string_view type = TrimBlanks(rest.substr(blank));
   return !type.empty() && type.find_first_of(" \t") == std::string_view::npos;
 }
 
 bool IsCueSheet(const std::vector<std::string_view>& lines) {
   bool track = false, fileOrIndex = false;
   for (std::string_view line : lines) {
-    line = Trimmed(line);
+    line = TrimBlanks(line);
     track = track || IsCueTrackLine(line);
     fileOrIndex = fileOrIndex || KeywordIs(line, "FILE") || KeywordIs(line, "INDEX");
   }
@@ -103,7 +97,7 @@ TitleSource ReadCueSheet(const std::vector<std::string_view>& lines) {
   std::string sheetPerformer;
   std::size_t file = 0;
   for (std::string_view line : lines) {
-    line = Trimmed(line);
+    line = TrimBlanks(line);
     if (KeywordIs(line, "FILE")) {
       ++file;
     } else if (IsCueTrackLine(line)) {
@@ -117,7 +111,7 @@ TitleSource ReadCueSheet(const std::vector<std::string_view>& lines) {
       const std::string_view rest = AfterKeyword(line, "INDEX");
       const std::size_t blank = rest.find_first_of(" \t");
       if (blank != std::string_view::npos && DigitsValue(rest.substr(0, blank), 2) == 1)
-        tracks.back().Start = CueTime(Trimmed(rest.substr(blank)));
+        tracks.back().Start = CueTime(TrimBlanks(rest.substr(blank)));
     }
   }
   TitleSource source;
@@ -172,7 +166,7 @@ ExtInf ReadExtInf(std::string_view rest) {
     if (rest[i] == '"') quoted = !quoted;
     if (rest[i] == ',' && !quoted) comma = i;
   }
-  if (comma != std::string_view::npos) info.Title = Trimmed(rest.substr(comma + 1));
+  if (comma != std::string_view::npos) info.Title = TrimBlanks(rest.substr(comma + 1));
   std::string_view number = rest.substr(0, std::min(comma, rest.find_first_of(" \t")));
   const std::size_t point = number.find('.');
   const auto whole = DigitsValue(number.substr(0, point), 9);
@@ -196,7 +190,7 @@ constexpr std::string_view kExtInf = "#EXTINF:";
 std::optional<TitleSourceKind> PlaylistKind(const std::vector<std::string_view>& lines) {
   bool header = false, first = true, info = false, locations = true, entries = false;
   for (std::string_view line : lines) {
-    line = Trimmed(line);
+    line = TrimBlanks(line);
     if (line.empty()) continue;
     if (first) header = line.starts_with("#EXTM3U");
     first = false;
@@ -221,7 +215,7 @@ TitleSource ReadPlaylist(const std::vector<std::string_view>& lines) {
     source.Durations.push_back(seconds);
   };
   for (std::string_view line : lines) {
-    line = Trimmed(line);
+    line = TrimBlanks(line);
     if (line.starts_with(kExtInf)) {
       if (waiting) add(pending.Title, pending.Seconds);
       pending = ReadExtInf(line.substr(kExtInf.size()));

@@ -95,8 +95,9 @@ std::optional<Found> ColonTimeAt(std::string_view text, std::size_t pos) {
   int fields = 1;
   while (fields < 3 && pos < text.size() && text[pos] == ':') {
     digits = DigitsFrom(text, pos + 1);
+    if (digits != 2) return std::nullopt;
     const std::int32_t value = NumberValue(text.substr(pos + 1, digits));
-    if (digits != 2 || value >= 60) return std::nullopt;
+    if (value >= 60) return std::nullopt;
     seconds = seconds * 60 + value;
     pos += 3;
     ++fields;

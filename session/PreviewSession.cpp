@@ -19,13 +19,19 @@ bool SameForTheRun(const PreviewFolder& a, const PreviewFolder& b) {
          a.State.Writable == b.State.Writable && a.State.MaxNameLength == b.State.MaxNameLength;
 }
 
+// Items [first, first + removed) give way to `added`, as far as there are items.
+template <typename Item, typename Added>
+void ReplaceItems(std::vector<Item>& items, std::size_t first, std::size_t removed,
+                  const Added& added) {
+  first = std::min(first, items.size());
+  removed = std::min(removed, items.size() - first);
+  const auto at = items.begin() + static_cast<std::ptrdiff_t>(first);
+  items.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
+}
+
 void Replace(std::vector<std::string>& lines, const TitleReplacement& edit) {
-  const std::size_t first = std::min(edit.First, lines.size());
-  const std::size_t removed = std::min(edit.Removed, lines.size() - first);
-  const auto at = lines.begin() + static_cast<std::ptrdiff_t>(first);
-  lines.erase(at, at + static_cast<std::ptrdiff_t>(removed));
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first), edit.Added.begin(),
-               edit.Added.end());
+  ReplaceItems(lines, edit.First, edit.Removed, edit.Added);
 }
 
 }  // namespace
@@ -138,12 +144,7 @@ bool PreviewSession::WantsFacts() const {
 
 void PreviewSession::KeepSourceDurations(const TitleReplacement& edit) {
   if (sourceDurations_.empty() || (edit.Removed == 1 && edit.Added.size() == 1)) return;
-  const std::size_t first = std::min(edit.First, sourceDurations_.size());
-  const std::size_t removed = std::min(edit.Removed, sourceDurations_.size() - first);
-  const auto at = sourceDurations_.begin() + static_cast<std::ptrdiff_t>(first);
-  sourceDurations_.erase(at, at + static_cast<std::ptrdiff_t>(removed));
-  sourceDurations_.insert(sourceDurations_.begin() + static_cast<std::ptrdiff_t>(first),
-                          edit.Added.size(), std::nullopt);
+  ReplaceItems(sourceDurations_, edit.First, edit.Removed, ListedDurations(edit.Added.size()));
   if (std::none_of(sourceDurations_.begin(), sourceDurations_.end(),
                    [](const auto& seconds) { return seconds.has_value(); }))
     sourceDurations_.clear();

@@ -549,6 +549,19 @@ class WindowSettingsTest : public SettingsStoreTest {
         Loaded("<Configuration><frmMain>" + frmMainBody + "</frmMain></Configuration>");
     return RestoreWindowSettings(store, current, kScreen);
   }
+  // Saves the settings to the file, then restores them from it in a fresh store.
+  WindowRestore SavedAndRestored(const WindowSettings& settings) {
+    {
+      SettingsStore store(Path());
+      store.Load();
+      SaveWindowSettings(store, settings);
+      store.Flush();
+    }
+    SettingsStore store(Path());
+    store.Load();
+    return RestoreWindowSettings(store, MakePlacement(WindowState::Normal, {0, 0, 800, 599}),
+                                 kScreen);
+  }
 };
 
 TEST_F(WindowSettingsTest, SavedWindowComesBack) {
@@ -556,16 +569,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   w.Placement = MakePlacement(WindowState::Maximized, {10, 20, 810, 620});
   w.DirectoryText = "/music/a & b";
   w.CleanTrackList = true;
-  {
-    SettingsStore store(Path());
-    store.Load();
-    SaveWindowSettings(store, w);
-    store.Flush();
-  }
-  SettingsStore store(Path());
-  store.Load();
-  const WindowRestore r =
-      RestoreWindowSettings(store, MakePlacement(WindowState::Normal, {0, 0, 800, 599}), kScreen);
+  const WindowRestore r = SavedAndRestored(w);
   WindowPlacement expected = w.Placement;
   expected.ShowCmd = kShowHidden;
   EXPECT_EQ(r.Placement, expected);
@@ -736,18 +740,7 @@ TEST_F(WindowSettingsTest, NumberingWidthOption) {
   }
   WindowSettings w = SampleWindow();
   w.NumberingWidth = 0;
-  {
-    SettingsStore store(Path());
-    store.Load();
-    SaveWindowSettings(store, w);
-    store.Flush();
-  }
-  SettingsStore store(Path());
-  store.Load();
-  EXPECT_EQ(
-      RestoreWindowSettings(store, MakePlacement(WindowState::Normal, {0, 0, 800, 599}), kScreen)
-          .NumberingWidth,
-      0);
+  EXPECT_EQ(SavedAndRestored(w).NumberingWidth, 0);
 }
 
 TEST_F(WindowSettingsTest, EmptyTextsComeBackEmpty) {
