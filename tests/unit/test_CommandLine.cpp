@@ -172,13 +172,14 @@ TEST_F(CommandLineTest, CueSheetsAndPlaylistsAsTitles) {
   for (const auto& [name, seconds] : files)
     if (!test::WriteSilentMp3(music_ / ("album/" + std::string(name)), seconds))
       GTEST_SKIP() << "lame is not installed";
-  music_.Write("album.cue", std::string("\xEF\xBB\xBFPERFORMER \"Band\"\r\nFILE \"album.wav\" WAVE\r\n"
-                                        "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n"
-                                        "    INDEX 01 00:00:00\r\n"
-                                        "  TRACK 02 AUDIO\r\n    TITLE \"Caf\xE9\"\r\n"
-                                        "    INDEX 01 00:05:00\r\n"
-                                        "  TRACK 03 AUDIO\r\n    TITLE \"Four\"\r\n"
-                                        "    INDEX 01 00:25:00\r\n"));
+  music_.Write("album.cue",
+               std::string("\xEF\xBB\xBFPERFORMER \"Band\"\r\nFILE \"album.wav\" WAVE\r\n"
+                           "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n"
+                           "    INDEX 01 00:00:00\r\n"
+                           "  TRACK 02 AUDIO\r\n    TITLE \"Caf\xE9\"\r\n"
+                           "    INDEX 01 00:05:00\r\n"
+                           "  TRACK 03 AUDIO\r\n    TITLE \"Four\"\r\n"
+                           "    INDEX 01 00:25:00\r\n"));
   music_.Write("album.m3u", std::string("#EXTM3U\n#EXTINF:5,One\n/x/1.mp3\n#EXTINF:20,Three\n"
                                         "/x/3.mp3\n#EXTINF:30,Four\n/x/4.mp3\n"));
   const struct Row {
@@ -202,8 +203,9 @@ TEST_F(CommandLineTest, CueSheetsAndPlaylistsAsTitles) {
     EXPECT_EQ(run.err, row.err);
   }
   const auto json = Tlm("plan --json --titles album.cue album");
-  EXPECT_NE(json.out.find("\"warnings\":[\"duration differs: 0:20 in the list, 0:12 in the file\"]"),
-            std::string::npos)
+  EXPECT_NE(
+      json.out.find("\"warnings\":[\"duration differs: 0:20 in the list, 0:12 in the file\"]"),
+      std::string::npos)
       << json.out;
 
   music_.Write("paths.m3u", std::string("/music/a.mp3\n/music/b.mp3\n"));
