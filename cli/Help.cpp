@@ -29,7 +29,10 @@ constexpr std::string_view kNullOption = R"(
 
 constexpr std::string_view kTitlesOption = R"(
       --titles=FILE    the titles, one per line, UTF-8 text; '-' reads standard
-                       input (this or --titles-from-tags is required)
+                       input (this or --titles-from-tags is required). A CUE
+                       sheet gives each track's TITLE, an M3U playlist each
+                       #EXTINF title, and both their durations for the
+                       duration check
       --titles-from-tags=FORMAT
                        the titles from each file's tags instead: %track%,
                        %title%, %artist%, %album%, %year%, %disc% and text, as
@@ -43,9 +46,15 @@ constexpr std::string_view kTrimAndNumberingOptions = R"help(
                        (default: 0)
       --numbering      put the position in front of each name, as in "01 - "
                        (default: off)
-      --clean-titles   remove from each title line a leading track number
-                       ("01.", "1)", "01 -", "A1 ") and a trailing duration
-                       ("3:45", "(3:45)", "[1:02:03]"), before the trims;
+      --numbering-width=WIDTH
+                       digits of that number at least: 2, 3, 4, or auto for as
+                       many as the number of files needs (default: 2)
+      --clean-titles   remove what a pasted track list carries besides the
+                       titles, judging the whole list: track numbers in
+                       sequence ("01.", "1)", "01 -", "A1 ", "Disc 1 - 01",
+                       "Track 1 -"), durations ("3:45", "(3:45)", "[1:02:03]",
+                       "3:45 min", "3m45s") or start times, quotes around a
+                       title, the other columns of a table, before the trims;
                        warns where a file's duration differs from its
                        line's by more than 3 s (default: off))help";
 

@@ -40,7 +40,8 @@ std::uint32_t LivePreview::MakeNewName(std::size_t entry) {
   const std::string_view base =
       TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
   prefix_[entry] = static_cast<std::uint8_t>(
-      AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
+      AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering,
+                    NumberDigits(options_.NumberWidth, fileName_.size())));
   return Intern(nameScratch_, NameTable::Hash(nameScratch_), false);
 }
 
@@ -134,7 +135,8 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
       const std::string_view base =
           TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
       prefix_[entry] = static_cast<std::uint8_t>(
-          AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
+          AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering,
+                        NumberDigits(options_.NumberWidth, fileName_.size())));
       ends.push_back(nameScratch_.size());
       hashes_.push_back(NameTable::Hash(std::string_view(nameScratch_).substr(start)));
       prefetch(hashes_.back());

@@ -23,6 +23,7 @@ class LivePreview {
     std::int32_t TrimRight = 0;
     bool Numbering = false;
     bool TagsOn = false;
+    std::int32_t NumberWidth = kDefaultNumberWidth;
   };
 
   // Builds everything afresh; the listed names are copied. The directory's entry names, which

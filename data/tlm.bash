@@ -18,7 +18,7 @@ _tlm() {
   fi
 
   local command=${COMP_WORDS[1]} options="" positional=dirs
-  local plan_options="--mask --trim-left --trim-right --numbering --clean-titles --titles --titles-from-tags --json"
+  local plan_options="--mask --trim-left --trim-right --numbering --numbering-width --clean-titles --titles --titles-from-tags --json"
   case $command in
     ls) options="--mask -z --null" ;;
     plan) options="$plan_options -z --null" ;;
@@ -37,6 +37,10 @@ _tlm() {
       ;;
     --trim-left | --trim-right)
       mapfile -t COMPREPLY < <(compgen -W "$(echo {0..18})" -- "$cur")
+      return
+      ;;
+    --numbering-width)
+      mapfile -t COMPREPLY < <(compgen -W "auto 2 3 4" -- "$cur")
       return
       ;;
     --mask | --artist | --album | --year | --comment | --titles-from-tags)

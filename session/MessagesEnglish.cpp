@@ -149,8 +149,12 @@ std::string_view WarningText(RenameWarning warning) {
 }
 
 std::string DurationWarningText(const DurationMismatch& mismatch) {
-  return "duration differs: " + DurationText(mismatch.Listed) + " in the list, " +
-         DurationText(mismatch.File) + " in the file";
+  const MismatchTexts texts = DurationMismatchTexts(mismatch);
+  return "duration differs: " + texts.Listed + " in the list, " + texts.File + " in the file";
+}
+
+std::string PlaylistWithoutTitlesText(std::string_view path) {
+  return "the playlist " + std::string(path) + " gives no titles: it has no #EXTINF lines";
 }
 
 std::string UndoErrorText(const UndoError& error) {

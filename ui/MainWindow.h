@@ -24,6 +24,7 @@
 #include "ui/TitleEdits.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -80,6 +81,7 @@ class MainWindow : public QMainWindow {
   void onBrowse();  // the folder chooser: the browse button and Ctrl+O
   void onTagFieldChanged();
   void onCleanTitlesClicked();
+  void onNumberWidthChosen();
   void onMoveFilesUp();    // Alt+Up in the file list
   void onMoveFilesDown();  // Alt+Down in the file list
   void onTagOptionToggled();
@@ -90,7 +92,8 @@ class MainWindow : public QMainWindow {
   // Ends the program on a termination signal: stores and writes the settings now, a failure
   // reported on standard error instead of in a box, and closes the window.
   void onTerminate();
-  // Sets the titles box to the decoded text of a titles file.
+  // Sets the titles box to the titles of a titles file (text, a CUE sheet, a playlist), whose
+  // durations, if any, go to the duration check.
   void LoadTitlesFile(const QString& path);
   // Sets the titles box's text in one edit, so that the box's own undo brings the earlier back.
   void ReplaceTitles(const std::string& text);
@@ -208,6 +211,9 @@ class MainWindow : public QMainWindow {
   // Reads the listing's files while the tags, the duration check or the ID3v2 title warning
   // need them.
   void ReadFileFactsWhenNeeded();
+  // The checked width of the number (kNumberWidthByFiles, 2, 3 or 4) and checking one.
+  int NumberWidth() const;
+  void SetNumberWidth(int width);
   // The hint on blank fields, readable while the ID3v2 write is on.
   void UpdateBlankFieldsHint();
 
@@ -224,6 +230,8 @@ class MainWindow : public QMainWindow {
   QString tagTitleFormat_;  // the last format "Titles from Tags" used
   QMenu* fileMenu_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
+  QMenu* numberWidthMenu_ = nullptr;
+  QActionGroup* numberWidthGroup_ = nullptr;  // one checked; each action's data is its width
   QWidget* toolBar_ = nullptr;
   QToolButton* renameButton_ = nullptr;
   QToolButton* numberingButton_ = nullptr;

@@ -1,5 +1,6 @@
 // The main window's controls: the menu, the toolbar, the three panes and the status bar.
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -194,6 +195,25 @@ void MainWindow::CreateMenuAndToolbar() {
   optionsMenu_ = menuBar->addMenu(tr("&Options"));
   optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
   optionsMenu_->addAction(numberingAction_);
+  numberWidthMenu_ = optionsMenu_->addMenu(tr("Number &Width"));
+  numberWidthMenu_->setObjectName(QStringLiteral("numberWidthMenu"));
+  numberWidthGroup_ = new QActionGroup(this);
+  const struct {
+    const char* name;
+    QString text;
+    int width;
+  } widths[] = {
+      {"numberWidth2Action", tr("Two Digits: 01"), 2},
+      {"numberWidth3Action", tr("Three Digits: 001"), 3},
+      {"numberWidth4Action", tr("Four Digits: 0001"), 4},
+      {"numberWidthAutoAction", tr("By the Number of Files: 01 or 001 ..."), kNumberWidthByFiles}};
+  for (const auto& width : widths) {
+    QAction* choice = Named(new QAction(width.text, numberWidthGroup_), width.name);
+    choice->setCheckable(true);
+    choice->setData(width.width);
+    numberWidthMenu_->addAction(choice);
+  }
+  SetNumberWidth(kDefaultNumberWidth);
   QMenu* help = menuBar->addMenu(tr("&Help"));
   help->setObjectName(QStringLiteral("helpMenu"));
   help->addAction(docsAction_);

@@ -44,6 +44,7 @@
 #include "app/ManualPath.h"
 #include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
+#include "core/TitleSources.h"
 #include "core/TitlesText.h"
 #include "core/TrackList.h"
 #include "core/UndoJournal.h"
@@ -57,6 +58,7 @@
 #include "ui/LineListModel.h"
 #include "ui/MainWindowParts.h"
 #include "ui/Messages.h"
+#include "ui/MessagesTr.h"
 #include "ui/ProgressDialog.h"
 #include "ui/TagTitlesDialog.h"
 #include "ui/Translation.h"
@@ -81,9 +83,9 @@ void MainWindow::onBrowse() {
 }
 
 void MainWindow::onLoadTitles() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Load Titles"), directoryEdit_->text(),
-                                   tr("Text files (*.txt *.lst *.m3u);;All files (*)"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, tr("Load Titles"), directoryEdit_->text(),
+      tr("Titles files (*.txt *.lst *.cue *.m3u *.m3u8);;All files (*)"));
   if (!path.isEmpty()) LoadTitlesFile(path);
 }
 
@@ -103,8 +105,19 @@ void MainWindow::LoadTitlesFile(const QString& path) {
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));
   file.close();
-  ReplaceTitles(DecodeTitlesText(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+  const TitleSource source =
+      ReadTitleSource(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (source.Kind == TitleSourceKind::PathsOnly) {
+    ShowErrorBox(this, PlaylistWithoutTitlesTr(QDir::toNativeSeparators(path)));
+    return;
+  }
+  ReplaceTitles(source.Text);
+  // The preview takes the new lines first, then the durations that go with them.
+  ApplyTitleEdits();
+  PreviewChange change;
+  change.SourceDurations = source.Durations;
+  ApplyToPreview(change);
+  ReadFileFactsWhenNeeded();
 }
 
 void MainWindow::ReplaceTitles(const std::string& text) {

@@ -149,9 +149,20 @@ QString WarningTr(RenameWarning warning) {
 }
 
 QString DurationWarningTr(const DurationMismatch& mismatch) {
+  const MismatchTexts texts = DurationMismatchTexts(mismatch);
   return Tr(QT_TRANSLATE_NOOP("tlm", "duration differs: %1 in the list, %2 in the file"))
-      .arg(QString::fromStdString(DurationText(mismatch.Listed)),
-           QString::fromStdString(DurationText(mismatch.File)));
+      .arg(QString::fromStdString(texts.Listed), QString::fromStdString(texts.File));
+}
+
+QString DurationsSideBySideTr(const DurationMismatch& mismatch) {
+  const MismatchTexts texts = DurationMismatchTexts(mismatch);
+  return Tr(QT_TRANSLATE_NOOP("tlm", "list %1, file %2"))
+      .arg(QString::fromStdString(texts.Listed), QString::fromStdString(texts.File));
+}
+
+QString PlaylistWithoutTitlesTr(const QString& path) {
+  return Tr(QT_TRANSLATE_NOOP("tlm", "the playlist %1 gives no titles: it has no #EXTINF lines"))
+      .arg(path);
 }
 
 QString ID3v2KeptTr(ID3v2Kept kept, std::string_view frame) {

@@ -50,6 +50,11 @@ QString ID3v2KeptTr(ID3v2Kept kept, std::string_view frame);
 
 // "duration differs: 3:21 in the list, 4:12 in the file".
 QString DurationWarningTr(const DurationMismatch& mismatch);
+// The two durations for the marked line itself: "list 3:21, file 4:12".
+QString DurationsSideBySideTr(const DurationMismatch& mismatch);
+
+// "the playlist PATH gives no titles: it has no #EXTINF lines".
+QString PlaylistWithoutTitlesTr(const QString& path);
 
 // Why a run cannot be recorded or undone.
 QString UndoErrorTr(const UndoError& error);

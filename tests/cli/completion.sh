@@ -47,6 +47,8 @@ cases=(
   "tlm undo |album albums "
   "tlm info t|titles.txt tracks.txt "
   "tlm plan --trim-left 1|1 10 11 12 13 14 15 16 17 18 "
+  "tlm plan --numbering|--numbering --numbering-width "
+  "tlm rename --numbering-width |2 3 4 auto "
   "tlm rename --artist |"
   "tlm nonsense -|"
 )

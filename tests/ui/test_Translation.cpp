@@ -234,6 +234,15 @@ std::vector<MessageCase> MessageCases() {
          return DurationWarningTr({201, 252});
        },
        QString()},
+      {"duration in tenths", DurationWarningText({201, 204.08}),
+       [] {
+         return DurationWarningTr({201, 204.08});
+       },
+       QStringLiteral("Dauer weicht ab: 3:21 in der Liste, 3:24.1 in der Datei")},
+      {"playlist without titles", PlaylistWithoutTitlesText("/m/a.m3u"),
+       [] { return PlaylistWithoutTitlesTr(QStringLiteral("/m/a.m3u")); },
+       QStringLiteral(
+           "Die Wiedergabeliste /m/a.m3u enthält keine Titel: Sie hat keine #EXTINF-Zeilen")},
       {"summary", "Files processed: 3\nFiles renamed: 2", [] { return SummaryTr(3, 2); },
        QStringLiteral("Bearbeitete Dateien: 3\nUmbenannte Dateien: 2")},
       // The window's details put the reason first, where tlm puts the names first.

@@ -260,6 +260,14 @@
         <translation>Dauer weicht ab: %1 in der Liste, %2 in der Datei</translation>
     </message>
     <message>
+        <source>list %1, file %2</source>
+        <translation>Liste %1, Datei %2</translation>
+    </message>
+    <message>
+        <source>the playlist %1 gives no titles: it has no #EXTINF lines</source>
+        <translation>Die Wiedergabeliste %1 enthält keine Titel: Sie hat keine #EXTINF-Zeilen</translation>
+    </message>
+    <message>
         <source>not MPEG audio: no tag will be written</source>
         <translation>kein MPEG-Audio: Es wird kein Tag geschrieben</translation>
     </message>
@@ -348,6 +356,26 @@
     <message>
         <source>&amp;Numbering</source>
         <translation>&amp;Nummerierung</translation>
+    </message>
+    <message>
+        <source>Number &amp;Width</source>
+        <translation>Nummern&amp;breite</translation>
+    </message>
+    <message>
+        <source>Two Digits: 01</source>
+        <translation>Zwei Ziffern: 01</translation>
+    </message>
+    <message>
+        <source>Three Digits: 001</source>
+        <translation>Drei Ziffern: 001</translation>
+    </message>
+    <message>
+        <source>Four Digits: 0001</source>
+        <translation>Vier Ziffern: 0001</translation>
+    </message>
+    <message>
+        <source>By the Number of Files: 01 or 001 ...</source>
+        <translation>Nach der Anzahl der Dateien: 01 oder 001 ...</translation>
     </message>
     <message>
         <source>Add 01, 02, 03... before every file name</source>
@@ -618,8 +646,8 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <translation>Titel laden</translation>
     </message>
     <message>
-        <source>Text files (*.txt *.lst *.m3u);;All files (*)</source>
-        <translation>Textdateien (*.txt *.lst *.m3u);;Alle Dateien (*)</translation>
+        <source>Titles files (*.txt *.lst *.cue *.m3u *.m3u8);;All files (*)</source>
+        <translation>Titeldateien (*.txt *.lst *.cue *.m3u *.m3u8);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Can not read the file %1: %2</source>
