@@ -203,10 +203,10 @@ void MainWindow::CreateMenuAndToolbar() {
     QString text;
     int width;
   } widths[] = {
-      {"numberWidth2Action", tr("Two Digits: 01"), 2},
-      {"numberWidth3Action", tr("Three Digits: 001"), 3},
-      {"numberWidth4Action", tr("Four Digits: 0001"), 4},
-      {"numberWidthAutoAction", tr("By the Number of Files: 01 or 001 ..."), kNumberWidthByFiles}};
+      {"numberWidth2Action", tr("T&wo Digits: 01"), 2},
+      {"numberWidth3Action", tr("T&hree Digits: 001"), 3},
+      {"numberWidth4Action", tr("&Four Digits: 0001"), 4},
+      {"numberWidthAutoAction", tr("&By the Number of Files: 01 or 001 ..."), kNumberWidthByFiles}};
   for (const auto& width : widths) {
     QAction* choice = Named(new QAction(width.text, numberWidthGroup_), width.name);
     choice->setCheckable(true);

@@ -226,7 +226,7 @@ TEST_F(TrackListWindowTest, CueSheetFlagsAShiftedList) {
             QString::fromUtf8("One\nCaf\u00e9\nFour\n"));
   EXPECT_EQ(Preview(), QStringList({"One.mp3", QString::fromUtf8("Caf\u00e9.mp3"), "Four.mp3"}));
   const QStringList flagged = {
-      "Will be renamed", "duration differs: 0:20 in the list, 0:12 in the file", "Will be renamed"};
+      "Will be renamed", "Duration differs: 0:20 in the list, 0:12 in the file", "Will be renamed"};
   ASSERT_TRUE(QTest::qWaitFor([&] { return PreviewTips() == flagged; }, 5000))
       << PreviewTips().join(" | ").toStdString();
   EXPECT_EQ(test::CountsText(*window_), "3 files, 3 titles, 1 duration differs");

@@ -362,20 +362,20 @@
         <translation>Nummern&amp;breite</translation>
     </message>
     <message>
-        <source>Two Digits: 01</source>
-        <translation>Zwei Ziffern: 01</translation>
+        <source>T&amp;wo Digits: 01</source>
+        <translation>&amp;Zwei Ziffern: 01</translation>
     </message>
     <message>
-        <source>Three Digits: 001</source>
-        <translation>Drei Ziffern: 001</translation>
+        <source>T&amp;hree Digits: 001</source>
+        <translation>&amp;Drei Ziffern: 001</translation>
     </message>
     <message>
-        <source>Four Digits: 0001</source>
-        <translation>Vier Ziffern: 0001</translation>
+        <source>&amp;Four Digits: 0001</source>
+        <translation>&amp;Vier Ziffern: 0001</translation>
     </message>
     <message>
-        <source>By the Number of Files: 01 or 001 ...</source>
-        <translation>Nach der Anzahl der Dateien: 01 oder 001 ...</translation>
+        <source>&amp;By the Number of Files: 01 or 001 ...</source>
+        <translation>Nach der &amp;Anzahl der Dateien: 01 oder 001 ...</translation>
     </message>
     <message>
         <source>Add 01, 02, 03... before every file name</source>
