@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,10 @@ NativeEdit PlanNativeTagWrite(const File& file, const NativeTexts& texts);
 // Applies an edit planned on the same file and reads the written bytes back. False when a
 // write failed or the bytes read back differ.
 bool ApplyNativeEdit(File& file, const NativeEdit& edit);
+
+// Takes an edit back, whatever part of it was done: the old region goes back at offset and the
+// file is cut to its old length. False when a write failed or the bytes read back differ.
+bool RestoreNativeRegion(File& file, std::uint64_t offset, std::span<const std::uint8_t> oldRegion,
+                         std::uint64_t oldLength);
 
 }  // namespace tlm
