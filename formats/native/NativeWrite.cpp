@@ -319,7 +319,8 @@ Finding WriteChunkTag(NativeStream& old, NativeStream& edited, const NativeTexts
   Chunks<Base> after(edited.FromStart());
   if (!after.isValid()) return kUnreadable;
   const auto newChunk = after.TagChunk();
-  if (!newChunk || after.chunkData(*newChunk) != newData) return Lost("ID3v2 tag");
+  // A file whose chunks TagLib cannot place the tag among is damaged.
+  if (!newChunk || after.chunkData(*newChunk) != newData) return kUnreadable;
   // Every other chunk, the INFO list and the audio among them, is the same bytes.
   unsigned next = 0;
   for (unsigned i = 0; i < before.chunkCount(); ++i) {
@@ -404,13 +405,17 @@ NativeEdit Unreadable(NativeFormat format) {
 
 }  // namespace
 
+NativeFormat NativeFormatOf(const File& file) {
+  std::array<std::uint8_t, kNativeFormatHeadBytes> head{};
+  const auto read = file.ReadAt(0, head);
+  return read ? DetectNativeFormat(std::span(head).first(*read)) : NativeFormat::None;
+}
+
 NativeEdit PlanNativeTagWrite(const File& file, const NativeTexts& texts) {
   NativeEdit edit;
   const auto size = file.Size();
-  std::array<std::uint8_t, kNativeFormatHeadBytes> head{};
-  const auto read = size ? file.ReadAt(0, head) : std::nullopt;
-  if (!read) return Unreadable(NativeFormat::None);
-  edit.Format = DetectNativeFormat(std::span(head).first(*read));
+  if (!size) return Unreadable(NativeFormat::None);
+  edit.Format = NativeFormatOf(file);
   if (edit.Format == NativeFormat::None) {
     edit.Kept = NativeKept::NotTagged;
     return edit;
@@ -451,6 +456,9 @@ NativeEdit PlanNativeTagWrite(const File& file, const NativeTexts& texts) {
 
 bool ApplyNativeEdit(File& file, const NativeEdit& edit) {
   if (edit.Kept != NativeKept::None || file.Size() != edit.OldLength) return false;
+  // Only onto the bytes it was planned on.
+  std::vector<std::uint8_t> now(edit.OldRegion.size());
+  if (!file.ReadExactAt(edit.Offset, now) || now != edit.OldRegion) return false;
   if (!file.WriteAt(edit.Offset, edit.NewRegion)) return false;
   if (edit.NewLength != edit.OldLength && !file.Truncate(edit.NewLength)) return false;
   if (!file.Sync() || file.Size() != edit.NewLength) return false;
