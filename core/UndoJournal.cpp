@@ -897,27 +897,9 @@ class IntentRecords {
   }
 
   // The planned writes of the files' own tags, by entry index.
-  std::vector<std::optional<NativeEdit>> TakeNativeEdits() {
-    std::vector<std::optional<NativeEdit>> edits;
-    for (Share& share : shares_)
-      for (auto& [index, edit] : share.Edits) {
-        const auto i = static_cast<std::size_t>(index);
-        if (edits.size() <= i) edits.resize(i + 1);
-        edits[i] = std::move(edit);
-      }
-    return edits;
-  }
+  std::vector<std::optional<NativeEdit>> TakeNativeEdits() { return TakeByIndex(&Share::Edits); }
 
-  std::vector<std::optional<FileOpenedForTag>> TakeHeldFiles() {
-    std::vector<std::optional<FileOpenedForTag>> held;
-    for (Share& share : shares_)
-      for (auto& [index, file] : share.Held) {
-        const auto i = static_cast<std::size_t>(index);
-        if (held.size() <= i) held.resize(i + 1);
-        held[i] = std::move(file);
-      }
-    return held;
-  }
+  std::vector<std::optional<FileOpenedForTag>> TakeHeldFiles() { return TakeByIndex(&Share::Held); }
 
  private:
   struct Share {
@@ -928,6 +910,20 @@ class IntentRecords {
     std::vector<std::pair<std::int32_t, FileOpenedForTag>> Held;
     std::vector<std::pair<std::int32_t, NativeEdit>> Edits;
   };
+
+  // What the shares hold of some entries, moved out into a vector by entry index.
+  template <class Value>
+  std::vector<std::optional<Value>> TakeByIndex(
+      std::vector<std::pair<std::int32_t, Value>> Share::*member) {
+    std::vector<std::optional<Value>> byIndex;
+    for (Share& share : shares_)
+      for (auto& [index, value] : share.*member) {
+        const auto i = static_cast<std::size_t>(index);
+        if (byIndex.size() <= i) byIndex.resize(i + 1);
+        byIndex[i] = std::move(value);
+      }
+    return byIndex;
+  }
 
   void GatherShare(Share& share) const {
     share.Text.reserve((share.End - share.First) * (tags_ ? 400 : 100));

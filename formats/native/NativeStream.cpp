@@ -176,6 +176,14 @@ bool NativeStream::SameAsFile(std::uint64_t pos, std::uint64_t oldPos, std::uint
   return true;
 }
 
+void NativeStream::ReadBoth(std::uint64_t pos, std::size_t count, std::vector<std::uint8_t>& mine,
+                            std::vector<std::uint8_t>& theirs) const {
+  mine.resize(count);
+  theirs.resize(count);
+  Read(pos, mine);
+  ReadFile(pos, theirs);
+}
+
 std::uint64_t NativeStream::FirstDifference(std::uint64_t from, std::uint64_t common) const {
   std::vector<std::uint8_t> mine, theirs;
   std::uint64_t pos = from;
@@ -187,10 +195,7 @@ std::uint64_t NativeStream::FirstDifference(std::uint64_t from, std::uint64_t co
       continue;
     }
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareChunk, end - pos));
-    mine.resize(n);
-    theirs.resize(n);
-    Read(pos, mine);
-    ReadFile(pos, theirs);
+    ReadBoth(pos, n, mine, theirs);
     const auto differ = std::mismatch(mine.begin(), mine.end(), theirs.begin());
     if (differ.first != mine.end())
       return pos + static_cast<std::uint64_t>(differ.first - mine.begin());
@@ -210,10 +215,7 @@ std::uint64_t NativeStream::LastDifferenceEnd(std::uint64_t first, std::uint64_t
       continue;
     }
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kCompareChunk, pos - start));
-    mine.resize(n);
-    theirs.resize(n);
-    Read(pos - n, mine);
-    ReadFile(pos - n, theirs);
+    ReadBoth(pos - n, n, mine, theirs);
     const auto differ = std::mismatch(mine.rbegin(), mine.rend(), theirs.rbegin());
     if (differ.first != mine.rend())
       return pos - static_cast<std::uint64_t>(differ.first - mine.rbegin());

@@ -70,6 +70,9 @@ class NativeStream : public TagLib::IOStream {
   // The index of the piece holding pos (< size_).
   std::size_t PieceAt(std::uint64_t pos) const;
   bool ReadFile(std::uint64_t pos, std::span<std::uint8_t> out) const;
+  // The count bytes at pos of the stream and of the file (both within their sizes).
+  void ReadBoth(std::uint64_t pos, std::size_t count, std::vector<std::uint8_t>& mine,
+                std::vector<std::uint8_t>& theirs) const;
   // The first position from `from` on where the stream and the file differ (both within
   // `common`), `common` when none.
   std::uint64_t FirstDifference(std::uint64_t from, std::uint64_t common) const;

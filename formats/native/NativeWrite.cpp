@@ -461,14 +461,15 @@ bool ApplyNativeEdit(File& file, const NativeEdit& edit) {
   if (!file.ReadExactAt(edit.Offset, now) || now != edit.OldRegion) return false;
   if (!file.WriteAt(edit.Offset, edit.NewRegion)) return false;
   if (edit.NewLength != edit.OldLength && !file.Truncate(edit.NewLength)) return false;
-  if (!file.Sync() || file.Size() != edit.NewLength) return false;
+  if (!file.SyncData() || file.Size() != edit.NewLength) return false;
   std::vector<std::uint8_t> back(edit.NewRegion.size());
   return file.ReadExactAt(edit.Offset, back) && back == edit.NewRegion;
 }
 
 bool RestoreNativeRegion(File& file, std::uint64_t offset, std::span<const std::uint8_t> oldRegion,
                          std::uint64_t oldLength) {
-  if (!file.WriteAt(offset, oldRegion) || !file.Truncate(oldLength) || !file.Sync()) return false;
+  if (!file.WriteAt(offset, oldRegion) || !file.Truncate(oldLength) || !file.SyncData())
+    return false;
   std::vector<std::uint8_t> back(oldRegion.size());
   return file.Size() == oldLength && file.ReadExactAt(offset, back) &&
          std::ranges::equal(back, oldRegion);
