@@ -72,9 +72,10 @@ constexpr std::string_view kRenameOptions = R"help(
                        "tag_reason") or null (default: off)
       --no-undo        rename even when the run cannot be recorded for undo
                        (default: off: nothing is renamed then)
-      --tags           write an ID3v1 tag with the new title into every renamed
-                       file of MPEG audio; other files are renamed untagged
-                       (default: off)
+      --tags           write the new title and the texts into every renamed
+                       file: an ID3v1 tag into MPEG audio; FLAC, Ogg Vorbis,
+                       Opus, M4A, WAV and AIFF files get their own tag; other
+                       files are renamed untagged (default: off)
       --artist=TEXT    the tag's artist (default: empty)
       --album=TEXT     the tag's album (default: empty)
       --year=TEXT      the tag's year (default: empty)

@@ -113,10 +113,14 @@ std::string TagReasonText(const EntryOutcome& outcome) {
       return "";
     case TagSkip::NotRenamed:
       return "not tagged: " + outcome.OldName + " -> " + outcome.NewName + " was not renamed";
-    case TagSkip::NotMPEGAudio:
-      return std::string(kNotMPEGWarning);
+    case TagSkip::NotTaggable:
+      return "no tag: not an audio format Tallowmere can tag";
     case TagSkip::ID3v2Kept:
       return KeptTagText(outcome.TagKept, outcome.TagKeptFrame);
+    case TagSkip::NativeFieldLost:
+      return "tag kept: field " + outcome.TagKeptFrame + " could not be kept";
+    case TagSkip::NativeUnreadable:
+      return "tag kept: the tag cannot be read";
   }
   return "";
 }
@@ -127,8 +131,10 @@ std::string TagMessage(const EntryOutcome& outcome) {
       break;
     case TagSkip::NotRenamed:
       return TagReasonText(outcome);
-    case TagSkip::NotMPEGAudio:
+    case TagSkip::NotTaggable:
     case TagSkip::ID3v2Kept:
+    case TagSkip::NativeFieldLost:
+    case TagSkip::NativeUnreadable:
       return outcome.NewName + ": " + TagReasonText(outcome);
   }
   return outcome.TagSaveFailed ? "Can not save tag to the file: " + outcome.NewName : "";

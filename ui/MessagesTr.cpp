@@ -114,9 +114,14 @@ QString TagMessageTr(const EntryOutcome& outcome) {
     case TagSkip::NotRenamed:
       return Tr(QT_TRANSLATE_NOOP("tlm", "not tagged: %1 -> %2 was not renamed"))
           .arg(ToDisplay(outcome.OldName), newName);
-    case TagSkip::NotMPEGAudio:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: not MPEG audio: no tag will be written"))
+    case TagSkip::NotTaggable:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: no tag: not an audio format Tallowmere can tag"))
           .arg(newName);
+    case TagSkip::NativeFieldLost:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: tag kept: field %2 could not be kept"))
+          .arg(newName, ToDisplay(outcome.TagKeptFrame));
+    case TagSkip::NativeUnreadable:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: tag kept: the tag cannot be read")).arg(newName);
     case TagSkip::ID3v2Kept:
       switch (outcome.TagKept) {
         case ID3v2Kept::None:

@@ -321,11 +321,12 @@ TEST_F(RunsAndFilesTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
     return bytes;
   };
   const Bytes dated = withTag("TYER", 5, std::string(1, '\0') + "1990");
-  Bytes flac{'f', 'L', 'a', 'C'};
-  test::Append(flac, Mp3Bytes());
+  Bytes jpeg{0xFF, 0xD8, 0xFF, 0xE0};
+  jpeg.resize(20, 'j');
+  test::Append(jpeg, Mp3Bytes());
   const Bytes damaged = withTag("TCOM", 500, std::string(1, '\0') + "Composer");
   dir_.Write("Music/a.mp3", dated);
-  dir_.Write("Music/b.mp3", flac);
+  dir_.Write("Music/b.mp3", jpeg);
   dir_.Write("Music/c.mp3", damaged);
   Open();
   SetTitles("One\nTwo\nThree\n");
@@ -355,9 +356,9 @@ TEST_F(RunsAndFilesTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].Text, "Three.mp3: ID3v2 tag kept: the tag is damaged");
   EXPECT_EQ(boxes[1].Details,
-            "not MPEG audio: no tag will be written: Two.mp3\n"
+            "no tag: not an audio format Tallowmere can tag: Two.mp3\n"
             "ID3v2 tag kept: the tag is damaged: Three.mp3");
-  EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), flac);
+  EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), jpeg);
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Three.mp3"), damaged);
   TID3v2 one;
   ASSERT_TRUE(one.LoadFile(folder_ + "/One.mp3"));

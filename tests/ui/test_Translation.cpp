@@ -191,7 +191,9 @@ EntryOutcome TagOutcome(TagSkip why, ID3v2Kept kept = ID3v2Kept::None, bool save
   outcome.NewName = "Dup.mp3";
   outcome.TagSkipped = why;
   outcome.TagKept = kept;
-  outcome.TagKeptFrame = kept == ID3v2Kept::FrameLost ? "TXXX" : "";
+  outcome.TagKeptFrame = kept == ID3v2Kept::FrameLost      ? "TXXX"
+                         : why == TagSkip::NativeFieldLost ? "COMPOSER"
+                                                           : "";
   outcome.TagSaveFailed = saveFailed;
   return outcome;
 }
@@ -210,9 +212,17 @@ SettingsError SettingsFailure(SettingsProblem problem, SettingsReason reason) {
 
 std::vector<MessageCase> MessageCases() {
   std::vector<MessageCase> cases = {
-      {"not MPEG", TagMessage(TagOutcome(TagSkip::NotMPEGAudio)),
-       [] { return TagMessageTr(TagOutcome(TagSkip::NotMPEGAudio)); },
-       QStringLiteral("Dup.mp3: kein MPEG-Audio: Es wird kein Tag geschrieben")},
+      {"not taggable", TagMessage(TagOutcome(TagSkip::NotTaggable)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NotTaggable)); },
+       QStringLiteral(
+           "Dup.mp3: kein Tag: kein Audioformat, in das Tallowmere Tags schreiben kann")},
+      {"field lost", TagMessage(TagOutcome(TagSkip::NativeFieldLost, ID3v2Kept::None, true)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NativeFieldLost, ID3v2Kept::None, true)); },
+       QStringLiteral("Dup.mp3: Tag unverändert: Das Feld COMPOSER ließe sich nicht erhalten")},
+      {"native unreadable",
+       TagMessage(TagOutcome(TagSkip::NativeUnreadable, ID3v2Kept::None, true)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NativeUnreadable, ID3v2Kept::None, true)); },
+       QStringLiteral("Dup.mp3: Tag unverändert: Das Tag kann nicht gelesen werden")},
       {"frame lost", TagMessage(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)),
        [] { return TagMessageTr(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)); },
        QStringLiteral("Dup.mp3: ID3v2-Tag unverändert: Der Frame TXXX ließe sich nicht erhalten")},

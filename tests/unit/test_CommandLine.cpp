@@ -481,8 +481,9 @@ TEST_F(CommandLineTest, SkippedAndKeptTagsAreTold) {
     std::string warning;  // of the dry run
     std::string tag, reason;
   } rows[] = {
+      // A FLAC mark before MPEG audio: a FLAC file TagLib cannot read.
       {"A.mp3", "fLaC" + audio, "One.mp3", "not MPEG audio: no tag will be written", "skipped",
-       "not MPEG audio: no tag will be written"},
+       "tag kept: the tag cannot be read"},
       {"b.mp3", v23("TCOM", 500, latin + "Composer") + audio, "Two.mp3",
        "ID3v2 tag kept: the tag is damaged", "skipped", "ID3v2 tag kept: the tag is damaged"},
       {"Track 2.mp3", v23("TYER", 5, latin + "1990") + audio, "Three.mp3",

@@ -284,8 +284,16 @@
         <translation>Jahr unverändert: ID3v2.3 fasst vier Ziffern</translation>
     </message>
     <message>
-        <source>%1: not MPEG audio: no tag will be written</source>
-        <translation>%1: kein MPEG-Audio: Es wird kein Tag geschrieben</translation>
+        <source>%1: no tag: not an audio format Tallowmere can tag</source>
+        <translation>%1: kein Tag: kein Audioformat, in das Tallowmere Tags schreiben kann</translation>
+    </message>
+    <message>
+        <source>%1: tag kept: field %2 could not be kept</source>
+        <translation>%1: Tag unverändert: Das Feld %2 ließe sich nicht erhalten</translation>
+    </message>
+    <message>
+        <source>%1: tag kept: the tag cannot be read</source>
+        <translation>%1: Tag unverändert: Das Tag kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>%1: ID3v2 tag kept: the tag is damaged</source>
