@@ -106,6 +106,25 @@ QString SummaryTr(std::int32_t processed, std::int32_t renamed) {
 
 QString DoneStatusTr() { return Tr(QT_TRANSLATE_NOOP("tlm", "Done")); }
 
+QString TagReasonTr(const EntryOutcome& outcome) {
+  switch (outcome.TagSkipped) {
+    case TagSkip::None:
+    case TagSkip::NotRenamed:
+      break;
+    case TagSkip::NotTaggable:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "no tag: not an audio format Tallowmere can tag"));
+    case TagSkip::NativeFieldLost:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "tag kept: field %1 could not be kept"))
+          .arg(ToDisplay(outcome.TagKeptFrame));
+    case TagSkip::NativeUnreadable:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "tag kept: the tag cannot be read"));
+    case TagSkip::ID3v2Kept:
+      return ID3v2KeptTr(outcome.TagKept == ID3v2Kept::None ? ID3v2Kept::Damaged : outcome.TagKept,
+                         outcome.TagKeptFrame);
+  }
+  return {};
+}
+
 QString TagMessageTr(const EntryOutcome& outcome) {
   const QString newName = ToDisplay(outcome.NewName);
   switch (outcome.TagSkipped) {
@@ -115,24 +134,10 @@ QString TagMessageTr(const EntryOutcome& outcome) {
       return Tr(QT_TRANSLATE_NOOP("tlm", "not tagged: %1 -> %2 was not renamed"))
           .arg(ToDisplay(outcome.OldName), newName);
     case TagSkip::NotTaggable:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: no tag: not an audio format Tallowmere can tag"))
-          .arg(newName);
     case TagSkip::NativeFieldLost:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: tag kept: field %2 could not be kept"))
-          .arg(newName, ToDisplay(outcome.TagKeptFrame));
     case TagSkip::NativeUnreadable:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: tag kept: the tag cannot be read")).arg(newName);
     case TagSkip::ID3v2Kept:
-      switch (outcome.TagKept) {
-        case ID3v2Kept::None:
-        case ID3v2Kept::Damaged:
-          return Tr(QT_TRANSLATE_NOOP("tlm", "%1: ID3v2 tag kept: the tag is damaged"))
-              .arg(newName);
-        case ID3v2Kept::FrameLost:
-          return Tr(QT_TRANSLATE_NOOP("tlm", "%1: ID3v2 tag kept: frame %2 could not be kept"))
-              .arg(newName, ToDisplay(outcome.TagKeptFrame));
-      }
-      break;
+      return QStringLiteral("%1: %2").arg(newName, TagReasonTr(outcome));
   }
   if (!outcome.TagSaveFailed) return {};
   return Tr(QT_TRANSLATE_NOOP("tlm", "Can not save tag to the file: %1")).arg(newName);

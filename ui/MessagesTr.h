@@ -41,6 +41,8 @@ QString DoneStatusTr();
 
 // What is said of an entry's tag that was not saved (see TagMessage); empty for none.
 QString TagMessageTr(const EntryOutcome& outcome);
+// Why the tag of an entry was skipped (TagSkipped other than NotRenamed); empty otherwise.
+QString TagReasonTr(const EntryOutcome& outcome);
 
 // The warnings of the preview beside a line that will be renamed.
 QString WarningTr(RenameWarning warning);

@@ -38,13 +38,11 @@ QString TagDetail(const EntryOutcome& outcome) {
   switch (outcome.TagSkipped) {
     case TagSkip::NotRenamed:
       return TagMessageTr(outcome);
-    case TagSkip::NotMPEGAudio:
-      return DetailLineTr(WarningTr(RenameWarning::NotMPEGAudio), name);
+    case TagSkip::NotTaggable:
+    case TagSkip::NativeFieldLost:
+    case TagSkip::NativeUnreadable:
     case TagSkip::ID3v2Kept:
-      return DetailLineTr(
-          ID3v2KeptTr(outcome.TagKept == ID3v2Kept::None ? ID3v2Kept::Damaged : outcome.TagKept,
-                      outcome.TagKeptFrame),
-          name);
+      return DetailLineTr(TagReasonTr(outcome), name);
     case TagSkip::None:
       break;
   }

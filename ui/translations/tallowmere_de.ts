@@ -284,26 +284,6 @@
         <translation>Jahr unverändert: ID3v2.3 fasst vier Ziffern</translation>
     </message>
     <message>
-        <source>%1: no tag: not an audio format Tallowmere can tag</source>
-        <translation>%1: kein Tag: kein Audioformat, in das Tallowmere Tags schreiben kann</translation>
-    </message>
-    <message>
-        <source>%1: tag kept: field %2 could not be kept</source>
-        <translation>%1: Tag unverändert: Das Feld %2 ließe sich nicht erhalten</translation>
-    </message>
-    <message>
-        <source>%1: tag kept: the tag cannot be read</source>
-        <translation>%1: Tag unverändert: Das Tag kann nicht gelesen werden</translation>
-    </message>
-    <message>
-        <source>%1: ID3v2 tag kept: the tag is damaged</source>
-        <translation>%1: ID3v2-Tag unverändert: Das Tag ist beschädigt</translation>
-    </message>
-    <message>
-        <source>%1: ID3v2 tag kept: frame %2 could not be kept</source>
-        <translation>%1: ID3v2-Tag unverändert: Der Frame %2 ließe sich nicht erhalten</translation>
-    </message>
-    <message>
         <source>not tagged: %1 -&gt; %2 was not renamed</source>
         <translation>kein Tag: %1 -&gt; %2 wurde nicht umbenannt</translation>
     </message>
@@ -318,6 +298,18 @@
     <message>
         <source>Can not write the undo journal %1</source>
         <translation>Das Protokoll zum Rückgängigmachen %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>no tag: not an audio format Tallowmere can tag</source>
+        <translation>kein Tag: kein Audioformat, in das Tallowmere Tags schreiben kann</translation>
+    </message>
+    <message>
+        <source>tag kept: field %1 could not be kept</source>
+        <translation>Tag unverändert: Das Feld %1 ließe sich nicht erhalten</translation>
+    </message>
+    <message>
+        <source>tag kept: the tag cannot be read</source>
+        <translation>Tag unverändert: Das Tag kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>
