@@ -89,6 +89,7 @@ void SaveWindowSettings(SettingsStore& store, const WindowSettings& settings,
   store.WriteInteger(Path(formName, "CleanTrackList"), settings.CleanTrackList ? 1 : 0);
   store.WriteInteger(Path(formName, "WriteID3v2"), settings.WriteID3v2 ? 1 : 0);
   store.WriteInteger(Path(formName, "WriteTrackNumbers"), settings.TrackNumbers ? 1 : 0);
+  store.WriteInteger(Path(formName, "NumberingWidth"), settings.NumberingWidth);
 }
 
 WindowRestore RestoreWindowSettings(const SettingsStore& store, const WindowPlacement& current,
@@ -139,6 +140,8 @@ WindowRestore RestoreWindowSettings(const SettingsStore& store, const WindowPlac
   restore.CleanTrackList = store.ReadInteger(Path(formName, "CleanTrackList"), 0) == 1;
   restore.WriteID3v2 = store.ReadInteger(Path(formName, "WriteID3v2"), 0) == 1;
   restore.TrackNumbers = store.ReadInteger(Path(formName, "WriteTrackNumbers"), 0) == 1;
+  const int width = store.ReadInteger(Path(formName, "NumberingWidth"), 2);
+  if (width == 0 || width == 3 || width == 4) restore.NumberingWidth = width;
   return restore;
 }
 

@@ -64,14 +64,16 @@ struct WindowSettings {
   bool CleanTrackList = false;  // the "Clean track list" option
   bool WriteID3v2 = false;      // "Also write ID3v2 tags"
   bool TrackNumbers = false;    // "Write track numbers"
+  // The width of the number prefix: 2, 3, 4, or 0 for as many digits as the files need.
+  int NumberingWidth = 2;
 };
 
 inline constexpr std::string_view kMainFormName = "frmMain";
 
 // Writes, below formName, FormVersion 0, ShowCmd, Flags, PixelsPerInch, MinMaxPos with the
 // screen suffix, MinMaxPos, NormPos with the screen suffix, NormPos, JvDirectoryEdit1_Text,
-// Edit1_Text, CleanTrackList, WriteID3v2 and WriteTrackNumbers (0 or 1), in this order when they
-// are new.
+// Edit1_Text, CleanTrackList, WriteID3v2 and WriteTrackNumbers (0 or 1) and NumberingWidth, in
+// this order when they are new.
 void SaveWindowSettings(SettingsStore& store, const WindowSettings& settings,
                         std::string_view formName = kMainFormName);
 
@@ -92,6 +94,8 @@ struct WindowRestore {
   bool CleanTrackList = false;
   bool WriteID3v2 = false;
   bool TrackNumbers = false;
+  // 2, 3, 4 or 0 as stored; anything else, or no element, is 2.
+  int NumberingWidth = 2;
 };
 
 // Decides the restore from the stored values, the window's current placement and the screen.

@@ -161,7 +161,7 @@ void BM_RunRenamePlan(benchmark::State& state) {
   RunOptions options;
   if (tags) options.Tags = TagFields{"Artist", "Album", "2024", "Comment"};
   const auto run = [&](const RenamePlan& plan) {
-    UndoJournal journal = UndoJournal::Begin(journals, setup.dir.Path(), plan, tags);
+    UndoJournal journal = UndoJournal::Begin(journals, setup.dir.Path(), plan, options.Tags);
     options.Observer = &journal;
     return RunRenamePlan(plan, setup.dir.Path(), options, events);
   };

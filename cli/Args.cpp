@@ -38,8 +38,15 @@ const OptionRule& LongOption(const std::string& name, const std::vector<OptionRu
     if (!listed && candidate->Name.rfind("--", 0) == 0 && candidate->Name.rfind(name, 0) == 0)
       starts.push_back(candidate);
   }
-  if (starts.size() == 1 && name.size() > 2) return *starts.front();
   if (starts.empty() || name.size() <= 2) throw UsageError("unknown option " + name);
+  if (starts.size() == 1) return *starts.front();
+  // An option whose name every other one that the word starts extends ("--titles" beside
+  // "--titles-from-tags") is the one meant.
+  for (const OptionRule* start : starts)
+    if (std::all_of(starts.begin(), starts.end(), [&](const OptionRule* other) {
+          return other->Name.rfind(start->Name, 0) == 0;
+        }))
+      return *start;
   std::string names;
   for (const OptionRule* start : starts) names += (names.empty() ? "" : ", ") + start->Name;
   throw UsageError("option " + name + " is ambiguous (" + names + ")");

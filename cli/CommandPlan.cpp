@@ -8,11 +8,13 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "core/RenameCheck.h"
+#include "core/TitleSources.h"
 #include "core/TitlesText.h"
 #include "platform/FileSystem.h"
 #include "session/FileFacts.h"
 #include "session/MessagesEnglish.h"
 #include "session/PreviewSession.h"
+#include "session/TagTitles.h"
 
 namespace tlm::cli {
 
@@ -30,10 +32,10 @@ FolderListing ReadListing(const std::string& base, const std::string& directory,
 }
 
 const std::vector<OptionRule>& PlanOptionRules() {
-  static const std::vector<OptionRule> rules = {{"--mask", true},          {"--trim-left", true},
-                                                {"--trim-right", true},    {"--numbering", false},
-                                                {"--clean-titles", false}, {"--titles", true},
-                                                {"--json", false}};
+  static const std::vector<OptionRule> rules = {
+      {"--mask", true},       {"--trim-left", true},      {"--trim-right", true},
+      {"--numbering", false}, {"--clean-titles", false},  {"--titles", true},
+      {"--json", false},      {"--numbering-width", true}, {"--titles-from-tags", true}};
   return rules;
 }
 
@@ -119,21 +121,53 @@ std::string_view PredictedStatus(const PlannedRename& entry, Outcome outcome) {
   return entry.NewName == entry.OldName ? "unchanged" : "rename";
 }
 
+namespace {
+
+std::int32_t NumberWidthOption(const Args& args) {
+  const std::string width = args.ValueOr("--numbering-width", "2");
+  if (width == "auto") return kNumberWidthByFiles;
+  if (width == "2" || width == "3" || width == "4") return width[0] - '0';
+  throw UsageError("--numbering-width must be auto, 2, 3 or 4");
+}
+
+}  // namespace
+
 void BuildPlanRequest(const Args& args, PlanRequest& request) {
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
   const auto titles = args.Value("--titles");
-  if (!titles) throw UsageError("--titles FILE is required");
+  const auto tagFormat = args.Value("--titles-from-tags");
+  if (titles && tagFormat) throw UsageError("--titles and --titles-from-tags exclude each other");
+  if (!titles && !tagFormat)
+    throw UsageError("--titles FILE or --titles-from-tags FORMAT is required");
   const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, kMaxTrim);
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
-  request.DirectoryText = AbsolutePath(CurrentDirectory(), args.Positional()[0]);
-  const std::string titlesText = DecodeTitlesText(ReadTextSource(*titles, kMaxTitlesBytes));
-  request.Listing =
-      ReadListing(CurrentDirectory(), request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
+  const std::int32_t numberWidth = NumberWidthOption(args);
+  const std::string start = CurrentDirectory();
+  request.DirectoryText = AbsolutePath(start, args.Positional()[0]);
+  TitleSource source;
+  if (titles) {
+    source = ReadTitleSource(ReadTextSource(*titles, kMaxTitlesBytes));
+    if (source.Kind == TitleSourceKind::PathsOnly)
+      throw std::runtime_error(
+          PlaylistWithoutTitlesText(*titles == "-" ? "standard input" : *titles));
+  }
+  const std::string& titlesText = source.Text;
+  request.Listing = ReadListing(start, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
+  if (tagFormat) {
+    std::vector<std::string> paths;
+    paths.reserve(request.Listing.Count());
+    for (const std::string& name : request.Listing.Names())
+      paths.push_back(JoinPath(request.Listing.Directory(), name));
+    request.TitleLines = TitlesFromTags(*tagFormat, paths);
+    request.TitleCount = request.TitleLines.size();
+  }
   // Lines past the listed files pair with nothing: they are counted, not kept.
-  request.TitleLines = SplitTitleLines(titlesText, request.Listing.Count());
-  request.TitleCount = request.TitleLines.size() < request.Listing.Count()
-                           ? request.TitleLines.size()
-                           : CountTitleLines(titlesText);
+  if (titles) {
+    request.TitleLines = SplitTitleLines(titlesText, request.Listing.Count());
+    request.TitleCount = request.TitleLines.size() < request.Listing.Count()
+                             ? request.TitleLines.size()
+                             : CountTitleLines(titlesText);
+  }
   // The preview the window shows: with --clean-titles, the lines cleaned and their durations
   // compared with the files'.
   TMPEGaudio audio;
@@ -145,8 +179,12 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   PreviewChange change;
   change.Names = &request.Listing.Names();
   change.Titles = lines;
-  change.Options =
-      PreviewOptions{trimLeft, trimRight, args.Has("--numbering"), args.Has("--clean-titles")};
+  change.Options = PreviewOptions{trimLeft, trimRight, args.Has("--numbering"),
+                                  args.Has("--clean-titles"), numberWidth};
+  if (!source.Durations.empty()) {
+    change.SourceDurations = source.Durations;
+    change.SourceDurations->resize(std::min(source.Durations.size(), lines.size()));
+  }
   change.Folder = PreviewFolder{request.Listing.Directory(), {}};
   preview.Apply(change);
   request.Plan = preview.Plan();
@@ -238,7 +276,8 @@ int RunPlan(const std::vector<std::string>& words) {
 const Command kLsCommand{"ls", "ls [-z] [--mask MASK] DIR", RunLs};
 const Command kPlanCommand{"plan",
                            "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
-                           "         [--clean-titles] [--json] [-z] --titles FILE DIR",
+                           "         [--numbering-width auto|2|3|4] [--clean-titles] [--json]\n"
+                           "         [-z] (--titles FILE | --titles-from-tags FORMAT) DIR",
                            RunPlan};
 
 }  // namespace tlm::cli

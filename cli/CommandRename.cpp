@@ -283,10 +283,11 @@ void PrintSummary(std::int32_t processed, std::int32_t renamed) {
 const Command kRenameCommand{
     "rename",
     "rename [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
-    "           [--clean-titles] [--dry-run] [--json] [--no-undo]\n"
+    "           [--numbering-width auto|2|3|4] [--clean-titles] [--dry-run] [--json]\n"
+    "           [--no-undo]\n"
     "           [--tags [--artist A] [--album B] [--year Y] [--comment C]\n"
     "                   [--id3v2] [--track-numbers]]\n"
-    "           --titles FILE DIR",
+    "           (--titles FILE | --titles-from-tags FORMAT) DIR",
     RunRename};
 
 }  // namespace tlm::cli

@@ -29,7 +29,15 @@ constexpr std::string_view kNullOption = R"(
 
 constexpr std::string_view kTitlesOption = R"(
       --titles=FILE    the titles, one per line, UTF-8 text; '-' reads standard
-                       input (required))";
+                       input (this or --titles-from-tags is required). A CUE
+                       sheet gives each track's TITLE, an M3U playlist each
+                       #EXTINF title, and both their durations for the
+                       duration check
+      --titles-from-tags=FORMAT
+                       the titles from each file's tags instead: %track%,
+                       %title%, %artist%, %album%, %year%, %disc% and text, as
+                       in "%track% - %title%"; a track number gets two digits,
+                       three from 100 files)";
 
 constexpr std::string_view kTrimAndNumberingOptions = R"help(
       --trim-left=N    cut N characters, 0 to {max}, from the start of every title
@@ -38,9 +46,15 @@ constexpr std::string_view kTrimAndNumberingOptions = R"help(
                        (default: 0)
       --numbering      put the position in front of each name, as in "01 - "
                        (default: off)
-      --clean-titles   remove from each title line a leading track number
-                       ("01.", "1)", "01 -", "A1 ") and a trailing duration
-                       ("3:45", "(3:45)", "[1:02:03]"), before the trims;
+      --numbering-width=WIDTH
+                       digits of that number at least: 2, 3, 4, or auto for as
+                       many as the number of files needs (default: 2)
+      --clean-titles   remove what a pasted track list carries besides the
+                       titles, judging the whole list: track numbers in
+                       sequence ("01.", "1)", "01 -", "A1 ", "Disc 1 - 01",
+                       "Track 1 -"), durations ("3:45", "(3:45)", "[1:02:03]",
+                       "3:45 min", "3m45s") or start times, quotes around a
+                       title, the other columns of a table, before the trims;
                        warns where a file's duration differs from its
                        line's by more than 3 s (default: off))help";
 
@@ -58,9 +72,10 @@ constexpr std::string_view kRenameOptions = R"help(
                        "tag_reason") or null (default: off)
       --no-undo        rename even when the run cannot be recorded for undo
                        (default: off: nothing is renamed then)
-      --tags           write an ID3v1 tag with the new title into every renamed
-                       file of MPEG audio; other files are renamed untagged
-                       (default: off)
+      --tags           write the new title and the texts into every renamed
+                       file: an ID3v1 tag into MPEG audio; FLAC, Ogg Vorbis,
+                       Opus, M4A, WAV and AIFF files get their own tag; other
+                       files are renamed untagged (default: off)
       --artist=TEXT    the tag's artist (default: empty)
       --album=TEXT     the tag's album (default: empty)
       --year=TEXT      the tag's year (default: empty)

@@ -160,6 +160,7 @@ FolderListing ReadFolder(const std::string& directory, const std::string& mask,
     if (options.KeepSubfolders && entry.Kind == EntryKind::Directory && name.front() != '.')
       subfolders.emplace_back(name);
     const bool candidate = entry.Kind == EntryKind::RegularFile && name.front() != '.';
+    if (candidate) ++result.fileCount_;
     const std::uint32_t copies = candidate ? CopiesListed(name, parts) : 0;
     if (copies == 0 && !keepAll) return;
     const auto offset = static_cast<std::uint32_t>(bytes.size());

@@ -60,6 +60,8 @@ class FolderListing {
   // masks), unless entry names were not kept. Built on first use.
   const NameTable& EntryNames() const;
   const std::vector<std::string>& Subfolders() const { return subfolders_; }
+  // How many regular files that are not hidden the folder holds, listed or not.
+  std::size_t FileCount() const { return fileCount_; }
   // The read's stamp: the folder's state when it proves the folder unchanged since, else none.
   const std::optional<FolderState>& Settled() const { return settled_; }
 
@@ -92,6 +94,7 @@ class FolderListing {
   std::vector<NameSpan> candidates_;
   std::optional<FolderState> settled_;
   std::vector<std::string> subfolders_;
+  std::size_t fileCount_ = 0;
   bool keepEntryNames_ = true;
   mutable std::vector<std::string> names_;
   mutable bool namesBuilt_ = false;

@@ -22,17 +22,38 @@ std::string DurationText(std::int64_t seconds) {
   return std::to_string(minutes) + ":" + TwoDigits(rest);
 }
 
-std::optional<DurationMismatch> DurationWarning(std::int32_t listedSeconds, double fileSeconds) {
-  // A duration no file can have (a broken header) says nothing.
-  if (!std::isfinite(fileSeconds) || fileSeconds < 0 || fileSeconds > 1e9) return std::nullopt;
-  const std::int64_t file = std::llround(fileSeconds);
-  if (std::llabs(file - std::int64_t{listedSeconds}) <= kDurationTolerance) return std::nullopt;
-  return DurationMismatch{listedSeconds, file};
+namespace {
+
+// A duration no file or list can have (a broken header) says nothing.
+bool Plausible(double seconds) { return std::isfinite(seconds) && seconds >= 0 && seconds <= 1e9; }
+
+std::string TenthsText(double seconds) {
+  const std::int64_t tenths = std::llround(seconds * 10);
+  return DurationText(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
-std::vector<std::optional<DurationMismatch>> DurationWarnings(
-    const RenamePlan& plan, const std::vector<std::optional<std::int32_t>>& listedSeconds,
-    const FileDuration& fileDuration) {
+}  // namespace
+
+std::optional<DurationMismatch> DurationWarning(double listedSeconds, double fileSeconds) {
+  if (!Plausible(listedSeconds) || !Plausible(fileSeconds)) return std::nullopt;
+  if (std::fabs(fileSeconds - listedSeconds) <= kDurationTolerance) return std::nullopt;
+  return DurationMismatch{listedSeconds, fileSeconds};
+}
+
+MismatchTexts DurationMismatchTexts(const DurationMismatch& mismatch) {
+  const std::int64_t listed = std::llround(mismatch.Listed), file = std::llround(mismatch.File);
+  if (static_cast<double>(std::llabs(file - listed)) > kDurationTolerance)
+    return {DurationText(listed), DurationText(file)};
+  const auto text = [](double seconds) {
+    return seconds == std::floor(seconds) ? DurationText(std::llround(seconds))
+                                          : TenthsText(seconds);
+  };
+  return {text(mismatch.Listed), text(mismatch.File)};
+}
+
+std::vector<std::optional<DurationMismatch>> DurationWarnings(const RenamePlan& plan,
+                                                              const ListedDurations& listedSeconds,
+                                                              const FileDuration& fileDuration) {
   std::vector<std::optional<DurationMismatch>> warnings(plan.Entries.size());
   for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
     const PlannedRename& entry = plan.Entries[i];

@@ -7,14 +7,6 @@
 
 namespace tlm {
 
-namespace {
-
-constexpr std::uint64_t kIdBits = 0xffffffffu;
-
-std::uint64_t Fragment(std::size_t hash) { return static_cast<std::uint64_t>(hash) >> 32 << 32; }
-
-}  // namespace
-
 LivePreview::Span LivePreview::AppendTitleLine(std::string_view line) {
   const Span span{static_cast<std::uint32_t>(titlesArena_.size()),
                   static_cast<std::uint32_t>(line.size())};
@@ -24,42 +16,23 @@ LivePreview::Span LivePreview::AppendTitleLine(std::string_view line) {
 }
 
 std::uint32_t LivePreview::Intern(std::string_view name, std::size_t hash, bool listed) {
-  if ((names_.size() + 1) * 2 > slots_.size()) {
-    std::size_t capacity = 16;
-    while (capacity < (names_.size() + 1) * 4) capacity *= 2;
-    slots_.assign(capacity, 0);
-    for (std::size_t id = 0; id < names_.size(); ++id) {
-      std::size_t i = nameHashes_[id] & (slots_.size() - 1);
-      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = Fragment(nameHashes_[id]) | (id + 1);
-    }
+  const auto [id, added] = slots_.FindOrAdd(
+      hash, [&](std::uint32_t n) { return NameOf(n) == name; },
+      static_cast<std::uint32_t>(names_.size()), [this](std::uint32_t n) { return nameHashes_[n]; });
+  if (!added) {
+    if (listed) inDirectory_[id] = directory_.EntryNames != nullptr;
+    return id;
   }
-  const std::uint64_t fragment = Fragment(hash);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) {
-      const auto id = static_cast<std::uint32_t>(names_.size());
-      slots_[i] = fragment | (std::uint64_t{id} + 1);
-      names_.push_back({static_cast<std::uint32_t>(namesArena_.size()),
-                        static_cast<std::uint32_t>(name.size())});
-      namesArena_.append(name);
-      nameHashes_.push_back(hash);
-      // A listed name is one the listing saw in the directory.
-      inDirectory_.push_back(directory_.EntryNames &&
-                             (listed || directory_.EntryNames->Find(name, hash) != nullptr));
-      firstTaker_.push_back(kNone);
-      firstFreer_.push_back(kNone);
-      return id;
-    }
-    if ((slot & ~kIdBits) == fragment) {
-      const auto id = static_cast<std::uint32_t>((slot & kIdBits) - 1);
-      if (NameOf(id) == name) {
-        if (listed) inDirectory_[id] = directory_.EntryNames != nullptr;
-        return id;
-      }
-    }
-  }
+  names_.push_back(
+      {static_cast<std::uint32_t>(namesArena_.size()), static_cast<std::uint32_t>(name.size())});
+  namesArena_.append(name);
+  nameHashes_.push_back(hash);
+  // A listed name is one the listing saw in the directory.
+  inDirectory_.push_back(directory_.EntryNames &&
+                         (listed || directory_.EntryNames->Find(name, hash) != nullptr));
+  firstTaker_.push_back(kNone);
+  firstFreer_.push_back(kNone);
+  return id;
 }
 
 std::uint32_t LivePreview::MakeNewName(std::size_t entry) {
@@ -67,7 +40,8 @@ std::uint32_t LivePreview::MakeNewName(std::size_t entry) {
   const std::string_view base =
       TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
   prefix_[entry] = static_cast<std::uint8_t>(
-      AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
+      AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering,
+                    NumberDigits(options_.NumberWidth, fileName_.size())));
   return Intern(nameScratch_, NameTable::Hash(nameScratch_), false);
 }
 
@@ -129,15 +103,11 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
   inDirectory_.clear();
   firstTaker_.clear();
   firstFreer_.clear();
-  std::size_t capacity = 16;
-  while (capacity < (files + entries) * 2) capacity *= 2;
-  slots_.assign(capacity, 0);
+  slots_.Reset(files + entries);
 
   // The slots are far apart in memory: each is fetched a few names ahead of its use.
   constexpr std::size_t kAhead = 16;
-  const auto prefetch = [this](std::size_t hash) {
-    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-  };
+  const auto prefetch = [this](std::size_t hash) { slots_.Prefetch(hash); };
   fileName_.resize(files);
   nextFreer_.resize(files);
   hashes_.resize(files);
@@ -165,7 +135,8 @@ void LivePreview::Reindex(const std::vector<std::string>* listing, bool predict)
       const std::string_view base =
           TitleBase(TitleLineOf(entry), options_.TrimLeft, options_.TrimRight);
       prefix_[entry] = static_cast<std::uint8_t>(
-          AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering));
+          AppendNewName(nameScratch_, entry, base, OldName(entry), options_.Numbering,
+                        NumberDigits(options_.NumberWidth, fileName_.size())));
       ends.push_back(nameScratch_.size());
       hashes_.push_back(NameTable::Hash(std::string_view(nameScratch_).substr(start)));
       prefetch(hashes_.back());

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/HashSlots.h"
 #include "core/Outcome.h"
 #include "core/RenameCheck.h"
 #include "core/RenamePlan.h"
@@ -22,6 +23,7 @@ class LivePreview {
     std::int32_t TrimRight = 0;
     bool Numbering = false;
     bool TagsOn = false;
+    std::int32_t NumberWidth = kDefaultNumberWidth;
   };
 
   // Builds everything afresh; the listed names are copied. The directory's entry names, which
@@ -115,7 +117,7 @@ class LivePreview {
   std::vector<Span> names_;
   std::vector<std::size_t> nameHashes_;
   std::vector<std::uint8_t> inDirectory_;  // per name: in the directory before the run
-  std::vector<std::uint64_t> slots_;       // hash fragment << 32 | (id + 1); 0 is empty
+  HashSlots slots_;
   std::vector<std::uint32_t> firstTaker_;
   std::vector<std::uint32_t> firstFreer_;
 

@@ -76,15 +76,23 @@ std::string_view NameExtensionView(std::string_view name) {
 
 std::string NameExtension(std::string_view name) { return std::string(NameExtensionView(name)); }
 
+std::int32_t NumberDigits(std::int32_t width, std::size_t files) {
+  if (width != kNumberWidthByFiles) return width;
+  std::int32_t digits = 2;
+  for (std::size_t limit = 100; files >= limit && digits < 20; limit *= 10) ++digits;
+  return digits;
+}
+
 std::size_t AppendNewName(std::string& out, std::size_t index, std::string_view base,
-                          std::string_view oldName, bool numbering) {
+                          std::string_view oldName, bool numbering, std::int32_t digits) {
   const std::size_t start = out.size();
   if (numbering) {
-    if (index < 9) out += '0';
-    char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, index + 1);
+    char number[24];
+    const auto [end, error] = std::to_chars(number, number + sizeof number, index + 1);
     (void)error;
-    out.append(digits, end);
+    const auto length = static_cast<std::int32_t>(end - number);
+    if (digits > length) out.append(static_cast<std::size_t>(digits - length), '0');
+    out.append(number, end);
     out += " - ";
   }
   const std::size_t prefix = out.size() - start;
@@ -95,8 +103,9 @@ std::size_t AppendNewName(std::string& out, std::size_t index, std::string_view 
 
 RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
                            const std::vector<std::string>& titleLines, std::int32_t trimLeft,
-                           std::int32_t trimRight, bool numbering) {
+                           std::int32_t trimRight, bool numbering, std::int32_t numberWidth) {
   RenamePlan plan;
+  const std::int32_t digits = NumberDigits(numberWidth, listing.size());
   const std::size_t count = std::min(listing.size(), titleLines.size());
   plan.Entries.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -105,7 +114,7 @@ RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
     entry.OldName = listing[i];
     entry.NewBase = TitleBase(titleLines[i], trimLeft, trimRight);
     entry.NewName.reserve(entry.NewBase.size() + entry.OldName.size() + (numbering ? 16 : 0));
-    AppendNewName(entry.NewName, i, entry.NewBase, entry.OldName, numbering);
+    AppendNewName(entry.NewName, i, entry.NewBase, entry.OldName, numbering, digits);
     plan.Entries.push_back(std::move(entry));
   }
   plan.UnpairedNames.assign(listing.begin() + static_cast<std::ptrdiff_t>(count), listing.end());

@@ -37,10 +37,18 @@ std::string TrimTitle(std::string_view text, std::int32_t left, std::int32_t rig
 // The part of a title line that becomes the new name: blanks removed, then the trims.
 std::string_view TitleBase(std::string_view line, std::int32_t left, std::int32_t right);
 
-// Appends the new name of the entry at `index`: its number prefix (when on), the base and the
-// extension of the old name. Returns the length of the prefix.
+// The width of the number prefix: at least 2, 3 or 4 digits, or kNumberWidthByFiles for as many
+// as the number of files needs, at least two (01..99, 001..999, 0001..).
+inline constexpr std::int32_t kNumberWidthByFiles = 0;
+inline constexpr std::int32_t kDefaultNumberWidth = 2;
+
+// The least number of digits of the prefix among `files` files.
+std::int32_t NumberDigits(std::int32_t width, std::size_t files);
+
+// Appends the new name of the entry at `index`: its number prefix (when on, of at least `digits`
+// digits), the base and the extension of the old name. Returns the length of the prefix.
 std::size_t AppendNewName(std::string& out, std::size_t index, std::string_view base,
-                          std::string_view oldName, bool numbering);
+                          std::string_view oldName, bool numbering, std::int32_t digits = 2);
 
 // The extension of a file name, dot included, or empty.
 std::string NameExtension(std::string_view name);
@@ -48,7 +56,8 @@ std::string_view NameExtensionView(std::string_view name);
 
 RenamePlan BuildRenamePlan(const std::vector<std::string>& listing,
                            const std::vector<std::string>& titleLines, std::int32_t trimLeft,
-                           std::int32_t trimRight, bool numbering);
+                           std::int32_t trimRight, bool numbering,
+                           std::int32_t numberWidth = kDefaultNumberWidth);
 
 std::vector<std::string> PreviewLines(const RenamePlan& plan);
 // The same lines, moved out of a plan that is no longer needed.

@@ -29,13 +29,52 @@ std::string PercentText(std::int32_t position, std::int32_t total) {
 
 std::unique_ptr<HeadMoveLog> RenameObserver::MoveLogFor(const PlannedRename&) { return nullptr; }
 
+namespace {
+
+std::string TrackText(const TagFields& fields, std::int32_t position, std::int32_t count) {
+  if (!fields.TrackNumbers) return {};
+  return std::to_string(position) + "/" + std::to_string(count);
+}
+
+TagFill FillNativeTag(File& file, const NativeEdit& edit) {
+  TagFill fill;
+  switch (edit.Kept) {
+    case NativeKept::None:
+      fill.Saved = ApplyNativeEdit(file, edit);
+      break;
+    case NativeKept::NotTagged:
+      fill.Skipped = TagSkip::NotTaggable;
+      break;
+    case NativeKept::Unreadable:
+      fill.Skipped = TagSkip::NativeUnreadable;
+      break;
+    case NativeKept::FieldLost:
+      fill.Skipped = TagSkip::NativeFieldLost;
+      fill.KeptFrame = edit.Field;
+      break;
+  }
+  return fill;
+}
+
+}  // namespace
+
+NativeTexts NativeTextsFor(const PlannedRename& entry, const TagFields& fields,
+                           std::int32_t position, std::int32_t count) {
+  return {entry.NewBase, fields.Artist,  fields.Album,
+          fields.Year,   fields.Comment, TrackText(fields, position, count)};
+}
+
 TagFill FillTag(const PlannedRename& entry, File& file, const TagFields& fields,
                 std::int32_t position, std::int32_t count, const std::optional<ID3v1End>& seen,
-                HeadMoveLog* log) {
-  if (!HoldsMPEGAudio(file)) return {false, TagSkip::NotMPEGAudio, ID3v2Kept::None, {}};
+                HeadMoveLog* log, const NativeEdit* planned) {
+  if (NativeFormatOf(file) != NativeFormat::None)
+    return FillNativeTag(
+        file, planned ? *planned
+                      : PlanNativeTagWrite(file, NativeTextsFor(entry, fields, position, count)));
+  if (!HoldsMPEGAudio(file)) return {false, TagSkip::NotTaggable, ID3v2Kept::None, {}};
   if (fields.ID3v2) {
     ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
-    if (fields.TrackNumbers) texts.Track = std::to_string(position) + "/" + std::to_string(count);
+    texts.Track = TrackText(fields, position, count);
     const ID3v2WriteResult written = WriteID3v2Tag(file, texts, log);
     if (written.Rewrite.Kept != ID3v2Kept::None)
       return {false, TagSkip::ID3v2Kept, written.Rewrite.Kept, written.Rewrite.Frame};
@@ -100,6 +139,7 @@ class TagWriter {
     File Opened;
     std::optional<ID3v1End> Seen;
     std::unique_ptr<HeadMoveLog> Log;
+    std::optional<NativeEdit> Edit;  // planned before the run
   };
   struct Result {
     std::size_t EntryIndex;
@@ -164,7 +204,7 @@ class TagWriter {
     TagFill fill;
     try {
       fill = FillTag(entry, job.Opened, fields_, static_cast<std::int32_t>(job.EntryIndex) + 1,
-                     count, job.Seen, job.Log.get());
+                     count, job.Seen, job.Log.get(), job.Edit ? &*job.Edit : nullptr);
     } catch (const std::exception&) {
       fill = {};  // reported as a tag that could not be saved
     }
@@ -219,7 +259,7 @@ class RunFolder : public RenameSpace {
         outcome.TagSkipped = TagSkip::NotRenamed;
         continue;
       }
-      if (outcome.TagSkipped == TagSkip::NotMPEGAudio) continue;
+      if (outcome.TagSkipped == TagSkip::NotTaggable) continue;
       outcome.TagSaveFailed = true;
       events_.TagNotSaved(outcome);
     }
@@ -295,7 +335,8 @@ class RunFolder : public RenameSpace {
     if (err == 0 && tagged && !tagFile && options_.Observer) options_.Observer->TagLeftAlone(entry);
     if (err == 0 && tagged && tagFile)
       tagWriter_.Add({entryIndex, std::move(*tagFile), seen,
-                      options_.Observer ? options_.Observer->MoveLogFor(entry) : nullptr});
+                      options_.Observer ? options_.Observer->MoveLogFor(entry) : nullptr,
+                      options_.Observer ? options_.Observer->NativeEditFor(entry) : std::nullopt});
     return err;
   }
 

@@ -13,6 +13,7 @@
 #include "core/RenamePlan.h"
 #include "formats/id3v1/ID3v1.h"
 #include "formats/id3v2/ID3v2Write.h"
+#include "formats/native/NativeWrite.h"
 #include "platform/File.h"
 
 namespace tlm {
@@ -32,9 +33,11 @@ struct TagFields {
 // Why a tag asked for was not written at all; the file keeps its bytes.
 enum class TagSkip : std::uint8_t {
   None,
-  NotRenamed,    // the entry's rename failed
-  NotMPEGAudio,  // the file holds no MPEG audio, and takes no tag
-  ID3v2Kept,     // the ID3v2 write would lose a frame, or the tag is damaged
+  NotRenamed,        // the entry's rename failed
+  NotTaggable,       // neither MPEG audio nor a format with a tag of its own: it takes no tag
+  ID3v2Kept,         // the ID3v2 write would lose a frame, or the tag is damaged
+  NativeFieldLost,   // the write of the file's own tag would lose a field (TagKeptFrame)
+  NativeUnreadable,  // the file's own tag, or the file, cannot be read
 };
 
 struct EntryOutcome {
@@ -48,7 +51,8 @@ struct EntryOutcome {
   bool TagSaveFailed = false;
   bool TagSaved = false;
   TagSkip TagSkipped = TagSkip::None;
-  // With TagSkipped ID3v2Kept: why the ID3v2 tag was kept, and the frame that could not be.
+  // With TagSkipped ID3v2Kept: why the ID3v2 tag was kept, and the frame that could not be; with
+  // NativeFieldLost the field.
   ID3v2Kept TagKept = ID3v2Kept::None;
   std::string TagKeptFrame;
 };
@@ -80,6 +84,9 @@ class RenameObserver {
   // The entry's file, when the observer opened it for writing before the run; the run opens it
   // itself otherwise.
   virtual std::optional<FileOpenedForTag> FileForTag(const PlannedRename&) { return std::nullopt; }
+  // The write of the entry's own tag as planned before the run (the undo journal records it
+  // before any rename), when the entry's file has such a tag; none: the run plans it itself.
+  virtual std::optional<NativeEdit> NativeEditFor(const PlannedRename&) { return std::nullopt; }
   // Where the entry's ID3v2 write tells each step of moving the audio, when it must (none by
   // default); told on the thread that writes the tag.
   virtual std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry);
@@ -130,21 +137,28 @@ struct RunOptions {
 // What a tag fill did to a file.
 struct TagFill {
   bool Saved = false;
-  TagSkip Skipped = TagSkip::None;   // NotMPEGAudio or ID3v2Kept: the file was left as it was
+  TagSkip Skipped = TagSkip::None;   // the file was left as it was, and why
   ID3v2Kept Kept = ID3v2Kept::None;  // with Skipped ID3v2Kept: why
-  std::string KeptFrame;
+  std::string KeptFrame;             // the frame or field that could not be kept
 };
 
+// The texts of the file's own tag for the entry, number `position` (from 1) of `count`.
+NativeTexts NativeTextsFor(const PlannedRename& entry, const TagFields& fields,
+                           std::int32_t position, std::int32_t count);
+
 // Writes the tags for one entry into its file, opened before the rename (only called for entries
-// whose rename succeeded): the ID3v1 tag, and the ID3v2 tag first when the fields ask for it.
-// A file that holds no MPEG audio gets no tag. The entry is number `position`
+// whose rename succeeded). A file of a format with a tag of its own gets that tag (the planned
+// edit when one is given, applied only to the bytes it was planned on), whatever the ID3v2 choice;
+// MPEG audio gets the ID3v1 tag, and the ID3v2 tag first when the fields ask for it; any other
+// file gets no tag. The entry is number `position`
 // (from 1) of `count`, its track when track numbers are asked for; the ID3v1 tag holds tracks
 // up to 255. `seen` is what the undo record saw of the file's end. A failed or refused ID3v2
 // write leaves the ID3v1 tag unwritten too. A growing ID3v2 tag tells the log each step of moving
 // the audio.
 TagFill FillTag(const PlannedRename& entry, File& file, const TagFields& fields,
                 std::int32_t position, std::int32_t count,
-                const std::optional<ID3v1End>& seen = std::nullopt, HeadMoveLog* log = nullptr);
+                const std::optional<ID3v1End>& seen = std::nullopt, HeadMoveLog* log = nullptr,
+                const NativeEdit* planned = nullptr);
 
 // Renames every entry of the plan in order: directoryText + "/" + old name to
 // directoryText + "/" + new name, never replacing a file; an entry whose new name another entry

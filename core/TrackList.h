@@ -1,7 +1,6 @@
-// Lines of a pasted track list: the title without the track number and duration around it.
+// Lines of a pasted track list: the titles without the track numbers and times around them.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,17 +10,27 @@ namespace tlm {
 
 struct CleanTrackLine {
   std::string Title;
-  std::optional<std::int32_t> DurationSeconds;  // the duration the line carried, if any
+  std::optional<double> DurationSeconds;  // the duration the line carried, if any
 };
 
-// Removes a leading track number ("1.", "01 -", "1)", "01 ", "A1 ", "CD1-01 ", "1-01 ", a number
-// and a tab) and a trailing duration ("3:21", "(3:21)", "[1:02:03]", "- 3:21", "....3:21"), with
-// the blanks around them. A number followed by a plain space counts only with a leading zero, so
-// "7 Seconds" and "99 Luftballons" stay; "1979", "2 + 2 = 5" and "Track 5" stay too. A removal
-// that would leave no title is not made.
-CleanTrackLine CleanTrackListLine(std::string_view line);
+// Cleans a whole pasted list in place and gives the duration of each line, one per line. The
+// list is judged as a whole:
+// - A leading number goes when the list's lines carry numbers in sequence (1, 2, 3 ..., starting
+//   again at 1 for a new disc or side); a form no title starts with goes on any line: a leading
+//   zero ("01 "), "A1", "CD1-01", "1-01", "Disc 1 - 01", "Track 1 -", a number and a tab. Alone on
+//   its list, a line loses a number set apart by ".", ")", ":" or a dash, not by a blank alone.
+// - A trailing duration ("3:21", "(3:21)", "[1:02:03]", "3:21 min", "3m21s", "- 3:21",
+//   "....3:21") goes when set apart by brackets, a unit, a dash or dots, or when every line of the
+//   list carries one. Leading times go when every line carries one.
+// - Times that start at 0:00 and grow from line to line are start times: each line's duration is
+//   the difference to the next one's, the last line has none.
+// - A row of tab-separated columns keeps its first column that is not a number, a vinyl side or a
+//   time; quotes around a whole title go.
+// Dashes, the pipe and no-break spaces separate like blanks do. A removal that would leave no
+// title is not made; lines are never added or removed.
+std::vector<std::optional<double>> CleanTrackListLines(std::vector<std::string>& lines);
 
-// Cleans every line in place and gives the duration each one carried, one per line.
-std::vector<std::optional<std::int32_t>> CleanTrackListLines(std::vector<std::string>& lines);
+// The same for a list of one line.
+CleanTrackLine CleanTrackListLine(std::string_view line);
 
 }  // namespace tlm

@@ -65,13 +65,6 @@ std::string Escape(std::string_view bytes) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::optional<std::string> Unescape(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -80,9 +73,9 @@ std::optional<std::string> Unescape(std::string_view text) {
       continue;
     }
     if (text.size() - i < 3) return std::nullopt;
-    const int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out += static_cast<char>(hi * 16 + lo);
+    const auto hi = HexDigitValue(text[i + 1]), lo = HexDigitValue(text[i + 2]);
+    if (!hi || !lo) return std::nullopt;
+    out += static_cast<char>(*hi * 16 + *lo);
     i += 2;
   }
   return out;
@@ -98,9 +91,9 @@ std::string ToHex(std::span<const std::uint8_t> bytes) {
 bool FromHex(std::string_view text, std::span<std::uint8_t> bytes) {
   if (text.size() != bytes.size() * 2) return false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    const auto hi = HexDigitValue(text[2 * i]), lo = HexDigitValue(text[2 * i + 1]);
+    if (!hi || !lo) return false;
+    bytes[i] = static_cast<std::uint8_t>(*hi * 16 + *lo);
   }
   return true;
 }
@@ -108,12 +101,12 @@ bool FromHex(std::string_view text, std::span<std::uint8_t> bytes) {
 // The ID3v2 head a tag write replaces: "v2:" and its bytes in hex (none for a file without an
 // ID3v2 tag).
 constexpr std::string_view kHeadPrefix = "v2:";
+// The region a write of a file's own tag replaces: "n:OFFSET:OLDLENGTH:NEWLENGTH:" and the old
+// bytes in hex (see NativeEdit).
+constexpr std::string_view kNativePrefix = "n:";
 
 // What tells that a directory entry, or the file behind it, is still the one the run saw.
-struct Identity {
-  std::uint64_t Device = 0, Inode = 0;
-  std::int64_t Size = -1, Seconds = 0, Nanoseconds = 0;
-};
+using Identity = FileIdentity;
 
 Identity IdentityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -230,6 +223,13 @@ struct JournalEntry {
   // The ID3v2 head the tag write replaced (empty when the file had no ID3v2 tag), when ID3v2 was
   // asked for.
   std::optional<std::vector<std::uint8_t>> OldHead;
+  // The write of the file's own tag: the old region from Offset, and the lengths before and
+  // after.
+  struct NativeRegion {
+    std::uint64_t Offset = 0, OldLength = 0, NewLength = 0;
+    std::vector<std::uint8_t> Old;
+  };
+  std::optional<NativeRegion> Native;
   bool Done = false, TagSaved = false;
   bool TagUntouched = false;  // the tag asked for was not written: the file kept its bytes
   bool Verified = false;      // an undo found the file as the run left it, and went to work
@@ -334,8 +334,29 @@ std::optional<Identity> ReadIdentity(Words& in) {
   return id;
 }
 
-// An intent line "R INDEX OLD NEW IDENTITY TAG [IDENTITY [v2:HEAD]]" as an entry without its
-// progress; none when it does not fit.
+// "OFFSET:OLDLENGTH:NEWLENGTH:HEX" of a native region; none when it does not fit.
+std::optional<JournalEntry::NativeRegion> DecodeNativeRegion(std::string_view text) {
+  JournalEntry::NativeRegion region;
+  for (std::uint64_t* number : {&region.Offset, &region.OldLength, &region.NewLength}) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto [at, error] = std::from_chars(text.data(), text.data() + colon, *number);
+    if (error != std::errc{} || at != text.data() + colon || *number > kMaxOffset)
+      return std::nullopt;
+    text.remove_prefix(colon + 1);
+  }
+  region.Old.resize(text.size() / 2);
+  // The old region runs to the old end when the length changes, and never past it.
+  if (!FromHex(text, region.Old) || region.Offset > region.OldLength ||
+      region.Old.size() > region.OldLength - region.Offset ||
+      (region.OldLength != region.NewLength &&
+       region.Old.size() != region.OldLength - region.Offset))
+    return std::nullopt;
+  return region;
+}
+
+// An intent line "R INDEX OLD NEW IDENTITY TAG [IDENTITY [v2:HEAD | n:REGION]]" as an entry
+// without its progress; none when it does not fit.
 std::optional<JournalEntry> DecodeIntent(std::string_view line) {
   Words in(line);
   JournalEntry entry;
@@ -363,7 +384,11 @@ std::optional<JournalEntry> DecodeIntent(std::string_view line) {
     }
   }
   auto rest = in.Next();
-  if (entry.TagAsked && rest) {
+  if (entry.TagAsked && rest && rest->starts_with(kNativePrefix)) {
+    entry.Native = DecodeNativeRegion(rest->substr(kNativePrefix.size()));
+    if (!entry.Native) return std::nullopt;
+    rest = in.Next();
+  } else if (entry.TagAsked && rest) {
     if (!rest->starts_with(kHeadPrefix)) return std::nullopt;
     const std::string_view hex = rest->substr(kHeadPrefix.size());
     entry.OldHead.emplace(hex.size() / 2);
@@ -674,9 +699,8 @@ void AppendAfterRun(std::string& marks, const Folder& folder, bool fatLike, std:
     line += ' ';
     AppendNumber(line, static_cast<std::int64_t>(st.st_mtim.tv_nsec));
   } else if (const auto hash = tagged ? TagBytesHash(folder, name) : std::nullopt) {
-    char hex[20];
-    (void)std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(*hash));
-    line += hex;
+    char hex[16];
+    line.append(hex, std::to_chars(hex, hex + sizeof hex, *hash, 16).ptr);
   } else {
     line += '-';
   }
@@ -814,9 +838,14 @@ void AppendIdentity(std::string& out, const Identity& id) {
 // replace. The files are examined by two threads for a large run; each writes its own share.
 class IntentRecords {
  public:
-  IntentRecords(const RenamePlan& plan, const Folder& folder, bool tags, bool id3v2,
-                std::size_t budget)
-      : plan_(plan), folder_(folder), tags_(tags), id3v2_(id3v2), budget_(budget) {}
+  IntentRecords(const RenamePlan& plan, const Folder& folder,
+                const std::optional<TagFields>& fields, std::size_t budget)
+      : plan_(plan),
+        folder_(folder),
+        fields_(fields),
+        tags_(fields.has_value()),
+        id3v2_(fields && fields->ID3v2),
+        budget_(budget) {}
 
   void Gather() {
     const std::size_t count = plan_.Entries.size();
@@ -845,36 +874,45 @@ class IntentRecords {
     return 0;
   }
 
-  std::vector<bool> TakeRecorded() const {
-    std::vector<bool> recorded;
+  std::vector<std::optional<Identity>> TakeRecorded() const {
+    std::vector<std::optional<Identity>> recorded;
     for (const Share& share : shares_)
-      for (const std::int32_t index : share.Recorded) {
+      for (const auto& [index, id] : share.Recorded) {
         const auto i = static_cast<std::size_t>(index);
         if (recorded.size() <= i) recorded.resize(i + 1);
-        recorded[i] = true;
+        recorded[i] = id;
       }
     return recorded;
   }
 
-  std::vector<std::optional<FileOpenedForTag>> TakeHeldFiles() {
-    std::vector<std::optional<FileOpenedForTag>> held;
-    for (Share& share : shares_)
-      for (auto& [index, file] : share.Held) {
-        const auto i = static_cast<std::size_t>(index);
-        if (held.size() <= i) held.resize(i + 1);
-        held[i] = std::move(file);
-      }
-    return held;
-  }
+  // The planned writes of the files' own tags, by entry index.
+  std::vector<std::optional<NativeEdit>> TakeNativeEdits() { return TakeByIndex(&Share::Edits); }
+
+  std::vector<std::optional<FileOpenedForTag>> TakeHeldFiles() { return TakeByIndex(&Share::Held); }
 
  private:
   struct Share {
     Share(std::size_t first, std::size_t end) : First(first), End(end) {}
     std::size_t First, End;
     std::string Text;
-    std::vector<std::int32_t> Recorded;
+    std::vector<std::pair<std::int32_t, Identity>> Recorded;
     std::vector<std::pair<std::int32_t, FileOpenedForTag>> Held;
+    std::vector<std::pair<std::int32_t, NativeEdit>> Edits;
   };
+
+  // What the shares hold of some entries, moved out into a vector by entry index.
+  template <class Value>
+  std::vector<std::optional<Value>> TakeByIndex(
+      std::vector<std::pair<std::int32_t, Value>> Share::*member) {
+    std::vector<std::optional<Value>> byIndex;
+    for (Share& share : shares_)
+      for (auto& [index, value] : share.*member) {
+        const auto i = static_cast<std::size_t>(index);
+        if (byIndex.size() <= i) byIndex.resize(i + 1);
+        byIndex[i] = std::move(value);
+      }
+    return byIndex;
+  }
 
   void GatherShare(Share& share) const {
     share.Text.reserve((share.End - share.First) * (tags_ ? 400 : 100));
@@ -911,8 +949,16 @@ class IntentRecords {
           tagged = block->has_value();
           tag = tagged ? ToHex(**block) : std::string("none");
           AppendIdentity(tag, IdentityOf(fileStat));
-          // A damaged ID3v2 tag gets no write, and so nothing to keep.
-          if (const auto head = id3v2_ ? ReadID3v2Head(*file) : std::nullopt) {
+          // A file with a tag of its own gets that written whatever the ID3v2 choice; the run
+          // is handed the write planned here, so that it writes what is recorded.
+          if (NativeFormatOf(*file) != NativeFormat::None) {
+            const auto count = static_cast<std::int32_t>(plan_.Entries.size());
+            NativeEdit edit = PlanNativeTagWrite(
+                *file, NativeTextsFor(entry, *fields_, static_cast<std::int32_t>(i) + 1, count));
+            if (edit.Kept == NativeKept::None) AppendNativeRegion(tag, edit);
+            share.Edits.emplace_back(entry.Index, std::move(edit));
+          } else if (const auto head = id3v2_ ? ReadID3v2Head(*file) : std::nullopt) {
+            // A damaged ID3v2 tag gets no write, and so nothing to keep.
             tag += ' ';
             tag += kHeadPrefix;
             tag += ToHex(*head);
@@ -939,11 +985,22 @@ class IntentRecords {
     text += ' ';
     text += tag;
     text += '\n';
-    share.Recorded.push_back(entry.Index);
+    share.Recorded.emplace_back(entry.Index, id);
+  }
+
+  static void AppendNativeRegion(std::string& out, const NativeEdit& edit) {
+    out += ' ';
+    out += kNativePrefix;
+    for (const std::uint64_t number : {edit.Offset, edit.OldLength, edit.NewLength}) {
+      AppendNumber(out, number);
+      out += ':';
+    }
+    AppendHex(out, edit.OldRegion);
   }
 
   const RenamePlan& plan_;
   const Folder& folder_;
+  const std::optional<TagFields>& fields_;
   const bool tags_;
   const bool id3v2_;  // the ID3v2 head each tag write replaces is kept too
   const std::size_t budget_;
@@ -953,7 +1010,7 @@ class IntentRecords {
 }  // namespace
 
 UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::string& directory,
-                               const RenamePlan& plan, bool tags, bool id3v2) {
+                               const RenamePlan& plan, const std::optional<TagFields>& tags) {
   const std::string absolute = AbsoluteDirectory(directory);
   if (absolute.empty()) throw UndoError(UndoProblem::FolderMissing, directory);
   if (!MakeFolders(journalFolder)) throw UndoError(UndoProblem::CannotCreate, journalFolder);
@@ -963,7 +1020,7 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
                      std::to_string(static_cast<std::int64_t>(std::time(nullptr))) + "\n";
   const std::optional<Folder> folder = Folder::Open(absolute);
   if (!folder) throw UndoError(UndoProblem::FolderUnreadable, directory);
-  IntentRecords records(plan, *folder, tags, id3v2, HeldFileBudget());
+  IntentRecords records(plan, *folder, tags, HeldFileBudget());
   records.Gather();
   const std::string end = std::string(kIntentEnd) + "\n";
   if (text.size() + records.TextSize() + end.size() > kMaxJournalBytes / 2) {
@@ -998,12 +1055,14 @@ UndoJournal UndoJournal::Begin(const std::string& journalFolder, const std::stri
     ::unlink(path.c_str());
     throw CannotWrite(path, why);
   }
-  return UndoJournal(std::move(*file), std::move(lock), path, absolute, id3v2,
-                     records.TakeRecorded(), records.TakeHeldFiles());
+  UndoJournal journal(std::move(*file), std::move(lock), path, absolute, tags && tags->ID3v2,
+                      records.TakeRecorded(), records.TakeHeldFiles());
+  journal.nativeEdits_ = records.TakeNativeEdits();
+  return journal;
 }
 
 UndoJournal::UndoJournal(File file, File lock, std::string path, std::string directory, bool id3v2,
-                         std::vector<bool> recorded,
+                         std::vector<std::optional<Identity>> recorded,
                          std::vector<std::optional<FileOpenedForTag>> heldFiles)
     : file_(std::move(file)),
       lock_(std::move(lock)),
@@ -1012,6 +1071,20 @@ UndoJournal::UndoJournal(File file, File lock, std::string path, std::string dir
       id3v2_(id3v2),
       recorded_(std::move(recorded)),
       heldFiles_(std::move(heldFiles)) {}
+
+std::optional<NativeEdit> UndoJournal::NativeEditFor(const PlannedRename& entry) {
+  const auto index = static_cast<std::size_t>(entry.Index);
+  if (index >= recorded_.size() || !recorded_[index]) return std::nullopt;
+  if (index < nativeEdits_.size() && nativeEdits_[index]) {
+    std::optional<NativeEdit> edit = std::move(nativeEdits_[index]);
+    nativeEdits_[index].reset();
+    return edit;
+  }
+  // Not such a file when it was recorded: nothing of its own tag may be written unrecorded.
+  NativeEdit none;
+  none.Kept = NativeKept::NotTagged;
+  return none;
+}
 
 std::optional<FileOpenedForTag> UndoJournal::FileForTag(const PlannedRename& entry) {
   const auto index = static_cast<std::size_t>(entry.Index);
@@ -1078,14 +1151,27 @@ void UndoJournal::RunFinished(const RenameSummary& summary) {
     return;
   }
   // What each file is after the run's last write to it: one look per entry, in the last write.
+  // A file the run only renamed is, where renames keep modification times, as Begin saw it: one
+  // look at the first such file tells, and the others are taken from the record.
   if (const auto folder = Folder::Open(directory_)) {
     const bool fatLike = FatLikeFileSystem(*folder);
+    std::optional<bool> renamesKeepTimes;
+    if (fatLike) renamesKeepTimes = false;
     for (const auto& outcome : summary.Outcomes) {
       const auto index = static_cast<std::size_t>(outcome.Index);
+      if (!outcome.Renamed || index >= recorded_.size() || !recorded_[index]) continue;
+      const Identity& before = *recorded_[index];
       struct stat st {};
-      if (!outcome.Renamed || index >= recorded_.size() || !recorded_[index] ||
-          !folder->StatEntry(outcome.NewName, st))
+      if (!outcome.TagSaved && renamesKeepTimes.value_or(false)) {
+        // The change time is not known without a look; none matches 0, so the modification
+        // time decides.
+        st.st_size = static_cast<off_t>(before.Size);
+        st.st_mtim = {static_cast<time_t>(before.Seconds), static_cast<long>(before.Nanoseconds)};
+      } else if (!folder->StatEntry(outcome.NewName, st)) {
         continue;
+      } else if (!outcome.TagSaved && !renamesKeepTimes) {
+        renamesKeepTimes = IdentityOf(st) == before;
+      }
       AppendAfterRun(marks_, *folder, fatLike, outcome.Index, outcome.NewName, st,
                      outcome.TagSaved);
     }
@@ -1134,6 +1220,13 @@ Outcome PrepareUndo(const Folder& folder, const JournalEntry& entry, const std::
   const auto restored = [](bool done) { return done ? Outcome::Renamed : Outcome::TagNotRestored; };
   const auto nowSize = static_cast<std::uint64_t>(now.Size);
   const auto wasSize = static_cast<std::uint64_t>(was.Size);
+  if (const auto& native = entry.Native) {
+    // Whatever part of the write was done, the file's length lies between the two.
+    const auto [low, high] = std::minmax(native->OldLength, native->NewLength);
+    if (wasSize != native->OldLength || nowSize < low || nowSize > high)
+      return Outcome::FileChanged;
+    return restored(RestoreNativeRegion(*file, native->Offset, native->Old, native->OldLength));
+  }
   const auto& grown = entry.Grown;
   if (entry.OldHead) {
     const std::vector<std::uint8_t>& head = *entry.OldHead;

@@ -45,13 +45,22 @@ class UndoError : public std::runtime_error {
   std::vector<std::string> Dropped;
 };
 
+// A file as the record knows it: its device and inode, length and modification time.
+struct FileIdentity {
+  std::uint64_t Device = 0, Inode = 0;
+  std::int64_t Size = -1, Seconds = 0, Nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // How many runs a folder keeps in its history at the least.
 inline constexpr std::size_t kKeptRuns = 20;
 
 // Records a run before it happens. Begin writes every intended rename with the identity of its
 // file (device, inode, size, modification time) and, when tags will be written, the bytes each
 // tag write will replace (the 128 of the ID3v1 tag; with ID3v2 the whole ID3v2 tag at the
-// file's start, which undo puts back even when the new tag grew and the audio moved), in one
+// file's start, which undo puts back even when the new tag grew and the audio moved; for a file
+// with a tag of its own, the region its planned write replaces, to the old end when the length
+// changes, so that writing it back and cutting to the old length undoes any part of it), in one
 // write synced once; nothing is renamed until that is on
 // disk. During the run only cheap progress marks are added; the end is synced once. An ID3v2
 // tag that grows records where the move of the audio stands before each step of it, so that
@@ -62,9 +71,10 @@ inline constexpr std::size_t kKeptRuns = 20;
 class UndoJournal : public RenameObserver {
  public:
   // Throws UndoError when the record cannot be written (or would be too large to read back) or
-  // another rename or undo of the folder is running. id3v2: the ID3v2 tags are written too.
+  // another rename or undo of the folder is running. tags: the tags the run writes (none for a
+  // run without tags); the writes of the files' own tags are planned from them here.
   static UndoJournal Begin(const std::string& journalFolder, const std::string& directory,
-                           const RenamePlan& plan, bool tags, bool id3v2 = false);
+                           const RenamePlan& plan, const std::optional<TagFields>& tags);
 
   UndoJournal(UndoJournal&& other) noexcept = default;
   UndoJournal& operator=(UndoJournal&&) = delete;
@@ -74,6 +84,7 @@ class UndoJournal : public RenameObserver {
   bool BeforeRename(const PlannedRename& entry) override;
   bool BeforeTemporaryName(const PlannedRename& entry, const std::string& name) override;
   std::optional<FileOpenedForTag> FileForTag(const PlannedRename& entry) override;
+  std::optional<NativeEdit> NativeEditFor(const PlannedRename& entry) override;
   std::unique_ptr<HeadMoveLog> MoveLogFor(const PlannedRename& entry) override;
   void AfterRename(const PlannedRename& entry, bool renamed) override;
   void AfterTagSave(const PlannedRename& entry, bool saved) override;
@@ -84,7 +95,8 @@ class UndoJournal : public RenameObserver {
 
  private:
   UndoJournal(File file, File lock, std::string path, std::string directory, bool id3v2,
-              std::vector<bool> recorded, std::vector<std::optional<FileOpenedForTag>> heldFiles);
+              std::vector<std::optional<FileIdentity>> recorded,
+              std::vector<std::optional<FileOpenedForTag>> heldFiles);
   void Mark(char kind, std::int32_t index, std::string_view argument = {});
   void FlushMarks();
 
@@ -95,9 +107,11 @@ class UndoJournal : public RenameObserver {
   bool id3v2_;
   // Held for each write to the journal: the tag thread records the moves of growing tags.
   std::unique_ptr<std::mutex> writing_ = std::make_unique<std::mutex>();
-  std::vector<bool> recorded_;  // by entry index
+  std::vector<std::optional<FileIdentity>> recorded_;  // each entry's file before the run
   // Files opened while the run was recorded, handed to the run for their tags (by entry index).
   std::vector<std::optional<FileOpenedForTag>> heldFiles_;
+  // The recorded writes of the files' own tags, handed to the run (by entry index).
+  std::vector<std::optional<NativeEdit>> nativeEdits_;
   std::string marks_;
 };
 

@@ -18,7 +18,7 @@ _tlm() {
   fi
 
   local command=${COMP_WORDS[1]} options="" positional=dirs
-  local plan_options="--mask --trim-left --trim-right --numbering --clean-titles --titles --json"
+  local plan_options="--mask --trim-left --trim-right --numbering --numbering-width --clean-titles --titles --titles-from-tags --json"
   case $command in
     ls) options="--mask -z --null" ;;
     plan) options="$plan_options -z --null" ;;
@@ -39,6 +39,10 @@ _tlm() {
       mapfile -t COMPREPLY < <(compgen -W "$(echo {0..18})" -- "$cur")
       return
       ;;
+    --numbering-width)
+      mapfile -t COMPREPLY < <(compgen -W "auto 2 3 4" -- "$cur")
+      return
+      ;;
     --mask)
       # The window's presets: MP3 files, and every audio format Tallowmere tags.
       local mask
@@ -47,7 +51,7 @@ _tlm() {
       done
       return
       ;;
-    --artist | --album | --year | --comment)
+    --artist | --album | --year | --comment | --titles-from-tags)
       return
       ;;
   esac

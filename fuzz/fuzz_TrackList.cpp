@@ -1,4 +1,5 @@
 // Fuzz target: cleaning pasted track-list lines and the duration texts made of what they carry.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,15 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.find(title) == std::string::npos) std::abort();
     if (title.empty() && !OnlyBlanks(line)) std::abort();
     if (!durations[i]) continue;
-    const std::int32_t seconds = *durations[i];
-    if (seconds < 0 || line.find(':') == std::string::npos) std::abort();
-    if (title.size() >= line.size()) std::abort();
+    const double seconds = *durations[i];
+    if (!(seconds >= 0) || title.size() >= line.size()) std::abort();
 
     // The warning for this duration against a file length taken from the input.
     const double fileSeconds = static_cast<double>(size) * 7.5 - 100.0;
     const auto warning = tlm::DurationWarning(seconds, fileSeconds);
     if (warning && (warning->Listed != seconds ||
-                    std::llabs(warning->File - seconds) <= tlm::kDurationTolerance))
+                    std::fabs(warning->File - seconds) <= tlm::kDurationTolerance))
       std::abort();
   }
   return 0;

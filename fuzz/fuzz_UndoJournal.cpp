@@ -48,7 +48,7 @@ struct Scratch {
     if (::mkdir(Folder.c_str(), 0700) != 0) std::abort();
     {
       const tlm::UndoJournal journal =
-          tlm::UndoJournal::Begin(Journals, Folder, tlm::RenamePlan{}, false);
+          tlm::UndoJournal::Begin(Journals, Folder, tlm::RenamePlan{}, std::nullopt);
       Journal = journal.Path();
     }
     // The record's first two lines as the run wrote them: its header and its folder.

@@ -177,4 +177,6 @@ bool File::TryLock() { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
 bool File::Sync() { return ::fsync(fd_) == 0; }
 
+bool File::SyncData() { return ::fdatasync(fd_) == 0; }
+
 }  // namespace tlm

@@ -62,6 +62,8 @@ class File {
   bool SetPermissions(unsigned permissions);
   bool Truncate(std::uint64_t size);
   bool Sync();
+  // The data and the length on disk, without the times (fdatasync).
+  bool SyncData();
   // Closes now, so that a late write error is seen: 0, or the errno.
   int Close() noexcept;
 

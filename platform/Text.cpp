@@ -230,6 +230,13 @@ void AppendHex(std::string& out, std::span<const std::uint8_t> bytes, HexLetters
   for (const std::uint8_t b : bytes) AppendHex(out, b, letters);
 }
 
+std::optional<std::uint8_t> HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+  return std::nullopt;
+}
+
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
   if (text.starts_with('+') && text.size() > 1 && text[1] != '-') text.remove_prefix(1);
   std::int64_t value = 0;

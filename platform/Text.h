@@ -72,6 +72,8 @@ enum class HexLetters { Lower, Upper };
 void AppendHex(std::string& out, std::uint8_t byte, HexLetters letters = HexLetters::Lower);
 void AppendHex(std::string& out, std::span<const std::uint8_t> bytes,
                HexLetters letters = HexLetters::Lower);
+// The value of a hexadecimal digit (either case); empty for any other character.
+std::optional<std::uint8_t> HexDigitValue(char c);
 
 // A whole decimal number with an optional sign ("+" too); empty for anything else.
 std::optional<std::int64_t> ParseInteger(std::string_view text);

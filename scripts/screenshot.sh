@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the real window under Xvfb, with a folder of FLAC files listed by
-# the "All audio files" mask, typed titles, numbering on and a file selected. Needs xvfb, xdotool, ImageMagick and ffmpeg.
+# the "All audio files" mask, typed titles, numbering on and a file selected. Needs xvfb,
+# xdotool, ImageMagick and ffmpeg.
 # Usage: scripts/screenshot.sh [path/to/tallowmere]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -115,10 +115,14 @@ std::string TagReasonText(const EntryOutcome& outcome) {
       return "";
     case TagSkip::NotRenamed:
       return "not tagged: " + outcome.OldName + " -> " + outcome.NewName + " was not renamed";
-    case TagSkip::NotMPEGAudio:
+    case TagSkip::NotTaggable:
       return std::string(kNotMPEGWarning);
     case TagSkip::ID3v2Kept:
       return KeptTagText(outcome.TagKept, outcome.TagKeptFrame);
+    case TagSkip::NativeFieldLost:
+      return "tag kept: field " + outcome.TagKeptFrame + " could not be kept";
+    case TagSkip::NativeUnreadable:
+      return "tag kept: the tag cannot be read";
   }
   return "";
 }
@@ -129,8 +133,10 @@ std::string TagMessage(const EntryOutcome& outcome) {
       break;
     case TagSkip::NotRenamed:
       return TagReasonText(outcome);
-    case TagSkip::NotMPEGAudio:
+    case TagSkip::NotTaggable:
     case TagSkip::ID3v2Kept:
+    case TagSkip::NativeFieldLost:
+    case TagSkip::NativeUnreadable:
       return outcome.NewName + ": " + TagReasonText(outcome);
   }
   return outcome.TagSaveFailed ? "Can not save tag to the file: " + outcome.NewName : "";
@@ -151,8 +157,12 @@ std::string_view WarningText(RenameWarning warning) {
 }
 
 std::string DurationWarningText(const DurationMismatch& mismatch) {
-  return "duration differs: " + DurationText(mismatch.Listed) + " in the list, " +
-         DurationText(mismatch.File) + " in the file";
+  const MismatchTexts texts = DurationMismatchTexts(mismatch);
+  return "duration differs: " + texts.Listed + " in the list, " + texts.File + " in the file";
+}
+
+std::string PlaylistWithoutTitlesText(std::string_view path) {
+  return "the playlist " + std::string(path) + " gives no titles: it has no #EXTINF lines";
 }
 
 std::string UndoErrorText(const UndoError& error) {

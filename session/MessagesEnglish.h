@@ -52,6 +52,10 @@ std::string_view WarningText(RenameWarning warning);
 // "duration differs: 3:21 in the list, 4:12 in the file".
 std::string DurationWarningText(const DurationMismatch& mismatch);
 
+// A titles file that is a playlist of file names alone: "the playlist PATH gives no titles: it
+// has no #EXTINF lines".
+std::string PlaylistWithoutTitlesText(std::string_view path);
+
 // Why a run cannot be recorded or undone ("There is no rename to undo in DIR").
 std::string UndoErrorText(const UndoError& error);
 

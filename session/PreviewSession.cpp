@@ -19,19 +19,26 @@ bool SameForTheRun(const PreviewFolder& a, const PreviewFolder& b) {
          a.State.Writable == b.State.Writable && a.State.MaxNameLength == b.State.MaxNameLength;
 }
 
+// Items [first, first + removed) give way to `added`, as far as there are items.
+template <typename Item, typename Added>
+void ReplaceItems(std::vector<Item>& items, std::size_t first, std::size_t removed,
+                  const Added& added) {
+  first = std::min(first, items.size());
+  removed = std::min(removed, items.size() - first);
+  const auto at = items.begin() + static_cast<std::ptrdiff_t>(first);
+  items.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
+}
+
 void Replace(std::vector<std::string>& lines, const TitleReplacement& edit) {
-  const std::size_t first = std::min(edit.First, lines.size());
-  const std::size_t removed = std::min(edit.Removed, lines.size() - first);
-  const auto at = lines.begin() + static_cast<std::ptrdiff_t>(first);
-  lines.erase(at, at + static_cast<std::ptrdiff_t>(removed));
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(first), edit.Added.begin(),
-               edit.Added.end());
+  ReplaceItems(lines, edit.First, edit.Removed, edit.Added);
 }
 
 }  // namespace
 
 LivePreview::Options PreviewSession::EngineOptions() const {
-  return {options_.TrimLeft, options_.TrimRight, options_.Numbering, tags_.On};
+  return {options_.TrimLeft, options_.TrimRight, options_.Numbering, tags_.On,
+          options_.NumberWidth};
 }
 
 PreviewResult PreviewSession::Apply(const PreviewChange& change) {
@@ -55,6 +62,10 @@ PreviewResult PreviewSession::Apply(const PreviewChange& change) {
     if (!SameForTheRun(*change.Folder, folder_)) repredict = true;
     folder_ = *change.Folder;
   }
+  if (change.SourceDurations)
+    sourceDurations_ = *change.SourceDurations;
+  else if (change.Edit)
+    KeepSourceDurations(*change.Edit);
 
   if (!built_ && !change.Names && !change.Titles) {
     // Nothing to show yet: the state is kept for the first build.
@@ -69,9 +80,11 @@ PreviewResult PreviewSession::Apply(const PreviewChange& change) {
         typedTitles_.emplace_back(engine_.TitleLine(line));
     }
     if (change.Edit) Replace(typedTitles_, *change.Edit);
-    if (!built_ || !wasClean || repredict || change.Titles || change.Edit) {
+    if (!built_ || !wasClean || repredict || change.Titles || change.Edit ||
+        change.SourceDurations) {
       std::vector<std::string> cleaned = typedTitles_;
       listedDurations_ = CleanTrackListLines(cleaned);
+      AddSourceDurations();
       const std::vector<std::string_view> lines(cleaned.begin(), cleaned.end());
       engine_.Rebuild(change.Names, lines, EngineOptions(), folder_.State);
       built_ = true;
@@ -108,8 +121,11 @@ PreviewResult PreviewSession::Apply(const PreviewChange& change) {
     }
   }
 
+  if (!options_.CleanTitles && built_ &&
+      (result.Reset || !result.Rows.empty() || change.SourceDurations) && CheckSourceDurations())
+    result.NotesChanged = true;
   if (change.FactsArrived) {
-    const bool durationsChanged = options_.CleanTitles && CheckDurations();
+    const bool durationsChanged = !listedDurations_.empty() && CheckDurations();
     if (durationsChanged || tags_.On) result.NotesChanged = true;
   }
   if (result.Reset) result.NotesChanged = true;
@@ -122,9 +138,30 @@ PreviewCounts PreviewSession::Counts() const {
 }
 
 bool PreviewSession::WantsFacts() const {
-  return tags_.On ||
-         (options_.CleanTitles && std::any_of(listedDurations_.begin(), listedDurations_.end(),
-                                              [](const auto& seconds) { return seconds; }));
+  return tags_.On || std::any_of(listedDurations_.begin(), listedDurations_.end(),
+                                 [](const auto& seconds) { return seconds.has_value(); });
+}
+
+void PreviewSession::KeepSourceDurations(const TitleReplacement& edit) {
+  if (sourceDurations_.empty() || (edit.Removed == 1 && edit.Added.size() == 1)) return;
+  ReplaceItems(sourceDurations_, edit.First, edit.Removed, ListedDurations(edit.Added.size()));
+  if (std::none_of(sourceDurations_.begin(), sourceDurations_.end(),
+                   [](const auto& seconds) { return seconds.has_value(); }))
+    sourceDurations_.clear();
+}
+
+void PreviewSession::AddSourceDurations() {
+  const std::size_t count = std::min(listedDurations_.size(), sourceDurations_.size());
+  for (std::size_t line = 0; line < count; ++line)
+    if (!listedDurations_[line]) listedDurations_[line] = sourceDurations_[line];
+}
+
+bool PreviewSession::CheckSourceDurations() {
+  if (sourceDurations_.empty() && listedDurations_.empty() && durationWarnings_.empty())
+    return false;
+  listedDurations_ = sourceDurations_;
+  checkedPlan_ = sourceDurations_.empty() ? RenamePlan() : engine_.Plan();
+  return CheckDurations();
 }
 
 bool PreviewSession::CheckDurations() {

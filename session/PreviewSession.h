@@ -30,6 +30,8 @@ struct PreviewOptions {
   // The titles lose the track numbers and durations of a pasted list; a line's duration is
   // compared with its file's.
   bool CleanTitles = false;
+  // With numbering: the width of the number (kNumberWidthByFiles or 2, 3, 4 digits).
+  std::int32_t NumberWidth = kDefaultNumberWidth;
   bool operator==(const PreviewOptions&) const = default;
 };
 
@@ -63,6 +65,10 @@ struct PreviewChange {
   // Every title line afresh, or a replacement of some of them (once the preview is built).
   std::optional<std::span<const std::string_view>> Titles;
   std::optional<TitleReplacement> Edit;
+  // The durations the titles' source gave (a CUE sheet, a playlist), one per title line; they
+  // stay with their lines until given again. An edit drops those of the lines it replaces, but
+  // for a single line edited in place.
+  std::optional<ListedDurations> SourceDurations;
   std::optional<PreviewOptions> Options;
   std::optional<PreviewTags> Tags;
   std::optional<PreviewFolder> Folder;
@@ -121,7 +127,8 @@ class PreviewSession {
   const PreviewOptions& Options() const { return options_; }
   const PreviewTags& Tags() const { return tags_; }
   const PreviewFolder& Folder() const { return folder_; }
-  // The duration warning of each plan entry (with clean titles, as far as durations are known).
+  // The duration warning of each plan entry (durations from the titles' source, or from a list
+  // with clean titles, as far as the files' are known).
   const std::vector<std::optional<DurationMismatch>>& DurationWarnings() const {
     return durationWarnings_;
   }
@@ -134,6 +141,12 @@ class PreviewSession {
   void Rebuild(std::span<const std::string_view> titles, const std::vector<std::string>* names);
   // The duration of each line against its file's; true when a warning came or went.
   bool CheckDurations();
+  // Without clean titles: the source's durations become the listed ones, checked on the plan;
+  // true when a warning came or went.
+  bool CheckSourceDurations();
+  // A listed duration of the source where the cleaned line carried none.
+  void AddSourceDurations();
+  void KeepSourceDurations(const TitleReplacement& edit);
   // Whether the ID3v2 write keeps the year typed, per tag version; true when that changed.
   bool UpdateYearKept();
 
@@ -144,7 +157,8 @@ class PreviewSession {
   PreviewFolder folder_;
   // With clean titles: the lines as typed (the engine holds them cleaned) and their durations.
   std::vector<std::string> typedTitles_;
-  std::vector<std::optional<std::int32_t>> listedDurations_;
+  ListedDurations listedDurations_;
+  ListedDurations sourceDurations_;
   std::vector<std::optional<DurationMismatch>> durationWarnings_;
   std::int32_t durationsDiffer_ = 0;
   RenamePlan checkedPlan_;  // the plan the durations were compared on

@@ -16,9 +16,8 @@ RunSession::~RunSession() = default;
 std::variant<RunSession, RunProblem> RunSession::Prepare(RunRequest request) {
   std::unique_ptr<UndoJournal> record;
   try {
-    const bool tags = request.Tags.has_value();
-    record = std::make_unique<UndoJournal>(UndoJournal::Begin(
-        request.RecordFolder, request.Directory, request.Plan, tags, tags && request.Tags->ID3v2));
+    record = std::make_unique<UndoJournal>(
+        UndoJournal::Begin(request.RecordFolder, request.Directory, request.Plan, request.Tags));
   } catch (const UndoError& e) {
     return RunProblem{RunProblemKind::RecordNotWritable, e};
   }

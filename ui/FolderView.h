@@ -28,6 +28,7 @@ class FolderView {
   const std::string& Mask() const { return listing_.Mask(); }
   const std::vector<std::string>& Names() const { return listing_.Names(); }
   std::size_t Count() const { return listing_.Count(); }
+  std::size_t FileCount() const { return listing_.Current().FileCount(); }
   std::string_view NameView(std::size_t index) const { return listing_.NameView(index); }
   const NameTable& EntryNames() const { return listing_.EntryNames(); }
   std::uint64_t ReadCount() const { return listing_.ReadCount(); }

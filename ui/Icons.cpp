@@ -61,6 +61,23 @@ void Draw(QPainter& p, int index) {
       p.drawLine(QPointF(4, 1.5), QPointF(4, 14.5));
       break;
     }
+    case 5: {  // Titles from tags: a tag with lines of text
+      p.setPen(QPen(QColor(90, 90, 90), 1));
+      p.setBrush(QColor(220, 235, 255));
+      QPainterPath tag;
+      tag.moveTo(5.5, 2.5);
+      tag.lineTo(15.5, 2.5);
+      tag.lineTo(15.5, 13.5);
+      tag.lineTo(5.5, 13.5);
+      tag.lineTo(0.5, 8);
+      tag.closeSubpath();
+      p.drawPath(tag);
+      p.setBrush(Qt::white);
+      p.drawEllipse(QPointF(4.5, 8), 1.2, 1.2);
+      p.setPen(QPen(QColor(20, 60, 160), 1.2));
+      for (const double y : {5.5, 8.0, 10.5}) p.drawLine(QPointF(7.5, y), QPointF(13.5, y));
+      break;
+    }
     default: {  // Numbering: "12" on a tag
       p.setPen(QPen(QColor(90, 90, 90), 1));
       p.setBrush(QColor(255, 245, 200));

@@ -91,15 +91,15 @@ void LineListModel::EmitChanged(int first, int last, bool statuses) {
   QList<int> roles{Qt::DisplayRole};
   if (statuses)
     roles << Qt::DecorationRole << Qt::ForegroundRole << Qt::ToolTipRole
-          << Qt::AccessibleDescriptionRole;
+          << Qt::AccessibleDescriptionRole << kSideRole;
   emit dataChanged(index(first), index(last), roles);
 }
 
 void LineListModel::NotesChanged() {
   if (rows_ > 0 && preview_)
-    emit dataChanged(
-        index(0), index(rows_ - 1),
-        {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    emit dataChanged(index(0), index(rows_ - 1),
+                     {Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole,
+                      Qt::AccessibleDescriptionRole, kSideRole});
 }
 
 void LineListModel::Relayout(const std::vector<std::string>* lines, const PreviewSession* preview,
@@ -187,7 +187,29 @@ QSize LongestLineDelegate::sizeHint(const QStyleOptionViewItem& option,
   initStyleOption(&opt, index);
   opt.text = model_->LongestLine();
   const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-  return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+  const QSize marked = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+  opt.features &= ~QStyleOptionViewItem::HasDecoration;
+  opt.icon = QIcon();
+  const QSize text = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+  return {marked.width(), text.height()};
+}
+
+void LongestLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  const QString side = index.data(LineListModel::kSideRole).toString();
+  if (side.isEmpty()) return;
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+  QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+  const QFontMetrics metrics(opt.font);
+  text.setLeft(text.left() + metrics.horizontalAdvance(opt.text) + metrics.averageCharWidth() * 3);
+  painter->save();
+  painter->setFont(opt.font);
+  painter->setPen(opt.palette.color(QPalette::PlaceholderText));
+  painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, side);
+  painter->restore();
 }
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
@@ -203,10 +225,12 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (!preview_) return {};
   const Outcome status = preview_->Status(row);
   if (role != Qt::DecorationRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole &&
-      role != Qt::AccessibleDescriptionRole)
+      role != Qt::AccessibleDescriptionRole && role != kSideRole)
     return {};
   const std::optional<Note> note = NoteFor ? NoteFor(row, status) : std::nullopt;
   switch (role) {
+    case kSideRole:
+      return note ? note->Side : QString();
     case Qt::DecorationRole: {
       if (icons_.empty())
         for (Mark mark : {Mark::Good, Mark::Quiet, Mark::Warning, Mark::Failure})

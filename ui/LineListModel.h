@@ -41,7 +41,10 @@ class LineListModel : public QAbstractListModel {
   struct Note {
     QString Text;
     bool Warning = false;  // shown as a warning when the status itself is good
+    QString Side;          // shown on the line itself, after its text
   };
+  // The role of a note's side text.
+  static constexpr int kSideRole = Qt::UserRole + 1;
   std::function<std::optional<Note>(std::size_t row, Outcome status)> NoteFor;
   // The notes changed while the lines did not: the view asks again.
   void NotesChanged();
@@ -72,12 +75,16 @@ class LineListModel : public QAbstractListModel {
 };
 
 // Sizes rows for the longest line, so that a view with uniform item sizes can scroll
-// sideways to the end of every line.
+// sideways to the end of every line. A row is as high as a line of text, its mark or not, so
+// that the rows of every list stand level with the lines of the titles box.
 class LongestLineDelegate : public QStyledItemDelegate {
  public:
   LongestLineDelegate(const LineListModel* model, QObject* parent)
       : QStyledItemDelegate(parent), model_(model) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The line, then its note's side text, dimmed.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
 
  private:
   const LineListModel* model_;

@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -127,6 +128,8 @@ void MainWindow::ConnectHandlers() {
   connect(clearButton_, &QPushButton::clicked, this, Handler(&MainWindow::onClear));
   connect(tagsCheck_, &QCheckBox::clicked, this, Handler(&MainWindow::onTagsClicked));
   connect(cleanTitlesCheck_, &QCheckBox::clicked, this, Handler(&MainWindow::onCleanTitlesClicked));
+  connect(numberWidthGroup_, &QActionGroup::triggered, this,
+          Handler(&MainWindow::onNumberWidthChosen));
   connect(factsReader_, &FileFactsReader::FactsArrived, this,
           Handler(&MainWindow::UpdateFileFactMarks));
   connect(moveUpAction_, &QAction::triggered, this, Handler(&MainWindow::onMoveFilesUp));
@@ -143,6 +146,7 @@ void MainWindow::ConnectHandlers() {
   connect(exitAction_, &QAction::triggered, this, Handler(&MainWindow::onExit));
   connect(undoAction_, &QAction::triggered, this, Handler(&MainWindow::onUndoLastRename));
   connect(loadTitlesAction_, &QAction::triggered, this, Handler(&MainWindow::onLoadTitles));
+  connect(titlesFromTagsAction_, &QAction::triggered, this, Handler(&MainWindow::onTitlesFromTags));
   connect(fileMenu_, &QMenu::aboutToShow, this, Handler(&MainWindow::NameUndoAction));
   connect(copyPreviewAction_, &QAction::triggered, this,
           Handler(&MainWindow::CopyPreviewSelection));
@@ -211,6 +215,18 @@ void MainWindow::onNumberingButtonClicked() {
 void MainWindow::onNumberingMenuClicked() {
   numberingButton_->setChecked(numberingAction_->isChecked());
   UpdatePreview();
+}
+
+void MainWindow::onNumberWidthChosen() { UpdatePreview(); }
+
+int MainWindow::NumberWidth() const {
+  const QAction* checked = numberWidthGroup_->checkedAction();
+  return checked ? checked->data().toInt() : kDefaultNumberWidth;
+}
+
+void MainWindow::SetNumberWidth(int width) {
+  for (QAction* choice : numberWidthGroup_->actions())
+    if (choice->data().toInt() == width) choice->setChecked(true);
 }
 
 void MainWindow::onPaste() { titlesEdit_->paste(); }

@@ -24,6 +24,7 @@
 #include "ui/TitleEdits.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -76,9 +77,11 @@ class MainWindow : public QMainWindow {
   void onExit();
   void onUndoLastRename();
   void onLoadTitles();
+  void onTitlesFromTags();
   void onBrowse();  // the folder chooser: the browse button and Ctrl+O
   void onTagFieldChanged();
   void onCleanTitlesClicked();
+  void onNumberWidthChosen();
   void onMoveFilesUp();    // Alt+Up in the file list
   void onMoveFilesDown();  // Alt+Down in the file list
   void onTagOptionToggled();
@@ -89,8 +92,11 @@ class MainWindow : public QMainWindow {
   // Ends the program on a termination signal: stores and writes the settings now, a failure
   // reported on standard error instead of in a box, and closes the window.
   void onTerminate();
-  // Sets the titles box to the decoded text of a titles file.
+  // Sets the titles box to the titles of a titles file (text, a CUE sheet, a playlist), whose
+  // durations, if any, go to the duration check.
   void LoadTitlesFile(const QString& path);
+  // Sets the titles box's text in one edit, so that the box's own undo brings the earlier back.
+  void ReplaceTitles(const std::string& text);
 
   // Shows the plan, marked, with the counts, after the options, the listing or the folder
   // changed: the title lines the preview holds stay, with the edits not shown yet.
@@ -155,6 +161,8 @@ class MainWindow : public QMainWindow {
   // A red frame, a tooltip and a status bar message while the listing failed or shows another
   // folder than the box names.
   void MarkDirectoryBox(bool textMatchesListing);
+  // The empty file list says that the mask matches no file, and how many other files there are.
+  void UpdateFileListHint();
   void StoreSettings();
   void FlushSettings() noexcept;
 
@@ -203,6 +211,9 @@ class MainWindow : public QMainWindow {
   // Reads the listing's files while the tags, the duration check or the ID3v2 title warning
   // need them.
   void ReadFileFactsWhenNeeded();
+  // The checked width of the number (kNumberWidthByFiles, 2, 3 or 4) and checking one.
+  int NumberWidth() const;
+  void SetNumberWidth(int width);
   // The hint on blank fields, readable while the ID3v2 write is on.
   void UpdateBlankFieldsHint();
 
@@ -215,11 +226,16 @@ class MainWindow : public QMainWindow {
   QAction* aboutAction_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* loadTitlesAction_ = nullptr;
+  QAction* titlesFromTagsAction_ = nullptr;
+  QString tagTitleFormat_;  // the last format "Titles from Tags" used
   QMenu* fileMenu_ = nullptr;
   QMenu* optionsMenu_ = nullptr;
+  QMenu* numberWidthMenu_ = nullptr;
+  QActionGroup* numberWidthGroup_ = nullptr;  // one checked; each action's data is its width
   QWidget* toolBar_ = nullptr;
   QToolButton* renameButton_ = nullptr;
   QToolButton* numberingButton_ = nullptr;
+  QToolButton* titlesFromTagsButton_ = nullptr;
   QToolButton* docsButton_ = nullptr;
   QToolButton* aboutButton_ = nullptr;
   QToolButton* exitButton_ = nullptr;
@@ -265,11 +281,11 @@ class MainWindow : public QMainWindow {
   QAction* copyPreviewAction_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QLabel* countsLabel_ = nullptr;
-  QLabel* orderLabel_ = nullptr;  // shown while the file list's order is manual
+  QLabel* orderLabel_ = nullptr;    // shown while the file list's order is manual
+  QLabel* fileListHint_ = nullptr;  // in the empty file list: why it is empty
   QString startDirectory_;
-  QString startFile_;
-  QString previewReason_;  // the status bar's message of the preview's current line  // the file of
-                           // the program's argument, selected once its folder shows
+  QString startFile_;         // the file of the program's argument, selected once its folder shows
+  QString previewReason_;     // the status bar's message of the preview's current line
   bool terminating_ = false;  // ended by a signal: errors go to standard error, not to a box
 };
 

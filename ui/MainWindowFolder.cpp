@@ -95,12 +95,32 @@ void MainWindow::ApplyDirectoryText(bool explicitAction) {
     ApplyPath(listing_, LongNameForm(DirectoryText(), listing_.Directory()));
   } catch (const std::exception& e) {
     directoryError_ = ToUtf8(ErrorBoxText(ErrorTr(e)));
+    UpdateFileListHint();
     MarkDirectoryBox(false);
     if (explicitAction) throw;
     return;
   }
   directoryError_.clear();
+  UpdateFileListHint();
   UpdatePreview();
+}
+
+void MainWindow::UpdateFileListHint() {
+  // A folder that cannot be read says so in the directory box instead.
+  const bool empty = listing_.Shown() && listing_.Count() == 0 && directoryError_.empty();
+  if (empty) {
+    const QString mask = ToDisplay(listing_.Mask());
+    const std::size_t others = listing_.FileCount();
+    if (others == 0)
+      fileListHint_->setText(tr("No file matches %1").arg(mask));
+    else if (others == 1)
+      fileListHint_->setText(tr("No file matches %1; 1 other file").arg(mask));
+    else
+      fileListHint_->setText(
+          tr("No file matches %1; %2 other files").arg(mask, QString::number(others)));
+  }
+  fileListHint_->setVisible(empty);
+  fileList_->setAccessibleDescription(empty ? fileListHint_->text() : QString());
 }
 
 void MainWindow::MarkDirectoryBox(bool textMatchesListing) {

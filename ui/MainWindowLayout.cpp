@@ -1,5 +1,6 @@
 // The main window's controls: the menu, the toolbar, the three panes and the status bar.
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -151,30 +152,34 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::CreateMenuAndToolbar() {
-  auto action = [this](const char* name, const QString& text, const QString& caption, int image) {
+  // The menu item and the toolbar button share the caption and its Alt key.
+  auto action = [this](const char* name, const QString& text, int image) {
     auto* a = Named(new QAction(ImageListIcon(image), text, this), name);
-    a->setIconText(caption);
+    a->setIconText(text);
     return a;
   };
-  renameAction_ = action("renameAction", tr("Rename"), tr("&Rename"), 1);
+  renameAction_ = action("renameAction", tr("&Rename"), 1);
   renameAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  exitAction_ = action("exitAction", tr("Exit"), tr("&Exit"), 0);
+  exitAction_ = action("exitAction", tr("&Exit"), 0);
   exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  openFolderAction_ = Named(new QAction(tr("Open Folder..."), this), "openFolderAction");
+  openFolderAction_ = Named(new QAction(tr("&Open Folder..."), this), "openFolderAction");
   openFolderAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  numberingAction_ = action("numberingAction", tr("Numbering"), tr("&Numbering"), 4);
+  numberingAction_ = action("numberingAction", tr("&Numbering"), 4);
   numberingAction_->setCheckable(true);
   numberingAction_->setToolTip(tr("Add 01, 02, 03... before every file name"));
-  docsAction_ = action("docsAction", tr("Docs"), tr("&Docs"), 3);
+  docsAction_ = action("docsAction", tr("&Docs"), 3);
   docsAction_->setShortcut(QKeySequence(Qt::Key_F1));
-  aboutAction_ = action("aboutAction", tr("About"), tr("&About"), 2);
+  aboutAction_ = action("aboutAction", tr("&About"), 2);
   // Ctrl+Z reaches the action only where the focused box has no undo of its own.
-  undoAction_ = Named(new QAction(tr("Undo Last Rename"), this), "undoAction");
+  undoAction_ = Named(new QAction(tr("&Undo Last Rename"), this), "undoAction");
   undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undoAction_->setEnabled(false);
-  loadTitlesAction_ = Named(new QAction(tr("Load Titles..."), this), "loadTitlesAction");
+  loadTitlesAction_ = Named(new QAction(tr("&Load Titles..."), this), "loadTitlesAction");
   // Ctrl+O opens a folder; L for Load.
   loadTitlesAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  titlesFromTagsAction_ = action("titlesFromTagsAction", tr("&Titles from Tags..."), 5);
+  titlesFromTagsAction_->setIconText(tr("Ta&gs"));
+  titlesFromTagsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 
   auto* menuBar = Named(new QMenuBar(this), "menuBar");
   fileMenu_ = menuBar->addMenu(tr("&File"));
@@ -183,11 +188,31 @@ void MainWindow::CreateMenuAndToolbar() {
   fileMenu_->addAction(renameAction_);
   fileMenu_->addAction(undoAction_);
   fileMenu_->addAction(loadTitlesAction_);
+  fileMenu_->addAction(titlesFromTagsAction_);
   fileMenu_->addSeparator();
   fileMenu_->addAction(exitAction_);
   optionsMenu_ = menuBar->addMenu(tr("&Options"));
   optionsMenu_->setObjectName(QStringLiteral("optionsMenu"));
   optionsMenu_->addAction(numberingAction_);
+  numberWidthMenu_ = optionsMenu_->addMenu(tr("Number &Width"));
+  numberWidthMenu_->setObjectName(QStringLiteral("numberWidthMenu"));
+  numberWidthGroup_ = new QActionGroup(this);
+  const struct {
+    const char* name;
+    QString text;
+    int width;
+  } widths[] = {
+      {"numberWidth2Action", tr("T&wo Digits: 01"), 2},
+      {"numberWidth3Action", tr("T&hree Digits: 001"), 3},
+      {"numberWidth4Action", tr("&Four Digits: 0001"), 4},
+      {"numberWidthAutoAction", tr("&By the Number of Files: 01 or 001 ..."), kNumberWidthByFiles}};
+  for (const auto& width : widths) {
+    QAction* choice = Named(new QAction(width.text, numberWidthGroup_), width.name);
+    choice->setCheckable(true);
+    choice->setData(width.width);
+    numberWidthMenu_->addAction(choice);
+  }
+  SetNumberWidth(kDefaultNumberWidth);
   QMenu* help = menuBar->addMenu(tr("&Help"));
   help->setObjectName(QStringLiteral("helpMenu"));
   help->addAction(docsAction_);
@@ -213,6 +238,7 @@ void MainWindow::CreateMenuAndToolbar() {
   bar->addWidget(SeparatorLine(toolBar_));
   bar->addWidget(renameButton_ = button("renameButton", renameAction_));
   bar->addWidget(numberingButton_ = button("numberingButton", numberingAction_));
+  bar->addWidget(titlesFromTagsButton_ = button("titlesFromTagsButton", titlesFromTagsAction_));
   bar->addWidget(SeparatorLine(toolBar_));
   bar->addWidget(docsButton_ = button("docsButton", docsAction_));
   bar->addWidget(aboutButton_ = button("aboutButton", aboutAction_));
@@ -231,7 +257,7 @@ QWidget* MainWindow::CreateFilesPane() {
   auto* inputs = new QGridLayout;
   inputs->setContentsMargins(4, 0, 4, 0);
   directoryEdit_ = Named(new QLineEdit(filesPane_), "directoryEdit");
-  inputs->addWidget(Caption(tr("Directory"), directoryEdit_, filesPane_), 0, 0, 1, 2);
+  inputs->addWidget(Caption(tr("D&irectory"), directoryEdit_, filesPane_), 0, 0, 1, 2);
   directoryEdit_->setText(QDir::homePath());
   directoryEdit_->setToolTip(DirectoryHint());
   browseButton_ = Named(new QToolButton(filesPane_), "browseButton");
@@ -241,7 +267,7 @@ QWidget* MainWindow::CreateFilesPane() {
   inputs->addWidget(directoryEdit_, 1, 0);
   inputs->addWidget(browseButton_, 1, 1);
   maskEdit_ = Named(new QLineEdit(QString::fromUtf8(kDefaultMask), filesPane_), "maskEdit");
-  inputs->addWidget(Caption(tr("Mask"), maskEdit_, filesPane_), 2, 0, 1, 2);
+  inputs->addWidget(Caption(tr("&Mask"), maskEdit_, filesPane_), 2, 0, 1, 2);
   maskEdit_->setToolTip(tr("Here you can specify a mask for the files to rename"));
   inputs->addWidget(maskEdit_, 3, 0);
   // The masks offered: the default, and every audio format; choosing one sets the box's text.
@@ -255,8 +281,8 @@ QWidget* MainWindow::CreateFilesPane() {
     const char* object;
     QString text;
     const char* mask;
-  } masks[] = {{"defaultMaskAction", QString::fromUtf8(kDefaultMask), kDefaultMask},
-               {"allAudioMaskAction", tr("All audio files"), kAllAudioMask}};
+  } masks[] = {{"defaultMaskAction", QStringLiteral("*.&mp3"), kDefaultMask},
+               {"allAudioMaskAction", tr("&All audio files"), kAllAudioMask}};
   for (const auto& preset : masks) {
     QAction* action = Named(presets->addAction(preset.text), preset.object);
     const QString mask = QString::fromUtf8(preset.mask);
@@ -293,6 +319,15 @@ QWidget* MainWindow::CreateFilesPane() {
   fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fileList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(fileList_, 1);
+  fileListHint_ = Named(new QLabel(fileList_->viewport()), "fileListHint");
+  fileListHint_->setWordWrap(true);
+  fileListHint_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  fileListHint_->setForegroundRole(QPalette::PlaceholderText);
+  fileListHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  fileListHint_->hide();
+  auto* hintLayout = new QVBoxLayout(fileList_->viewport());
+  hintLayout->setContentsMargins(4, 4, 4, 4);
+  hintLayout->addWidget(fileListHint_);
 
   infoPanel_ = Named(new QFrame(filesPane_), "infoPanel");
   infoPanel_->setFixedHeight(kBottomPanelHeight);
@@ -355,16 +390,17 @@ QWidget* MainWindow::CreateTitlesPane() {
   auto* stripLayout = new QHBoxLayout(strip);
   stripLayout->setContentsMargins(2, 0, 2, 0);
   auto* buttons = new QVBoxLayout;
-  pasteButton_ = Named(new QPushButton(tr("Paste"), strip), "pasteButton");
+  pasteButton_ = Named(new QPushButton(tr("&Paste"), strip), "pasteButton");
   pasteButton_->setToolTip(tr("Paste from clipboard"));
-  clearButton_ = Named(new QPushButton(tr("Clear"), strip), "clearButton");
+  clearButton_ = Named(new QPushButton(tr("&Clear"), strip), "clearButton");
   clearButton_->setToolTip(tr("Clear titles list"));
   // As wide as their captions, not the style's least button width: at the window's least
   // width the pane has no room to spare beside the trim boxes.
   for (QPushButton* button : {pasteButton_, clearButton_}) {
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) +
-                            kButtonPadding);
+    button->setMinimumWidth(
+        button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
+        kButtonPadding);
     buttons->addWidget(button);
   }
   stripLayout->setSpacing(4);
@@ -403,7 +439,8 @@ QWidget* MainWindow::CreateTitlesPane() {
   stripLayout->addLayout(trims);
   layout->addWidget(strip);
 
-  cleanTitlesCheck_ = Named(new QCheckBox(tr("Clean track list"), titlesPane_), "cleanTitlesCheck");
+  cleanTitlesCheck_ =
+      Named(new QCheckBox(tr("Clean track &list"), titlesPane_), "cleanTitlesCheck");
   cleanTitlesCheck_->setToolTip(
       tr("Remove the track numbers and durations a pasted track list carries, and mark the lines "
          "whose duration differs from the file's"));
@@ -427,9 +464,10 @@ QWidget* MainWindow::CreateTitlesPane() {
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(4, 2, 4, 2);
   bottomLayout->setSpacing(2);
-  tagsCheck_ = Named(new QCheckBox(tr("Also fill ID3 Tags"), bottom), "tagsCheck");
-  id3v2Check_ = Named(new QCheckBox(tr("Also write ID3v2 tags"), bottom), "id3v2Check");
-  trackNumbersCheck_ = Named(new QCheckBox(tr("Write track numbers"), bottom), "trackNumbersCheck");
+  tagsCheck_ = Named(new QCheckBox(tr("Also fill ID3 &Tags"), bottom), "tagsCheck");
+  id3v2Check_ = Named(new QCheckBox(tr("Also write ID3&v2 tags"), bottom), "id3v2Check");
+  trackNumbersCheck_ =
+      Named(new QCheckBox(tr("&Write track numbers"), bottom), "trackNumbersCheck");
   bottomLayout->addWidget(tagsCheck_);
   // The tag options sit below the tag check box, indented as its parts.
   auto* tagOptions = new QVBoxLayout;
@@ -489,6 +527,9 @@ QWidget* MainWindow::CreatePreviewPane() {
   previewView_->setModel(previewModel_);
   previewView_->setItemDelegate(new LongestLineDelegate(previewModel_, previewView_));
   previewView_->setUniformItemSizes(true);
+  // The marks fit a line of text.
+  const int line = previewView_->fontMetrics().height();
+  previewView_->setIconSize(QSize(line, line));
   previewView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   previewView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   previewView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -44,11 +44,13 @@
 #include "app/ManualPath.h"
 #include "app/WindowSettings.h"
 #include "core/RenameCheck.h"
+#include "core/TitleSources.h"
 #include "core/TitlesText.h"
 #include "core/TrackList.h"
 #include "core/UndoJournal.h"
 #include "platform/FileSystem.h"
 #include "session/InfoPanel.h"
+#include "session/TagTitles.h"
 #include "ui/AboutBox.h"
 #include "ui/Docs.h"
 #include "ui/FileFactsReader.h"
@@ -56,7 +58,9 @@
 #include "ui/LineListModel.h"
 #include "ui/MainWindowParts.h"
 #include "ui/Messages.h"
+#include "ui/MessagesTr.h"
 #include "ui/ProgressDialog.h"
+#include "ui/TagTitlesDialog.h"
 #include "ui/Translation.h"
 
 namespace tlm {
@@ -79,9 +83,9 @@ void MainWindow::onBrowse() {
 }
 
 void MainWindow::onLoadTitles() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, tr("Load Titles"), directoryEdit_->text(),
-                                   tr("Text files (*.txt *.lst *.m3u);;All files (*)"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, tr("Load Titles"), directoryEdit_->text(),
+      tr("Titles files (*.txt *.lst *.cue *.m3u *.m3u8);;All files (*)"));
   if (!path.isEmpty()) LoadTitlesFile(path);
 }
 
@@ -101,12 +105,51 @@ void MainWindow::LoadTitlesFile(const QString& path) {
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kMaxTitlesBytes));
   file.close();
-  const std::string text =
-      DecodeTitlesText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  // One edit of the box, so its own undo brings the earlier titles back.
+  const TitleSource source =
+      ReadTitleSource(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (source.Kind == TitleSourceKind::PathsOnly) {
+    ShowErrorBox(this, PlaylistWithoutTitlesTr(QDir::toNativeSeparators(path)));
+    return;
+  }
+  ReplaceTitles(source.Text);
+  // The preview takes the new lines first, then the durations that go with them.
+  ApplyTitleEdits();
+  PreviewChange change;
+  change.SourceDurations = source.Durations;
+  ApplyToPreview(change);
+  ReadFileFactsWhenNeeded();
+}
+
+void MainWindow::ReplaceTitles(const std::string& text) {
   QTextCursor cursor(titlesEdit_->document());
   cursor.select(QTextCursor::Document);
   cursor.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void MainWindow::onTitlesFromTags() {
+  const std::vector<std::string>& names = fileListModel_->ShownNames();
+  if (names.empty()) {
+    ShowErrorBox(this, tr("No file is listed: open a folder with music files first."));
+    return;
+  }
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back(JoinPath(listing_.Directory(), name));
+  if (tagTitleFormat_.isEmpty())
+    tagTitleFormat_ = QString::fromUtf8(kDefaultTagTitleFormat.data(),
+                                        static_cast<qsizetype>(kDefaultTagTitleFormat.size()));
+  TagTitlesDialog dialog(tagTitleFormat_, ReadTagValues(paths.front()), paths.size(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  tagTitleFormat_ = dialog.Format();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::vector<std::string> titles = TitlesFromTags(tagTitleFormat_.toStdString(), paths);
+  QApplication::restoreOverrideCursor();
+  std::string text;
+  for (const std::string& title : titles) {
+    if (!text.empty()) text += '\n';
+    text += title;
+  }
+  ReplaceTitles(text);
 }
 
 void MainWindow::OpenOn(const QString& path) {

@@ -26,9 +26,13 @@ inline std::string ToUtf8(const QString& text) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// The name a caption gives its field for screen readers: the caption without its colon.
+// The name a caption gives its field for screen readers: the caption without its mnemonic mark
+// and its colon.
 inline QString CaptionName(const QString& caption) {
-  return caption.endsWith(QLatin1Char(':')) ? caption.chopped(1) : caption;
+  QString name = caption;
+  name.remove(QLatin1Char('&'));
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  return name;
 }
 
 inline QString FilesText(std::size_t count) {
@@ -84,6 +88,7 @@ class MainWindow::ListingUpdate {
       window_.SyncFileListSelection();
       window_.ReadFileFactsWhenNeeded();
     }
+    window_.UpdateFileListHint();
     window_.fileList_->setUpdatesEnabled(true);
   }
   ListingUpdate(const ListingUpdate&) = delete;

@@ -171,6 +171,7 @@ void MainWindow::RestoreSettings() {
   if (restore.State == WindowState::Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   if (restore.MinimizeApplication) QTimer::singleShot(0, this, [this] { showMinimized(); });
   cleanTitlesCheck_->setChecked(restore.CleanTrackList);
+  SetNumberWidth(restore.NumberingWidth);
 
   // A restored text runs its box's change handler as an edit would; a failure there shows no
   // box, only a line in the log.
@@ -209,6 +210,7 @@ void MainWindow::StoreSettings() {
   stored.CleanTrackList = cleanTitlesCheck_->isChecked();
   stored.WriteID3v2 = id3v2Check_->isChecked();
   stored.TrackNumbers = trackNumbersCheck_->isChecked();
+  stored.NumberingWidth = NumberWidth();
   SaveWindowSettings(*settings_, stored);
 }
 

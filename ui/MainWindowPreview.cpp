@@ -90,7 +90,7 @@ PreviewFolder MainWindow::FolderForPreview() const {
 
 PreviewOptions MainWindow::OptionsForPreview() const {
   return {trimLeftSpin_->value(), trimRightSpin_->value(), numberingButton_->isChecked(),
-          cleanTitlesCheck_->isChecked()};
+          cleanTitlesCheck_->isChecked(), NumberWidth()};
 }
 
 PreviewTags MainWindow::TagsForPreview() const {
@@ -183,17 +183,25 @@ std::optional<LineListModel::Note> MainWindow::PreviewNoteText(std::size_t row) 
   if (!note) return std::nullopt;
   switch (note->Reason) {
     case PreviewNote::Illegal::Slash:
-      return LineListModel::Note{tr("Will fail: the name holds \"/\""), false};
+      return LineListModel::Note{tr("Will fail: the name holds \"/\""), false, {}};
     case PreviewNote::Illegal::TooLong:
-      return LineListModel::Note{tr("Will fail: the name is too long for the file system"), false};
+      return LineListModel::Note{
+          tr("Will fail: the name is too long for the file system"), false, {}};
     case PreviewNote::Illegal::None:
       break;
   }
   QStringList warnings;
   if (note->KeptID3v2 != ID3v2Kept::None) warnings << ID3v2KeptTr(note->KeptID3v2, note->KeptFrame);
   for (const RenameWarning warning : note->Warnings) warnings << WarningTr(warning);
-  if (note->Duration) warnings << DurationWarningTr(*note->Duration);
-  return LineListModel::Note{warnings.join(QLatin1Char('\n')), true};
+  QString side;
+  if (note->Duration) {
+    warnings << DurationWarningTr(*note->Duration);
+    side = DurationsSideBySideTr(*note->Duration);
+  }
+  // Each warning is a line of the tooltip, begun with a capital as the tooltip's other lines.
+  for (QString& warning : warnings)
+    if (!warning.isEmpty()) warning[0] = warning[0].toUpper();
+  return LineListModel::Note{warnings.join(QLatin1Char('\n')), true, side};
 }
 
 void MainWindow::ReadFileFactsWhenNeeded() {

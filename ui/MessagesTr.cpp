@@ -91,9 +91,13 @@ QString OutcomeHintTr(Outcome outcome) {
   return {};
 }
 
+QString DetailLineTr(const QString& reason, const QString& subject) {
+  return reason + QStringLiteral(": ") + subject;
+}
+
 QString ReportLineTr(std::string_view from, std::string_view to, Outcome outcome) {
-  return ToDisplay(from) + QStringLiteral(" -> ") + ToDisplay(to) + QStringLiteral(": ") +
-         OutcomeTextTr(outcome);
+  return DetailLineTr(OutcomeTextTr(outcome),
+                      ToDisplay(from) + QStringLiteral(" -> ") + ToDisplay(to));
 }
 
 QString SummaryTr(std::int32_t processed, std::int32_t renamed) {
@@ -103,6 +107,25 @@ QString SummaryTr(std::int32_t processed, std::int32_t renamed) {
 
 QString DoneStatusTr() { return Tr(QT_TRANSLATE_NOOP("tlm", "Done")); }
 
+QString TagReasonTr(const EntryOutcome& outcome) {
+  switch (outcome.TagSkipped) {
+    case TagSkip::None:
+    case TagSkip::NotRenamed:
+      break;
+    case TagSkip::NotTaggable:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "no tag: not an audio format Tallowmere can tag"));
+    case TagSkip::NativeFieldLost:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "tag kept: field %1 could not be kept"))
+          .arg(ToDisplay(outcome.TagKeptFrame));
+    case TagSkip::NativeUnreadable:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "tag kept: the tag cannot be read"));
+    case TagSkip::ID3v2Kept:
+      return ID3v2KeptTr(outcome.TagKept == ID3v2Kept::None ? ID3v2Kept::Damaged : outcome.TagKept,
+                         outcome.TagKeptFrame);
+  }
+  return {};
+}
+
 QString TagMessageTr(const EntryOutcome& outcome) {
   const QString newName = ToDisplay(outcome.NewName);
   switch (outcome.TagSkipped) {
@@ -111,20 +134,11 @@ QString TagMessageTr(const EntryOutcome& outcome) {
     case TagSkip::NotRenamed:
       return Tr(QT_TRANSLATE_NOOP("tlm", "not tagged: %1 -> %2 was not renamed"))
           .arg(ToDisplay(outcome.OldName), newName);
-    case TagSkip::NotMPEGAudio:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "%1: no tag: not an audio format Tallowmere can tag"))
-          .arg(newName);
+    case TagSkip::NotTaggable:
+    case TagSkip::NativeFieldLost:
+    case TagSkip::NativeUnreadable:
     case TagSkip::ID3v2Kept:
-      switch (outcome.TagKept) {
-        case ID3v2Kept::None:
-        case ID3v2Kept::Damaged:
-          return Tr(QT_TRANSLATE_NOOP("tlm", "%1: ID3v2 tag kept: the tag is damaged"))
-              .arg(newName);
-        case ID3v2Kept::FrameLost:
-          return Tr(QT_TRANSLATE_NOOP("tlm", "%1: ID3v2 tag kept: frame %2 could not be kept"))
-              .arg(newName, ToDisplay(outcome.TagKeptFrame));
-      }
-      break;
+      return QStringLiteral("%1: %2").arg(newName, TagReasonTr(outcome));
   }
   if (!outcome.TagSaveFailed) return {};
   return Tr(QT_TRANSLATE_NOOP("tlm", "Can not save tag to the file: %1")).arg(newName);
@@ -146,9 +160,20 @@ QString WarningTr(RenameWarning warning) {
 }
 
 QString DurationWarningTr(const DurationMismatch& mismatch) {
+  const MismatchTexts texts = DurationMismatchTexts(mismatch);
   return Tr(QT_TRANSLATE_NOOP("tlm", "duration differs: %1 in the list, %2 in the file"))
-      .arg(QString::fromStdString(DurationText(mismatch.Listed)),
-           QString::fromStdString(DurationText(mismatch.File)));
+      .arg(QString::fromStdString(texts.Listed), QString::fromStdString(texts.File));
+}
+
+QString DurationsSideBySideTr(const DurationMismatch& mismatch) {
+  const MismatchTexts texts = DurationMismatchTexts(mismatch);
+  return Tr(QT_TRANSLATE_NOOP("tlm", "list %1, file %2"))
+      .arg(QString::fromStdString(texts.Listed), QString::fromStdString(texts.File));
+}
+
+QString PlaylistWithoutTitlesTr(const QString& path) {
+  return Tr(QT_TRANSLATE_NOOP("tlm", "the playlist %1 gives no titles: it has no #EXTINF lines"))
+      .arg(path);
 }
 
 QString ID3v2KeptTr(ID3v2Kept kept, std::string_view frame) {

@@ -26,7 +26,11 @@ QString OutcomeTextTr(Outcome outcome);
 // The sentence the preview shows beside a line.
 QString OutcomeHintTr(Outcome outcome);
 
-// "FROM -> TO: REASON", the names as they are.
+// A line of a box's details, "REASON: SUBJECT": the reason first, so that a long name does not
+// push it out of sight.
+QString DetailLineTr(const QString& reason, const QString& subject);
+
+// "REASON: FROM -> TO", the names as they are.
 QString ReportLineTr(std::string_view from, std::string_view to, Outcome outcome);
 
 // "Files processed: N" and "Files renamed: M" on two lines.
@@ -37,6 +41,8 @@ QString DoneStatusTr();
 
 // What is said of an entry's tag that was not saved (see TagMessage); empty for none.
 QString TagMessageTr(const EntryOutcome& outcome);
+// Why the tag of an entry was skipped (TagSkipped other than NotRenamed); empty otherwise.
+QString TagReasonTr(const EntryOutcome& outcome);
 
 // The warnings of the preview beside a line that will be renamed.
 QString WarningTr(RenameWarning warning);
@@ -46,6 +52,11 @@ QString ID3v2KeptTr(ID3v2Kept kept, std::string_view frame);
 
 // "duration differs: 3:21 in the list, 4:12 in the file".
 QString DurationWarningTr(const DurationMismatch& mismatch);
+// The two durations for the marked line itself: "list 3:21, file 4:12".
+QString DurationsSideBySideTr(const DurationMismatch& mismatch);
+
+// "the playlist PATH gives no titles: it has no #EXTINF lines".
+QString PlaylistWithoutTitlesTr(const QString& path);
 
 // Why a run cannot be recorded or undone.
 QString UndoErrorTr(const UndoError& error);

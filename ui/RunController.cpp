@@ -32,14 +32,28 @@ namespace {
 
 // The run's summary details: each entry that failed, with the reason, and each tag that was
 // not written, with why.
+// Why an entry's tag was not written, the reason first; empty when it was.
+QString TagDetail(const EntryOutcome& outcome) {
+  const QString name = ToDisplay(outcome.NewName);
+  switch (outcome.TagSkipped) {
+    case TagSkip::NotRenamed:
+      return TagMessageTr(outcome);
+    case TagSkip::NotTaggable:
+    case TagSkip::NativeFieldLost:
+    case TagSkip::NativeUnreadable:
+    case TagSkip::ID3v2Kept:
+      return DetailLineTr(TagReasonTr(outcome), name);
+    case TagSkip::None:
+      break;
+  }
+  return outcome.TagSaveFailed ? DetailLineTr(MainWindow::tr("tag not saved"), name) : QString();
+}
+
 QString RunDetails(const RenameSummary& summary, const QString& recordError) {
   QStringList lines;
   for (const EntryOutcome& outcome : summary.Outcomes) {
     if (!outcome.Renamed) lines << ReportLineTr(outcome.OldName, outcome.NewName, outcome.Result);
-    if (outcome.TagSkipped != TagSkip::None)
-      lines << TagMessageTr(outcome);
-    else if (outcome.TagSaveFailed)
-      lines << MainWindow::tr("%1: tag not saved").arg(ToDisplay(outcome.NewName));
+    if (const QString tag = TagDetail(outcome); !tag.isEmpty()) lines << tag;
   }
   if (!recordError.isEmpty())
     lines << MainWindow::tr("This run cannot be undone: %1").arg(recordError);
@@ -81,8 +95,9 @@ QString UndoQuestion(const LastRun& last, const QString& folder) {
 QString UndoDetails(const UndoResult& result) {
   QStringList lines;
   for (const std::string& path : result.Dropped)
-    lines << MainWindow::tr("%1: a record cut short before its run renamed anything; removed")
-                 .arg(ToDisplay(path));
+    lines << DetailLineTr(
+        MainWindow::tr("a record cut short before its run renamed anything, removed"),
+        ToDisplay(path));
   for (const UndoOutcome& outcome : result.Outcomes)
     if (!outcome.Undone) lines << ReportLineTr(outcome.NewName, outcome.OldName, outcome.Result);
   return lines.join(QLatin1Char('\n'));
@@ -208,7 +223,7 @@ void RunController::UndoLastRename() {
   }
   w.RefreshListing();
   w.RebuildPreview();
-  ShowResultBox(&w, MainWindow::tr("Undone"),
+  ShowResultBox(&w, MainWindow::tr("Undone!"),
                 MainWindow::tr("Files restored: %1 of %2").arg(result.Undone).arg(result.Processed),
                 UndoDetails(result));
 }
@@ -217,22 +232,22 @@ void RunController::NameUndoAction() {
   QAction* action = window_.undoAction_;
   UpdateUndoAction();
   if (!action->isEnabled()) {
-    action->setText(MainWindow::tr("Undo Last Rename"));
+    action->setText(MainWindow::tr("&Undo Last Rename"));
     return;
   }
   const LastRun last = ReadLastRun(recordFolder_, window_.listing_.Directory());
   if (last.NotRestored == 1)
     action->setText(
-        MainWindow::tr("Undo: 1 file of the run of %1 not restored").arg(WhenText(last)));
+        MainWindow::tr("&Undo: 1 file of the run of %1 not restored").arg(WhenText(last)));
   else if (last.NotRestored > 1)
-    action->setText(MainWindow::tr("Undo: %1 files of the run of %2 not restored")
+    action->setText(MainWindow::tr("&Undo: %1 files of the run of %2 not restored")
                         .arg(QString::number(last.NotRestored), WhenText(last)));
   else if (last.Renamed == 0)
-    action->setText(MainWindow::tr("Undo Last Rename (%1)").arg(WhenText(last)));
+    action->setText(MainWindow::tr("&Undo Last Rename (%1)").arg(WhenText(last)));
   else if (last.Renamed == 1)
-    action->setText(MainWindow::tr("Undo Rename of 1 File (%1)").arg(WhenText(last)));
+    action->setText(MainWindow::tr("&Undo Rename of 1 File (%1)").arg(WhenText(last)));
   else
-    action->setText(MainWindow::tr("Undo Rename of %1 Files (%2)")
+    action->setText(MainWindow::tr("&Undo Rename of %1 Files (%2)")
                         .arg(QString::number(last.Renamed), WhenText(last)));
 }
 

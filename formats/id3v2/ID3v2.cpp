@@ -21,7 +21,7 @@ constexpr std::uint8_t kCompressionFlag = 0x80;
 constexpr std::size_t kFrameBufferSize = 500;
 
 // Number of frame kinds that are read.
-constexpr std::size_t kFrameSlotCount = 16;
+constexpr std::size_t kFrameSlotCount = 17;
 
 // The working record of one read.
 struct TagInfo {
@@ -54,6 +54,7 @@ constexpr std::array<FrameId, kFrameSlotCount> FrameIds = {{
     {"TOPE", "TOA"},  // 14 original artist, artist fallback
     {"TIT1", "TT1"},  // 15 content group, title fallback
     {"TOAL", "TOT"},  // 16 original album, album fallback
+    {"TPOS", "TPA"},  // 17 part of a set (disc)
 }};
 
 enum Slot : std::size_t {
@@ -73,6 +74,7 @@ enum Slot : std::size_t {
   kOriginalArtist,
   kGroup,
   kOriginalAlbum,
+  kDisc,
 };
 
 std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
@@ -213,11 +215,9 @@ std::string FirstNonEmpty(std::string_view a, std::string_view b) {
   return text.empty() ? DecodeFrameText(b) : text;
 }
 
-std::optional<unsigned> DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (!hex) return std::nullopt;
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+std::optional<std::uint8_t> DigitValue(char c, bool hex) {
+  if (hex) return HexDigitValue(c);
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
   return std::nullopt;
 }
 
@@ -369,6 +369,7 @@ bool TID3v2::LoadFile(const FileSnapshot& file) {
   album_ = FirstNonEmpty(f[kAlbum], f[kOriginalAlbum]);
   track_ = static_cast<std::uint16_t>(ParseTrack(f[kTrack]));
   trackText_ = DecodeFrameText(f[kTrack]);
+  discText_ = DecodeFrameText(f[kDisc]);
   year_ = ParseYear(f[kYear], f[kRecordingTime]);
   genre_ = ParseGenre(f[kGenre]);
   comment_ = ParseDescribedText(f[kComment], true);

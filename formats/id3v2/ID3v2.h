@@ -43,6 +43,8 @@ class TID3v2 {
   // 0 when there is none.
   std::uint16_t Track() const { return track_; }
   const std::string& TrackText() const { return trackText_; }
+  // The part of a set ("1/2"), as the tag holds it.
+  const std::string& DiscText() const { return discText_; }
   const std::string& Year() const { return year_; }
   const std::string& Genre() const { return genre_; }
   const std::string& Comment() const { return comment_; }
@@ -61,6 +63,7 @@ class TID3v2 {
   std::string album_;
   std::uint16_t track_ = 0;
   std::string trackText_;
+  std::string discText_;
   std::string year_;
   std::string genre_;
   std::string comment_;

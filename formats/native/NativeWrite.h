@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct NativeTexts {
   std::string Title, Artist, Album, Year, Comment;
   std::string Track;  // "n/N"
 };
+
+// The format of an open file, from its first bytes; None when they cannot be read.
+NativeFormat NativeFormatOf(const File& file);
 
 // Why a write leaves the file as it is.
 enum class NativeKept : std::uint8_t {
@@ -47,8 +51,14 @@ struct NativeEdit {
 // set ones read as set) before the edit is given out. Kept tells why there is none.
 NativeEdit PlanNativeTagWrite(const File& file, const NativeTexts& texts);
 
-// Applies an edit planned on the same file and reads the written bytes back. False when a
-// write failed or the bytes read back differ.
+// Applies an edit planned on the same file and reads the written bytes back. False, with the file
+// untouched, when its length or the bytes the edit replaces are not those it was planned on;
+// false when a write failed or the bytes read back differ.
 bool ApplyNativeEdit(File& file, const NativeEdit& edit);
+
+// Takes an edit back, whatever part of it was done: the old region goes back at offset and the
+// file is cut to its old length. False when a write failed or the bytes read back differ.
+bool RestoreNativeRegion(File& file, std::uint64_t offset, std::span<const std::uint8_t> oldRegion,
+                         std::uint64_t oldLength);
 
 }  // namespace tlm

@@ -2,7 +2,8 @@
 # tlm rename --tags --id3v2 --track-numbers on MP3 files made by ffmpeg and lame: mutagen reads
 # the Unicode texts, the track "n/N" and the frames that were there before, eyeD3 reads the
 # ID3v1 track; then tlm undo puts back every file byte for byte. FLAC, Ogg, M4A and JPEG files
-# beside an MP3 are renamed but never tagged, and still decode. Exits 77 (skipped) without
+# beside an MP3 are renamed but never given ID3 tags (the audio files get their own tag, the JPEG
+# none), and still decode. Exits 77 (skipped) without
 # ffmpeg or lame; the mutagen and eyeD3 checks are skipped where those modules are missing.
 # usage: id3v2-rename.sh TLM
 set -uo pipefail
@@ -101,8 +102,8 @@ for f in "$scratch"/before/*.mp3; do
   cmp -s "$f" "$music/$name" || fail "$name is not back byte for byte"
 done
 
-# Files that are not MPEG audio, listed by the mask beside an MP3: renamed, never tagged, still
-# decoding, and the dry run and the JSON say why; undo puts them back.
+# Files that are not MPEG audio, listed by the mask beside an MP3: renamed, never given an ID3
+# tag, still decoding; the JPEG takes no tag and the JSON says why; undo puts them back.
 mixed=$scratch/mixed
 mkdir -p "$mixed" "$scratch/mixed-before"
 sine 300 -c:a libmp3lame -b:a 64k "$mixed/1.mp3"
@@ -136,14 +137,19 @@ for name in Two.flac Three.ogg Four.m4a; do
 done
 for name in "${others[@]}"; do
   grep -qF "\"new\":\"$name\",\"status\":\"renamed\"" "$scratch/run.json" || fail "$name was not renamed"
-  grep -F "\"new\":\"$name\"" "$scratch/run.json" |
-    grep -qF "\"tag\":\"skipped\",\"tag_reason\":\"$skip\"}" ||
-    fail "the run's JSON does not say why $name was not tagged"
+done
+grep -F '"new":"Five.jpg"' "$scratch/run.json" |
+  grep -qF '"tag":"skipped","tag_reason":"no tag: not an audio format Tallowmere can tag"}' ||
+  fail "the run's JSON does not say why Five.jpg was not tagged"
+for name in Two.flac Three.ogg Four.m4a; do
+  grep -F "\"new\":\"$name\"" "$scratch/run.json" | grep -qF '"tag":"saved"' ||
+    fail "$name did not get its own tag"
 done
 for pair in "2.flac Two.flac" "3.ogg Three.ogg" "4.m4a Four.m4a" "5.jpg Five.jpg"; do
   set -- $pair
   ! cmp -s -n 3 <(printf ID3) "$mixed/$2" || fail "$2 starts with an ID3v2 tag"
-  cmp -s "$scratch/mixed-before/$1" "$mixed/$2" || fail "$2 is not byte for byte as $1 was"
+  [ "$1" != 5.jpg ] || cmp -s "$scratch/mixed-before/$1" "$mixed/$2" ||
+    fail "$2 is not byte for byte as $1 was"
   if [ "$1" != 5.jpg ]; then
     decoded=$(ffmpeg -v error -i "$mixed/$2" -f null - 2>&1) && [ -z "$decoded" ] ||
       fail "$2 does not decode: $decoded"

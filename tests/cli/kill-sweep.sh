@@ -5,7 +5,9 @@
 # `tlm undo` every file must be byte-identical to the original under its original name, with no
 # run left to undo. Every call is swept for the small files; for the big file's many pieces of
 # audio, the first and last calls and an even spread in between. A few runs are stopped with
-# SIGINT instead. Exits 77 (skipped) without strace, ptrace, lame or ffmpeg.
+# SIGINT instead. Then the same for a FLAC file and an Ogg Vorbis file whose own tags are
+# written, the Ogg comment growing past its page so that every later page is renumbered.
+# Exits 77 (skipped) without strace, ptrace, lame, ffmpeg or mutagen.
 # usage: kill-sweep.sh TLM
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -13,6 +15,8 @@ tlm=$1
 command -v strace >/dev/null || { echo "SKIP: no strace"; exit 77; }
 strace -f -o /dev/null true 2>/dev/null || { echo "SKIP: ptrace is not permitted"; exit 77; }
 command -v ffmpeg >/dev/null && command -v lame >/dev/null || { echo "SKIP: no ffmpeg or lame"; exit 77; }
+"$python" -c 'import mutagen' 2>/dev/null || { echo "SKIP: no mutagen"; exit 77; }
+fixture="$(dirname "$0")/../support/native_fixture.py"
 
 make_scratch
 without_leak_check_under_strace
@@ -117,6 +121,41 @@ for point in renameat2:1 renameat2:3 fallocate:1 fallocate:2 pwrite64:20 pwrite6
   undo
   check "run interrupted at ${point%:*} #${point#*:}"
 done
+
+# Files with tags of their own: every call of the run, and of the undo killed twice, is swept.
+music=$scratch/native before=$scratch/native-before
+mkdir -p "$music" "$before"
+"$python" "$fixture" make flac "$music/01.flac"
+"$python" "$fixture" make ogg "$music/02.ogg"
+cp -p "$music"/* "$before/"
+printf '%s\n' "One" "Two" >"$scratch/native-titles.txt"
+long=$(printf 'c%.0s' $(seq 70000))
+native=(rename --mask '*.flac;*.ogg' --tags --track-numbers --artist "Someone" --comment "$long"
+  --titles "$scratch/native-titles.txt" "$music")
+nativeCounts=$(counts "$tlm" "${native[@]}")
+[ "$(stat -c %s "$music/Two.ogg")" -gt $(($(stat -c %s "$before/02.ogg") + 65536)) ] ||
+  { echo "FAIL: the Ogg comment did not grow"; exit 1; }
+undo
+check "native run and undo"
+while read -r call count; do
+  for n in $(points "$count" 40 40); do
+    killed "$call" "$n" KILL "$tlm" "${native[@]}"
+    undo
+    check "native run killed at $call #$n"
+  done
+done <<<"$nativeCounts"
+"$tlm" "${native[@]}" >>"$scratch/log" 2>&1
+nativeUndoCounts=$(counts "$tlm" undo "$music")
+check "native undo"
+while read -r call count; do
+  for n in $(points "$count" 40 40); do
+    "$tlm" "${native[@]}" >>"$scratch/log" 2>&1
+    killed "$call" "$n" KILL "$tlm" undo "$music"
+    killed "$call" "$n" KILL "$tlm" undo "$music"
+    undo
+    check "native undo killed at $call #$n, twice"
+  done
+done <<<"$nativeUndoCounts"
 
 # Most tries must have hit a call; otherwise the sweep tested nothing.
 [ $kills -gt $((tries / 2)) ] || { echo "FAIL: only $kills of $tries tries stopped tlm"; exit 1; }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <QAbstractSpinBox>
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -716,8 +719,9 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleNameAndLabelsAreBuddies) {
   for (const QString& caption : captions) {
     SCOPED_TRACE(caption.toStdString());
     const auto labels = window_->findChildren<QLabel*>();
-    const auto found = std::find_if(labels.begin(), labels.end(),
-                                    [&](QLabel* label) { return label->text() == caption; });
+    const auto found = std::find_if(labels.begin(), labels.end(), [&](QLabel* label) {
+      return QString(label->text()).remove(QLatin1Char('&')) == caption;
+    });
     ASSERT_NE(found, labels.end());
     ASSERT_NE((*found)->buddy(), nullptr);
     EXPECT_EQ((*found)->buddy()->accessibleName(), QString(caption).remove(QLatin1Char(':')));
@@ -731,6 +735,89 @@ TEST_F(MainWindowTest, MenusHaveMnemonics) {
   }
 }
 
+// Makes the window in English, then in German, and hands each to the check.
+void InEachLanguage(const std::function<void(MainWindow&)>& check) {
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    std::optional<test::German> translation;
+    if (german) {
+      translation.emplace();
+      ASSERT_TRUE(translation->Loaded());
+    }
+    MainWindow window;
+    check(window);
+  }
+}
+
+// Shows the window at its least size.
+void ShowAtLeastSize(MainWindow& window) {
+  window.show();
+  window.resize(window.minimumSize());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }));
+  QTest::qWait(20);
+}
+
+// The letter a "&" marks for the Alt key, lower-cased; none where the text has none.
+std::optional<QChar> AltKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return std::nullopt;
+}
+
+// The Directory and Mask captions, Paste, Clear, the check boxes and every menu item have an
+// Alt key, and no two texts of one window or one menu share it; in English and in German.
+TEST(AltKeys, EveryControlHasOneAndNoneIsShared) {
+  InEachLanguage([&](MainWindow& window) {
+    // The texts that share one scope: the window's own controls, or one menu's items.
+    std::map<const QObject*, std::map<QChar, QString>> scopes;
+    const auto take = [&](const QObject* scope, const QString& text) {
+      const std::optional<QChar> key = AltKey(text);
+      if (!key) return;
+      auto [it, added] = scopes[scope].emplace(*key, text);
+      EXPECT_TRUE(added) << text.toStdString() << " and " << it->second.toStdString() << " share "
+                         << QString(*key).toStdString();
+    };
+    for (QAction* menu : window.menuBar()->actions()) take(&window, menu->text());
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+      if (widget->window() != &window) continue;  // another window has keys of its own
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) take(&window, button->text());
+      if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+        take(&window, label->text());
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>())
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_TRUE(AltKey(action->text()));
+        take(menu, action->text());
+      }
+    const auto captionOf = [&](const char* field) -> QString {
+      for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->buddy() && label->buddy()->objectName() == QLatin1String(field))
+          return label->text();
+      return {};
+    };
+    const QString texts[] = {captionOf("directoryEdit"),
+                             captionOf("maskEdit"),
+                             window.findChild<QPushButton*>("pasteButton")->text(),
+                             window.findChild<QPushButton*>("clearButton")->text(),
+                             window.findChild<QCheckBox*>("cleanTitlesCheck")->text(),
+                             window.findChild<QCheckBox*>("tagsCheck")->text(),
+                             window.findChild<QCheckBox*>("id3v2Check")->text(),
+                             window.findChild<QCheckBox*>("trackNumbersCheck")->text()};
+    for (const QString& text : texts) {
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_TRUE(AltKey(text));
+    }
+  });
+}
+
 // Every command of the File menu has its key, and no two share one.
 TEST_F(MainWindowTest, FileMenuCommandsHaveTheirOwnKeys) {
   QList<QKeySequence> keys;
@@ -742,6 +829,60 @@ TEST_F(MainWindowTest, FileMenuCommandsHaveTheirOwnKeys) {
     keys << action->shortcut();
   }
   EXPECT_EQ(Child<QAction>("loadTitlesAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+}
+
+// The files list, the titles box and the preview show their lines at one height, so that the
+// lines of the three columns stand side by side.
+TEST_F(MainWindowTest, TheThreeListsHaveOneLineHeight) {
+  SetTitles("One\nTwo\nThree\n");
+  ASSERT_GE(Preview().size(), 3);
+  auto* files = Child<QListView>("fileList");
+  auto* preview = Child<QListView>("previewView");
+  auto* titles = Child<QPlainTextEdit>("titlesEdit");
+  const auto rowHeight = [](QListView* list) {
+    return list->visualRect(list->model()->index(1, 0)).top() -
+           list->visualRect(list->model()->index(0, 0)).top();
+  };
+  const int titleLine = qRound(titles->document()
+                                   ->documentLayout()
+                                   ->blockBoundingRect(titles->document()->firstBlock())
+                                   .height());
+  EXPECT_EQ(rowHeight(files), titleLine);
+  EXPECT_EQ(rowHeight(preview), titleLine);
+  EXPECT_EQ(files->visualRect(files->model()->index(0, 0)).height(), titleLine);
+  EXPECT_EQ(preview->visualRect(preview->model()->index(0, 0)).height(), titleLine);
+}
+
+// A folder where the mask matches nothing says so in the empty file list, with the number of
+// its other files; a list with files shows no hint.
+TEST_F(MainWindowTest, EmptyFileListTellsWhy) {
+  std::filesystem::create_directory(folder_ + "/one");
+  dir_.Write("Music/one/notes.txt", std::string("x"));
+  std::filesystem::create_directory(folder_ + "/none");
+  const struct {
+    const char* folder;
+    const char* mask;
+    const char* hint;  // none while files are listed
+  } rows[] = {{"", "*.ogg", "No file matches *.ogg; 5 other files"},
+              {"", "*.jpg", nullptr},
+              {"/one", "*.mp3", "No file matches *.mp3; 1 other file"},
+              {"/none", "*.mp3", "No file matches *.mp3"}};
+  auto* hint = Child<QLabel>("fileListHint");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.folder) + " " + row.mask);
+    Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(folder_ + row.folder));
+    Child<QLineEdit>("maskEdit")->setText(row.mask);
+    EXPECT_EQ(hint->isVisible(), row.hint != nullptr);
+    if (row.hint) {
+      EXPECT_EQ(hint->text(), row.hint);
+      EXPECT_EQ(Child<QListView>("fileList")->accessibleDescription(), row.hint);
+    }
+  }
+  const test::German german;
+  ASSERT_TRUE(german.Loaded());
+  Child<QLineEdit>("directoryEdit")->setText(QString::fromStdString(folder_));
+  Child<QLineEdit>("maskEdit")->setText("*.ogg");
+  EXPECT_EQ(hint->text(), "Keine Datei passt zu *.ogg; 5 andere Dateien");
 }
 
 TEST_F(MainWindowTest, DoubleClickHandsTheSelectedFileToTheDesktop) {
@@ -784,20 +925,10 @@ TEST_F(MainWindowTest, LabelsAreWholeAtTheLeastWindowSize) {
 // none over another, and no caption is cut; in English and in German, and in the progress
 // dialog. (A 2x scale doubles every size alike: 1200x800 then holds what 600x400 holds here.)
 TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
-  for (const bool german : {false, true}) {
-    SCOPED_TRACE(german ? "German" : "English");
-    std::optional<test::German> translation;
-    if (german) {
-      translation.emplace();
-      ASSERT_TRUE(translation->Loaded());
-    }
-    MainWindow window;
-    window.show();
+  InEachLanguage([&](MainWindow& window) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtLeastSize(window));
     EXPECT_EQ(window.minimumWidth(), 600);
     EXPECT_GE(window.minimumHeight(), 400);
-    window.resize(window.minimumSize());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }));
-    QTest::qWait(20);
     auto* info = window.findChild<QWidget*>("infoPanel");
     auto* tags = window.findChild<QWidget*>("tagsCheck");
     ASSERT_NE(info, nullptr);
@@ -839,7 +970,54 @@ TEST(LeastWindowSize, BottomPanelsShowEveryControlWhole) {
         placed.push_back(rect);
       }
     }
-  }
+  });
+}
+
+// At the least window size the controls that were once cut show whole: inside the window, at
+// least as wide as their text asks, in English and in German; and the progress dialog's caption.
+TEST(LeastWindowSize, NamedControlsShowWhole) {
+  struct Control {
+    const char* name;
+    bool caption;  // the label whose buddy the named control is, not the control itself
+  };
+  const Control controls[] = {{"encoderField", true}, {"encoderField", false},
+                              {"yearEdit", true},     {"yearEdit", false},
+                              {"commentEdit", true},  {"commentEdit", false},
+                              {"artistEdit", true},   {"tagsCheck", false},
+                              {"id3v2Check", false},  {"trackNumbersCheck", false}};
+  InEachLanguage([&](MainWindow& window) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtLeastSize(window));
+    for (const Control& control : controls) {
+      SCOPED_TRACE(std::string(control.name) + (control.caption ? " caption" : ""));
+      QWidget* widget = window.findChild<QWidget*>(control.name);
+      ASSERT_NE(widget, nullptr);
+      if (control.caption) {
+        const auto labels = window.findChildren<QLabel*>();
+        const auto found = std::find_if(labels.begin(), labels.end(),
+                                        [&](QLabel* label) { return label->buddy() == widget; });
+        ASSERT_NE(found, labels.end());
+        widget = *found;
+      }
+      EXPECT_TRUE(widget->isVisible());
+      const QRect rect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+      EXPECT_TRUE(window.rect().contains(rect))
+          << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+      EXPECT_FALSE(window.statusBar()->geometry().intersects(rect));
+      const bool text = qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget);
+      EXPECT_GE(widget->width(),
+                text ? widget->sizeHint().width() : widget->minimumSizeHint().width());
+      EXPECT_GE(widget->height(), widget->minimumSizeHint().height());
+    }
+    ProgressDialog progress;
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    auto* caption = progress.findChild<QLabel*>("currentFileCaption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_TRUE(
+        progress.rect().contains(QRect(caption->mapTo(&progress, QPoint(0, 0)), caption->size())));
+    EXPECT_GE(caption->width(), caption->sizeHint().width());
+  });
 }
 
 TEST_F(MainWindowTest, BusyPointerIsPutBackAfterALongRead) {

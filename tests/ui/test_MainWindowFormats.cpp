@@ -84,8 +84,8 @@ TEST_F(FormatsWindowTest, MaskBoxOffersTheDefaultAndEveryAudioFormat) {
   QAction* all = window_->findChild<QAction*>("allAudioMaskAction");
   QAction* mp3 = window_->findChild<QAction*>("defaultMaskAction");
   ASSERT_TRUE(all && mp3);
-  EXPECT_EQ(all->text(), "All audio files");
-  EXPECT_EQ(mp3->text(), "*.mp3");
+  EXPECT_EQ(all->text(), "&All audio files");
+  EXPECT_EQ(mp3->text(), "*.&mp3");
 
   all->trigger();
   EXPECT_EQ(mask->text(), "*.mp3;*.flac;*.ogg;*.opus;*.m4a;*.wav;*.aiff");

@@ -210,9 +210,9 @@ TEST_F(RunsAndFilesTest, PreviewMarksEachLineAndCountsTheFailures) {
   EXPECT_EQ(boxes[0].Text, "Files processed: 6\nFiles renamed: 3");
   EXPECT_EQ(boxes[0].Icon, QMessageBox::Information);
   EXPECT_EQ(boxes[0].Details,
-            "a.mp3 -> Taken.mp3: target exists\n"
-            "d.mp3 -> x/y.mp3: illegal name\n"
-            "f.mp3 -> dup.mp3: name taken by an earlier entry");
+            "target exists: a.mp3 -> Taken.mp3\n"
+            "illegal name: d.mp3 -> x/y.mp3\n"
+            "name taken by an earlier entry: f.mp3 -> dup.mp3");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Taken.mp3", "a.mp3", "b.mp3", "c.mp3", "d.mp3",
                                                 "dup.mp3", "f.mp3", "g.mp3"}));
 }
@@ -262,7 +262,7 @@ TEST_F(RunsAndFilesTest, TextsATagCannotHoldWarnWhileTagsAreAsked) {
   SetTitles(QString::fromUtf8("Café\n日本\n") + QString(30, QLatin1Char('x')) +
             QString::fromUtf8("日\n"));
   auto* box = Child<QCheckBox>("tagsCheck");
-  const QString warning = "characters an ID3v1 tag cannot hold will be written as ?";
+  const QString warning = "Characters an ID3v1 tag cannot hold will be written as ?";
   const auto tooltips = [this] {
     QStringList texts;
     for (int row = 0; row < Preview()->rowCount(); ++row)
@@ -291,7 +291,7 @@ TEST_F(RunsAndFilesTest, ADifferingID3v2TitleWarnsWhileOnlyID3v1IsWritten) {
   dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Two"));
   Open();
   SetTitles("One\nTwo\n");
-  const QString warning = "players will show the ID3v2 title";
+  const QString warning = "Players will show the ID3v2 title";
   const auto tooltip = [this](int row) {
     return Preview()->index(row, 0).data(Qt::ToolTipRole).toString();
   };
@@ -322,6 +322,7 @@ TEST_F(RunsAndFilesTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
   };
   const Bytes dated = withTag("TYER", 5, std::string(1, '\0') + "1990");
   Bytes jpeg{0xFF, 0xD8, 0xFF, 0xE0};
+  jpeg.resize(20, 'j');
   test::Append(jpeg, Mp3Bytes());
   const Bytes damaged = withTag("TCOM", 500, std::string(1, '\0') + "Composer");
   dir_.Write("Music/a.mp3", dated);
@@ -338,8 +339,8 @@ TEST_F(RunsAndFilesTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
   const auto tooltip = [this](int row) {
     return Preview()->index(row, 0).data(Qt::ToolTipRole).toString();
   };
-  const QStringList warnings = {"year kept: ID3v2.3 holds four digits",
-                                "no tag: not an audio format Tallowmere can tag",
+  const QStringList warnings = {"Year kept: ID3v2.3 holds four digits",
+                                "No tag: not an audio format Tallowmere can tag",
                                 "ID3v2 tag kept: the tag is damaged"};
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);
@@ -355,8 +356,8 @@ TEST_F(RunsAndFilesTest, TagsThatAreNotWrittenAreToldBeforeAndAfterTheRun) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].Text, "Three.mp3: ID3v2 tag kept: the tag is damaged");
   EXPECT_EQ(boxes[1].Details,
-            "Two.mp3: no tag: not an audio format Tallowmere can tag\n"
-            "Three.mp3: ID3v2 tag kept: the tag is damaged");
+            "no tag: not an audio format Tallowmere can tag: Two.mp3\n"
+            "ID3v2 tag kept: the tag is damaged: Three.mp3");
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), jpeg);
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Three.mp3"), damaged);
   TID3v2 one;
@@ -372,7 +373,7 @@ TEST_F(RunsAndFilesTest, AnID3v2TitleChangedOnDiskIsReadAgain) {
   dir_.Write("Music/b.mp3", WithID3v2Title(Mp3Bytes(), "Before"));
   Open();
   SetTitles("One\nTwo\n");
-  const QString warning = "players will show the ID3v2 title";
+  const QString warning = "Players will show the ID3v2 title";
   const auto warns = [this, &warning](int row) {
     return Preview()->index(row, 0).data(Qt::ToolTipRole).toString().contains(warning);
   };
@@ -483,7 +484,7 @@ TEST_F(RunsAndFilesTest, UndoAfterARunWithTagsRestoresNamesAndBytes) {
 
   const std::vector<Box> boxes = Undo();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1].Title, "Undone");
+  EXPECT_EQ(boxes[1].Title, "Undone!");
   EXPECT_EQ(boxes[1].Text, "Files restored: 2 of 2");
   EXPECT_TRUE(boxes[1].Details.isEmpty());
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3"}));
@@ -505,14 +506,14 @@ TEST_F(RunsAndFilesTest, UndoSkipsAFileChangedSinceTheRun) {
   const std::vector<Box> boxes = Undo();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].Text, "Files restored: 1 of 2");
-  EXPECT_EQ(boxes[1].Details, "Two.mp3 -> b.mp3: file changed since the rename");
+  EXPECT_EQ(boxes[1].Details, "file changed since the rename: Two.mp3 -> b.mp3");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Two.mp3", "a.mp3"}));
   EXPECT_EQ(test::TempDir::Read(folder_ + "/Two.mp3"), changed);
   // What was not restored stays, and the menu item names it.
   auto* undo = Child<QAction>("undoAction");
   Child<QMenu>("fileMenu")->aboutToShow();
   EXPECT_TRUE(undo->isEnabled());
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Undo: 1 file of the run of \\d{4}-\\d\\d-\\d\\d "
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^&Undo: 1 file of the run of \\d{4}-\\d\\d-\\d\\d "
                                                 "\\d\\d:\\d\\d not restored$"))
                   .match(undo->text())
                   .hasMatch())
@@ -543,7 +544,7 @@ TEST_F(RunsAndFilesTest, UndoAsksFirstAndTheMenuNamesTheRun) {
   Child<QMenu>("fileMenu")->aboutToShow();
   const QRegularExpression when(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
   EXPECT_TRUE(
-      QRegularExpression(QStringLiteral("^Undo Rename of 2 Files \\(") + when.pattern() + "\\)$")
+      QRegularExpression(QStringLiteral("^&Undo Rename of 2 Files \\(") + when.pattern() + "\\)$")
           .match(undo->text())
           .hasMatch())
       << undo->text().toStdString();
@@ -563,11 +564,11 @@ TEST_F(RunsAndFilesTest, UndoAsksFirstAndTheMenuNamesTheRun) {
 
   const std::vector<Box> undone = Undo();
   ASSERT_EQ(undone.size(), 2u);
-  EXPECT_EQ(undone[1].Title, "Undone");
+  EXPECT_EQ(undone[1].Title, "Undone!");
   EXPECT_EQ(undone[1].Text, "Files restored: 2 of 2");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3"}));
   Child<QMenu>("fileMenu")->aboutToShow();
-  EXPECT_EQ(undo->text(), "Undo Last Rename");
+  EXPECT_EQ(undo->text(), "&Undo Last Rename");
   EXPECT_FALSE(undo->isEnabled());
 }
 
@@ -584,7 +585,7 @@ TEST_F(RunsAndFilesTest, RunAndUndoBoxesInGerman) {
   ASSERT_EQ(run.size(), 1u);
   EXPECT_EQ(run[0].Title, "Fertig!");
   EXPECT_EQ(run[0].Text, "Bearbeitete Dateien: 2\nUmbenannte Dateien: 1");
-  EXPECT_EQ(run[0].Details, "a.mp3 -> Taken.mp3: Ziel existiert");
+  EXPECT_EQ(run[0].Details, "Ziel existiert: a.mp3 -> Taken.mp3");
   EXPECT_EQ(test::StatusText(*window_), "Fertig");
 
   const std::vector<Box> undo = Undo();
@@ -592,7 +593,7 @@ TEST_F(RunsAndFilesTest, RunAndUndoBoxesInGerman) {
   EXPECT_TRUE(
       undo[0].Text.startsWith("Die Umbenennung von 1 Datei in " + PreviewFolder() + " vom "))
       << undo[0].Text.toStdString();
-  EXPECT_EQ(undo[1].Title, "Rückgängig gemacht");
+  EXPECT_EQ(undo[1].Title, "Rückgängig gemacht!");
   EXPECT_EQ(undo[1].Text, "Wiederhergestellte Dateien: 1 von 1");
   EXPECT_EQ(OnDisk(), (std::vector<std::string>{"Taken.mp3", "a.mp3", "b.mp3"}));
 }

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "UiHelpers.h"
 #include "support/SilentMp3.h"
 #include "support/TempDir.h"
+#include "ui/LineListModel.h"
 #include "ui/MainWindow.h"
 #include "unit/MpegFixtures.h"
 
@@ -91,8 +93,8 @@ TEST_F(TrackListWindowTest, CleanTrackListFlagsAShiftedList) {
   ClickCleanTitles();
   EXPECT_EQ(Preview(), QStringList({"One.mp3", "Three.mp3", "Four.mp3", "d.mp3"}));
   const QStringList flagged = {
-      "Will be renamed", "duration differs: 0:20 in the list, 0:12 in the file",
-      "duration differs: 0:30 in the list, 0:20 in the file", "No title: the file keeps its name"};
+      "Will be renamed", "Duration differs: 0:20 in the list, 0:12 in the file",
+      "Duration differs: 0:30 in the list, 0:20 in the file", "No title: the file keeps its name"};
   ASSERT_TRUE(QTest::qWaitFor([&] { return PreviewTips() == flagged; }, 5000))
       << PreviewTips().join(" | ").toStdString();
   EXPECT_EQ(test::CountsText(*window_), "4 files, 3 titles, 2 durations differ");
@@ -202,6 +204,83 @@ TEST_F(TrackListWindowTest, FilesMovedBeforePairing) {
   EXPECT_EQ(test::TempDir::Read(folder_ + "/B.mp3").size(), cBytes.size() - 1);
   EXPECT_EQ(Files(), QStringList({"A.mp3", "B.mp3", "C.mp3", "D.mp3"}));
   EXPECT_FALSE(ManualOrderShown());
+}
+
+// A CUE sheet (Latin-1, as Windows rippers write them) gives the titles and, from its INDEX
+// times, the durations: a sheet one track short is flagged without "Clean track list", with both
+// durations on the marked line itself. A playlist of file names alone says it has no titles.
+TEST_F(TrackListWindowTest, CueSheetFlagsAShiftedList) {
+  const std::pair<const char*, int> files[] = {{"a.mp3", 5}, {"b.mp3", 12}, {"c.mp3", 20}};
+  for (const auto& [name, seconds] : files)
+    if (!test::WriteSilentMp3(folder_ + "/" + name, seconds))
+      GTEST_SKIP() << "lame is not installed";
+  const std::string cue = dir_.Write(
+      "album.cue",
+      std::string("FILE \"album.wav\" WAVE\r\n"
+                  "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                  "  TRACK 02 AUDIO\r\n    TITLE \"Caf\xE9\"\r\n    INDEX 01 00:05:00\r\n"
+                  "  TRACK 03 AUDIO\r\n    TITLE \"Four\"\r\n    INDEX 01 00:25:00\r\n"));
+  Open();
+  window_->LoadTitlesFile(QString::fromStdString(cue));
+  EXPECT_EQ(Child<QPlainTextEdit>("titlesEdit")->toPlainText(),
+            QString::fromUtf8("One\nCaf\u00e9\nFour\n"));
+  EXPECT_EQ(Preview(), QStringList({"One.mp3", QString::fromUtf8("Caf\u00e9.mp3"), "Four.mp3"}));
+  const QStringList flagged = {
+      "Will be renamed", "Duration differs: 0:20 in the list, 0:12 in the file", "Will be renamed"};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return PreviewTips() == flagged; }, 5000))
+      << PreviewTips().join(" | ").toStdString();
+  EXPECT_EQ(test::CountsText(*window_), "3 files, 3 titles, 1 duration differs");
+  EXPECT_EQ(test::Rows(Child<QListView>("previewView"), LineListModel::kSideRole),
+            QStringList({"", "list 0:20, file 0:12", ""}));
+
+  // A typo mended in the marked line keeps its duration; new titles typed over all drop them.
+  auto* memo = Child<QPlainTextEdit>("titlesEdit");
+  QTextCursor cursor = memo->textCursor();
+  cursor.setPosition(7);
+  memo->setTextCursor(cursor);
+  QTest::keyClicks(memo, "s");
+  EXPECT_EQ(Preview()[1], QString::fromUtf8("Cafs\u00e9.mp3"));
+  EXPECT_EQ(test::CountsText(*window_), "3 files, 3 titles, 1 duration differs");
+  SetTitles("X\nY\nZ\n");
+  EXPECT_EQ(Preview(), QStringList({"X.mp3", "Y.mp3", "Z.mp3"}));
+  EXPECT_EQ(test::CountsText(*window_), "3 files, 3 titles");
+
+  const std::string paths = dir_.Write("paths.m3u", std::string("/music/a.mp3\n/music/b.mp3\n"));
+  test::BoxCloser closer;
+  window_->LoadTitlesFile(QString::fromStdString(paths));
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_TRUE(closer.Seen()[0].Text.contains("gives no titles"))
+      << closer.Seen()[0].Text.toStdString();
+  EXPECT_EQ(memo->toPlainText(), "X\nY\nZ\n");
+}
+
+// The number's width, next to the numbering in the Options menu: two digits by default, then
+// fixed or by the number of files; the choice is kept for the next start.
+TEST_F(TrackListWindowTest, NumberWidth) {
+  for (const char* name : {"a.mp3", "b.mp3"})
+    dir_.Write(std::string("Music/") + name, std::string("x"));
+  Open();
+  SetTitles("One\nTwo\n");
+  Child<QAction>("numberingAction")->trigger();
+  EXPECT_EQ(Preview(), QStringList({"01 - One.mp3", "02 - Two.mp3"}));
+  EXPECT_TRUE(Child<QAction>("numberWidth2Action")->isChecked());
+  const struct {
+    const char* action;
+    QStringList preview;
+  } rows[] = {{"numberWidth4Action", {"0001 - One.mp3", "0002 - Two.mp3"}},
+              {"numberWidth3Action", {"001 - One.mp3", "002 - Two.mp3"}},
+              {"numberWidthAutoAction", {"01 - One.mp3", "02 - Two.mp3"}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.action);
+    Child<QAction>(row.action)->trigger();
+    EXPECT_EQ(Preview(), row.preview);
+    EXPECT_TRUE(Child<QAction>(row.action)->isChecked());
+  }
+  Child<QAction>("numberWidth3Action")->trigger();
+  window_.reset();
+  Open();
+  EXPECT_TRUE(Child<QAction>("numberWidth3Action")->isChecked());
+  EXPECT_FALSE(Child<QAction>("numberWidth2Action")->isChecked());
 }
 
 }  // namespace

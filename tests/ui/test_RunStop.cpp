@@ -104,7 +104,7 @@ TEST(RunStop, EscapeStopsALargeRunWhileTheWindowAnswers) {
     EXPECT_EQ(static_cast<std::size_t>(lines.size()), kFiles - renamed);
     const QString stopped = QString::fromUtf8(OutcomeText(Outcome::Stopped));
     for (const QString& line : lines)
-      if (!line.endsWith(stopped)) ADD_FAILURE() << line.toStdString();
+      if (!line.startsWith(stopped + QStringLiteral(": "))) ADD_FAILURE() << line.toStdString();
 
     closer.reset();
 

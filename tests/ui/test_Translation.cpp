@@ -85,7 +85,7 @@ bool SameInGerman(const QString& text) {
                                       QStringLiteral("Version:")};
   static const QRegularExpression nameNumberOrAddress(
       QStringLiteral(R"(^Tallowmere( [\d.]+)?$|^[\d\s.,:%/+-]*$|^(https?://|mailto:)|^/)"));
-  static const QRegularExpression mask(QStringLiteral(R"(^\*\.\w+(;\*\.\w+)*$)"));
+  static const QRegularExpression mask(QStringLiteral(R"(^\*\.&?\w+(;\*\.\w+)*$)"));
   return words.contains(text) || nameNumberOrAddress.match(text).hasMatch() ||
          mask.match(text).hasMatch();
 }
@@ -194,7 +194,9 @@ EntryOutcome TagOutcome(TagSkip why, ID3v2Kept kept = ID3v2Kept::None, bool save
   outcome.NewName = "Dup.mp3";
   outcome.TagSkipped = why;
   outcome.TagKept = kept;
-  outcome.TagKeptFrame = kept == ID3v2Kept::FrameLost ? "TXXX" : "";
+  outcome.TagKeptFrame = kept == ID3v2Kept::FrameLost      ? "TXXX"
+                         : why == TagSkip::NativeFieldLost ? "COMPOSER"
+                                                           : "";
   outcome.TagSaveFailed = saveFailed;
   return outcome;
 }
@@ -213,9 +215,17 @@ SettingsError SettingsFailure(SettingsProblem problem, SettingsReason reason) {
 
 std::vector<MessageCase> MessageCases() {
   std::vector<MessageCase> cases = {
-      {"not MPEG", TagMessage(TagOutcome(TagSkip::NotMPEGAudio)),
-       [] { return TagMessageTr(TagOutcome(TagSkip::NotMPEGAudio)); },
-       QStringLiteral("Dup.mp3: kein Tag: kein Audioformat, das Tallowmere taggen kann")},
+      {"not taggable", TagMessage(TagOutcome(TagSkip::NotTaggable)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NotTaggable)); },
+       QStringLiteral(
+           "Dup.mp3: kein Tag: kein Audioformat, in das Tallowmere Tags schreiben kann")},
+      {"field lost", TagMessage(TagOutcome(TagSkip::NativeFieldLost, ID3v2Kept::None, true)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NativeFieldLost, ID3v2Kept::None, true)); },
+       QStringLiteral("Dup.mp3: Tag unverändert: Das Feld COMPOSER ließe sich nicht erhalten")},
+      {"native unreadable",
+       TagMessage(TagOutcome(TagSkip::NativeUnreadable, ID3v2Kept::None, true)),
+       [] { return TagMessageTr(TagOutcome(TagSkip::NativeUnreadable, ID3v2Kept::None, true)); },
+       QStringLiteral("Dup.mp3: Tag unverändert: Das Tag kann nicht gelesen werden")},
       {"frame lost", TagMessage(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)),
        [] { return TagMessageTr(TagOutcome(TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true)); },
        QStringLiteral("Dup.mp3: ID3v2-Tag unverändert: Der Frame TXXX ließe sich nicht erhalten")},
@@ -237,9 +247,19 @@ std::vector<MessageCase> MessageCases() {
          return DurationWarningTr({201, 252});
        },
        QString()},
+      {"duration in tenths", DurationWarningText({201, 204.08}),
+       [] {
+         return DurationWarningTr({201, 204.08});
+       },
+       QStringLiteral("Dauer weicht ab: 3:21 in der Liste, 3:24.1 in der Datei")},
+      {"playlist without titles", PlaylistWithoutTitlesText("/m/a.m3u"),
+       [] { return PlaylistWithoutTitlesTr(QStringLiteral("/m/a.m3u")); },
+       QStringLiteral(
+           "Die Wiedergabeliste /m/a.m3u enthält keine Titel: Sie hat keine #EXTINF-Zeilen")},
       {"summary", "Files processed: 3\nFiles renamed: 2", [] { return SummaryTr(3, 2); },
        QStringLiteral("Bearbeitete Dateien: 3\nUmbenannte Dateien: 2")},
-      {"report line", ReportLine("a.mp3", "B.mp3", Outcome::TargetExists),
+      // The window's details put the reason first, where tlm puts the names first.
+      {"report line", std::string(OutcomeText(Outcome::TargetExists)) + ": a.mp3 -> B.mp3",
        [] { return ReportLineTr("a.mp3", "B.mp3", Outcome::TargetExists); }, QString()},
       {"done", "Done", [] { return DoneStatusTr(); }, QStringLiteral("Fertig")},
       {"unknown error", "Unknown error", [] { return UnknownErrorText(); },

@@ -164,6 +164,87 @@ TEST_F(CommandLineTest, CleanTitlesFlagsAShiftedList) {
       << run.out;
 }
 
+// A CUE sheet and an extended playlist give titles and durations: a list one track short is
+// flagged without --clean-titles. A playlist of file names alone gives no titles and says so.
+TEST_F(CommandLineTest, CueSheetsAndPlaylistsAsTitles) {
+  fs::create_directory(music_ / "album");
+  const std::pair<const char*, int> files[] = {{"a.mp3", 5}, {"b.mp3", 12}, {"c.mp3", 20}};
+  for (const auto& [name, seconds] : files)
+    if (!test::WriteSilentMp3(music_ / ("album/" + std::string(name)), seconds))
+      GTEST_SKIP() << "lame is not installed";
+  music_.Write("album.cue",
+               std::string("\xEF\xBB\xBFPERFORMER \"Band\"\r\nFILE \"album.wav\" WAVE\r\n"
+                           "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n"
+                           "    INDEX 01 00:00:00\r\n"
+                           "  TRACK 02 AUDIO\r\n    TITLE \"Caf\xE9\"\r\n"
+                           "    INDEX 01 00:05:00\r\n"
+                           "  TRACK 03 AUDIO\r\n    TITLE \"Four\"\r\n"
+                           "    INDEX 01 00:25:00\r\n"));
+  music_.Write("album.m3u", std::string("#EXTM3U\n#EXTINF:5,One\n/x/1.mp3\n#EXTINF:20,Three\n"
+                                        "/x/3.mp3\n#EXTINF:30,Four\n/x/4.mp3\n"));
+  const struct Row {
+    const char* args;
+    std::string out, err;
+  } rows[] = {
+      {"rename --dry-run --titles album.cue album",
+       "a.mp3 -> One.mp3\nb.mp3 -> Caf\xC3\xA9.mp3\nc.mp3 -> Four.mp3\n",
+       "tlm rename: warning: Caf\xC3\xA9.mp3: duration differs: 0:20 in the list, 0:12 in the "
+       "file\n"},
+      {"rename --dry-run --titles album.m3u album",
+       "a.mp3 -> One.mp3\nb.mp3 -> Three.mp3\nc.mp3 -> Four.mp3\n",
+       "tlm rename: warning: Three.mp3: duration differs: 0:20 in the list, 0:12 in the file\n"
+       "tlm rename: warning: Four.mp3: duration differs: 0:30 in the list, 0:20 in the file\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    const auto run = Tlm(row.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find("Files")), row.out);
+    EXPECT_EQ(run.err, row.err);
+  }
+  const auto json = Tlm("plan --json --titles album.cue album");
+  EXPECT_NE(
+      json.out.find("\"warnings\":[\"duration differs: 0:20 in the list, 0:12 in the file\"]"),
+      std::string::npos)
+      << json.out;
+
+  music_.Write("paths.m3u", std::string("/music/a.mp3\n/music/b.mp3\n"));
+  const auto paths = Tlm("plan --titles paths.m3u album");
+  EXPECT_EQ(paths.status, 1);
+  EXPECT_EQ(paths.out, "");
+  EXPECT_EQ(paths.err,
+            "tlm plan: the playlist paths.m3u gives no titles: it has no #EXTINF lines\n");
+}
+
+// The number's width: two digits by default, more on request or by the number of files.
+TEST_F(CommandLineTest, NumberingWidth) {
+  music_.Write("titles.txt", std::string("One\nTwo\n"));
+  const struct Row {
+    const char* args;
+    int status;
+    std::string out, err;
+  } rows[] = {
+      {"plan --numbering --titles titles.txt .", 0, "01 - One.mp3\n02 - Two.mp3\n", ""},
+      {"plan --numbering --numbering-width 4 --titles titles.txt .", 0,
+       "0001 - One.mp3\n0002 - Two.mp3\n", ""},
+      {"plan --numbering --numbering-width auto --titles titles.txt .", 0,
+       "01 - One.mp3\n02 - Two.mp3\n", ""},
+      {"rename --dry-run --numbering --numbering-width=3 --titles titles.txt .", 0,
+       "A.mp3 -> 001 - One.mp3\nb.mp3 -> 002 - Two.mp3\n", ""},
+      {"plan --numbering --numbering-width 5 --titles titles.txt .", 2, "",
+       "tlm plan: --numbering-width must be auto, 2, 3 or 4\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args);
+    const auto run = Tlm(row.args);
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out.substr(0, row.out.size()), row.out);
+    if (!row.err.empty()) {
+      EXPECT_EQ(run.err.substr(0, row.err.size()), row.err);
+    }
+  }
+}
+
 // Bad input: each gives its own message, naming what it is about, and its exit status.
 TEST_F(CommandLineTest, BadInputs) {
   music_.Write("titles.txt", std::string("One\n"));
@@ -400,9 +481,9 @@ TEST_F(CommandLineTest, SkippedAndKeptTagsAreTold) {
     std::string warning;  // of the dry run
     std::string tag, reason;
   } rows[] = {
-      {"A.mp3", "\xFF\xD8\xFF\xE0" + audio, "One.mp3",
-       "no tag: not an audio format Tallowmere can tag", "skipped",
-       "no tag: not an audio format Tallowmere can tag"},
+      // A FLAC mark before MPEG audio: a FLAC file TagLib cannot read. It takes a tag of its own,
+      // so the dry run warns of nothing.
+      {"A.mp3", "fLaC" + audio, "One.mp3", "", "skipped", "tag kept: the tag cannot be read"},
       {"b.mp3", v23("TCOM", 500, latin + "Composer") + audio, "Two.mp3",
        "ID3v2 tag kept: the tag is damaged", "skipped", "ID3v2 tag kept: the tag is damaged"},
       {"Track 2.mp3", v23("TYER", 5, latin + "1990") + audio, "Three.mp3",
@@ -700,9 +781,12 @@ TEST_F(CommandLineTest, OptionSpellings) {
     std::string err;  // the first line of standard error
   } rows[] = {
       {"plan --ti titles.txt --num .", 0, "01 - One.mp3\n02 - Two.mp3\n", ""},
+      {"plan --ti titles.txt --numbering --numbering-w=3 .", 0, "001 - One.mp3\n002 - Two.mp3\n",
+       ""},
       {"plan --titles=titles.txt --trim-l=1 .", 0, "ne.mp3\nwo.mp3\n", ""},
       {"plan --t titles.txt .", 2, "",
-       "tlm plan: option --t is ambiguous (--trim-left, --trim-right, --titles)"},
+       "tlm plan: option --t is ambiguous (--trim-left, --trim-right, --titles, "
+       "--titles-from-tags)"},
       {"plan --numbering=1 --titles titles.txt .", 2, "",
        "tlm plan: option --numbering takes no value"},
       {"plan --bogus --titles titles.txt .", 2, "", "tlm plan: unknown option --bogus"},

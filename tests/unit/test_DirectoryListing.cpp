@@ -42,6 +42,12 @@ TEST_F(DirectoryListingTest, ListsOnlyVisibleRegularFilesInOrder) {
 
   EXPECT_EQ(Listing("*.mp3").Names(), (Names{"A.mp3", "a.mp3", "b.mp3", "C.MP3", "link.mp3",
                                              "readonly.mp3", "Track 2.mp3", "Track 10.mp3"}));
+  // The files another mask could list: the same kinds of entry, whatever the mask.
+  for (const char* mask : {"*.mp3", "*.ogg"}) {
+    SCOPED_TRACE(mask);
+    EXPECT_EQ(Listing(mask).Current().FileCount(), 9u);
+    EXPECT_EQ(ReadFolder(dir_.Path(), mask, {false, false}).FileCount(), 9u);
+  }
 }
 
 TEST_F(DirectoryListingTest, Masks) {

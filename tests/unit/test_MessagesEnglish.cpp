@@ -90,9 +90,13 @@ TEST(MessagesEnglish, TagReasonsAndMessages) {
       {"not renamed", TagSkip::NotRenamed, ID3v2Kept::None, false,
        "not tagged: 04.mp3 -> Dup.mp3 was not renamed",
        "not tagged: 04.mp3 -> Dup.mp3 was not renamed"},
-      {"not MPEG", TagSkip::NotMPEGAudio, ID3v2Kept::None, false,
+      {"not taggable", TagSkip::NotTaggable, ID3v2Kept::None, false,
        "no tag: not an audio format Tallowmere can tag",
        "Dup.mp3: no tag: not an audio format Tallowmere can tag"},
+      {"native field lost", TagSkip::NativeFieldLost, ID3v2Kept::None, true,
+       "tag kept: field TXXX could not be kept", "Dup.mp3: tag kept: field TXXX could not be kept"},
+      {"native unreadable", TagSkip::NativeUnreadable, ID3v2Kept::None, true,
+       "tag kept: the tag cannot be read", "Dup.mp3: tag kept: the tag cannot be read"},
       {"damaged", TagSkip::ID3v2Kept, ID3v2Kept::Damaged, true,
        "ID3v2 tag kept: the tag is damaged", "Dup.mp3: ID3v2 tag kept: the tag is damaged"},
       {"frame lost", TagSkip::ID3v2Kept, ID3v2Kept::FrameLost, true,
@@ -106,7 +110,8 @@ TEST(MessagesEnglish, TagReasonsAndMessages) {
     outcome.NewName = "Dup.mp3";
     outcome.TagSkipped = row.skipped;
     outcome.TagKept = row.kept;
-    outcome.TagKeptFrame = row.kept == ID3v2Kept::FrameLost ? "TXXX" : "";
+    outcome.TagKeptFrame =
+        row.kept == ID3v2Kept::FrameLost || row.skipped == TagSkip::NativeFieldLost ? "TXXX" : "";
     outcome.TagSaveFailed = row.saveFailed;
     EXPECT_EQ(TagReasonText(outcome), row.reason);
     EXPECT_EQ(TagMessage(outcome), row.message);

@@ -416,6 +416,79 @@ TEST(PreviewSession, DurationsAreComparedAsTheFactsArrive) {
   EXPECT_FALSE(session.WantsFacts());
 }
 
+// The durations of a CUE sheet or playlist are checked without clean titles, stay with their
+// lines while a line is edited in place, go with lines replaced, and add to a cleaned list's.
+TEST(PreviewSession, DurationsFromTheTitlesSource) {
+  NameTable entries;
+  const std::vector<std::string> names = {"a.mp3", "b.mp3", "c.mp3"};
+  for (const std::string& name : names) entries.Set(name, 1);
+  const PreviewFolder folder{"/music", {&entries, true, true, 255}};
+  Facts facts;
+  facts["/music/a.mp3"].Duration = 180.0;
+  facts["/music/b.mp3"].Duration = 60.0;
+  facts["/music/c.mp3"].Duration = 100.0;
+  const std::vector<std::string> titles = {"One", "Two", "Three"};
+  const std::vector<std::string_view> lines = Views(titles);
+  PreviewSession session;
+  KnowFacts(session, facts);
+  PreviewChange load;
+  load.Names = &names;
+  load.Titles = lines;
+  load.SourceDurations = ListedDurations{180.0, 120.0, std::nullopt};
+  load.Folder = folder;
+  session.Apply(load);
+  EXPECT_TRUE(session.WantsFacts());
+  EXPECT_EQ(session.Counts().DurationsDiffer, 1);
+  ASSERT_TRUE(session.Note(1));
+  EXPECT_EQ(session.Note(1)->Duration, (DurationMismatch{120, 60}));
+
+  const std::vector<std::string_view> typo = {"Two!"};
+  PreviewChange inPlace;
+  inPlace.Edit = TitleReplacement{1, 1, typo};
+  session.Apply(inPlace);
+  EXPECT_EQ(session.Line(1), "Two!.mp3");
+  EXPECT_EQ(session.Counts().DurationsDiffer, 1);
+
+  // A cleaned line's own duration counts first; the source fills the others.
+  PreviewChange clean;
+  clean.Options = PreviewOptions{0, 0, false, true};
+  const std::vector<std::string_view> listed = {"Two (1:00)"};
+  clean.Edit = TitleReplacement{1, 1, listed};
+  session.Apply(clean);
+  EXPECT_EQ(session.Line(1), "Two.mp3");
+  EXPECT_EQ(session.Counts().DurationsDiffer, 0);
+  clean.Edit.reset();
+  clean.Options = PreviewOptions{};
+  session.Apply(clean);
+  EXPECT_EQ(session.Counts().DurationsDiffer, 1);
+
+  const std::vector<std::string_view> pasted = {"X", "Y"};
+  PreviewChange replaced;
+  replaced.Edit = TitleReplacement{0, 2, pasted};
+  session.Apply(replaced);
+  EXPECT_EQ(session.Counts().DurationsDiffer, 0);
+  EXPECT_FALSE(session.WantsFacts());
+}
+
+// The number's width by the number of files follows the listing.
+TEST(PreviewSession, NumberWidthByTheFiles) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) names.push_back("f" + std::to_string(i) + ".mp3");
+  const std::vector<std::string_view> lines = {"Song"};
+  PreviewChange build;
+  build.Names = &names;
+  build.Titles = lines;
+  build.Options = PreviewOptions{0, 0, true, false, kNumberWidthByFiles};
+  PreviewSession session;
+  session.Apply(build);
+  EXPECT_EQ(session.Line(0), "001 - Song.mp3");
+  names.resize(99);
+  PreviewChange fewer;
+  fewer.Names = &names;
+  session.Apply(fewer);
+  EXPECT_EQ(session.Line(0), "01 - Song.mp3");
+}
+
 // Before the first names or titles nothing is built; what was given is kept for the build.
 TEST(PreviewSession, StateGivenBeforeTheFirstBuildIsKept) {
   PreviewSession session;

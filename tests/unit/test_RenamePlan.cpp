@@ -110,20 +110,27 @@ TEST(CleanTrackListLine, ListFormats) {
 TEST(DurationCheck, TextsAndTolerance) {
   const struct Row {
     const char* name;
-    std::int32_t listed;
+    double listed;
     double file;
     std::optional<std::string> warning;
   } rows[] = {
       {"equal", 201, 201.0, std::nullopt},
-      {"three seconds longer", 201, 204.4, std::nullopt},
+      {"three seconds longer", 201, 204.0, std::nullopt},
+      {"3.08 s longer: unrounded, a difference", 201, 204.08,
+       "duration differs: 3:21 in the list, 3:24.1 in the file"},
+      {"3.4 s longer", 201, 204.4, "duration differs: 3:21 in the list, 3:24.4 in the file"},
       {"rounds to four longer", 201, 204.5, "duration differs: 3:21 in the list, 3:25 in the file"},
-      {"three seconds shorter", 201, 197.6, std::nullopt},
+      {"three seconds shorter", 201, 198.0, std::nullopt},
+      {"3.4 s shorter", 201, 197.6, "duration differs: 3:21 in the list, 3:17.6 in the file"},
+      {"a CUE sheet's fraction", 201.4, 197.9,
+       "duration differs: 3:21.4 in the list, 3:17.9 in the file"},
       {"four shorter", 201, 197.0, "duration differs: 3:21 in the list, 3:17 in the file"},
       {"the issue's example", 201, 252.0, "duration differs: 3:21 in the list, 4:12 in the file"},
       {"hours", 3723, 3600.0, "duration differs: 1:02:03 in the list, 1:00:00 in the file"},
       {"seconds only", 5, 20.2, "duration differs: 0:05 in the list, 0:20 in the file"},
       {"not a number", 5, std::nan(""), std::nullopt},
       {"negative", 5, -30.0, std::nullopt},
+      {"listed not a number", std::nan(""), 5, std::nullopt},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -151,7 +158,7 @@ TEST(DurationCheck, WarningsFollowThePairing) {
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], std::nullopt);
   EXPECT_EQ(warnings[1], std::nullopt);
-  EXPECT_EQ(warnings[2], (DurationMismatch{20, 12}));
+  EXPECT_EQ(warnings[2], (DurationMismatch{20, 12.1}));
   EXPECT_EQ(CountWarnings(warnings), 1);
 }
 
@@ -245,6 +252,39 @@ TEST(BuildRenamePlan, NumberingPrefix) {
     EXPECT_EQ(plan.Entries[static_cast<std::size_t>(index)].NewBase, "T");
   }
   EXPECT_EQ(BuildRenamePlan({"a.mp3"}, {""}, 0, 0, true).Entries[0].NewName, "01 - .mp3");
+}
+
+// The width of the number: fixed, or as wide as the number of files needs, at least two.
+TEST(BuildRenamePlan, NumberingWidth) {
+  const struct Row {
+    const char* name;
+    std::int32_t width;
+    std::size_t files;
+    std::string first, last;
+  } rows[] = {
+      {"two digits, widened past 99 only", kDefaultNumberWidth, 120, "01 - T.mp3", "120 - T.mp3"},
+      {"three digits", 3, 5, "001 - T.mp3", "005 - T.mp3"},
+      {"four digits", 4, 12, "0001 - T.mp3", "0012 - T.mp3"},
+      {"by the files: up to 99", kNumberWidthByFiles, 99, "01 - T.mp3", "99 - T.mp3"},
+      {"by the files: 100", kNumberWidthByFiles, 100, "001 - T.mp3", "100 - T.mp3"},
+      {"by the files: 1000", kNumberWidthByFiles, 1000, "0001 - T.mp3", "1000 - T.mp3"},
+      {"by the files: one", kNumberWidthByFiles, 1, "01 - T.mp3", "01 - T.mp3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::string> files(row.files, "f.mp3");
+    const std::vector<std::string> titles(row.files, "T");
+    const auto plan = BuildRenamePlan(files, titles, 0, 0, true, row.width);
+    EXPECT_EQ(plan.Entries.front().NewName, row.first);
+    EXPECT_EQ(plan.Entries.back().NewName, row.last);
+    EXPECT_EQ(plan.Entries.back().NewBase, "T");
+  }
+  // The number of files sets the width, not the number of titles.
+  EXPECT_EQ(BuildRenamePlan(std::vector<std::string>(100, "f.mp3"), {"T"}, 0, 0, true,
+                            kNumberWidthByFiles)
+                .Entries[0]
+                .NewName,
+            "001 - T.mp3");
 }
 
 TEST(DecodeTitlesText, Encodings) {

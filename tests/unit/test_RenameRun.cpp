@@ -455,10 +455,11 @@ std::string ID3v2Tag(char version, const std::vector<std::pair<std::string, std:
          test::Syncsafe(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-// Only MPEG audio takes tags, and a tag the ID3v2 write cannot keep whole is not written: those
-// files keep every byte, and the run says why. A year the tag's version cannot hold leaves its
-// year, and the other frames are written.
+// Only MPEG audio and formats with a tag of their own take tags, and a tag that cannot be written
+// whole is not written: those files keep every byte, and the run says why. A year the tag's
+// version cannot hold leaves its year, and the other frames are written.
 TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
+  const std::string kNotTaggable = "no tag: not an audio format Tallowmere can tag";
   const std::string audio = test::MpegAudio(400, 'a');
   const std::string latin = std::string(1, '\0');
   const struct Row {
@@ -476,13 +477,16 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
       {"a frame passing the tag's end",
        ID3v2Tag(3, {{"TCOM", latin + "Composer"}}).replace(10 + 4, 4, test::Be32(500)) + audio,
        TagSkip::ID3v2Kept, "ID3v2 tag kept: the tag is damaged", nullptr},
-      {"FLAC", "fLaC" + audio, TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning), nullptr},
-      {"JPEG", "\xFF\xD8\xFF\xE0" + std::string(16, 'j') + audio, TagSkip::NotMPEGAudio,
-       std::string(kNotMPEGWarning), nullptr},
+      // Files that only look like a format with a tag of its own: TagLib cannot read them.
+      {"FLAC", "fLaC" + audio, TagSkip::NativeUnreadable, "tag kept: the tag cannot be read",
+       nullptr},
+      {"JPEG", "\xFF\xD8\xFF\xE0" + std::string(16, 'j') + audio, TagSkip::NotTaggable,
+       kNotTaggable, nullptr},
       {"WAVE holding MPEG frames", "RIFF" + std::string(4, '\x10') + "WAVEfmt " + audio,
-       TagSkip::NotMPEGAudio, std::string(kNotMPEGWarning), nullptr},
-      {"M4A", std::string("\0\0\0\x18", 4) + "ftypM4A " + audio, TagSkip::NotMPEGAudio,
-       std::string(kNotMPEGWarning), nullptr},
+       TagSkip::NativeUnreadable, "tag kept: the tag cannot be read", nullptr},
+      {"M4A", std::string("\0\0\0\x18", 4) + "ftypM4A " + audio, TagSkip::NativeUnreadable,
+       "tag kept: the tag cannot be read", nullptr},
+      {"text", std::string(3000, 't'), TagSkip::NotTaggable, kNotTaggable, nullptr},
   };
   std::vector<std::string> files, titles;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -504,10 +508,10 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
     EXPECT_EQ(outcome.TagSkipped, row.skipped);
     EXPECT_EQ(TagReasonText(outcome), row.reason);
     EXPECT_EQ(outcome.TagSaved, row.year != nullptr);
-    // A kept ID3v2 tag is a tag that could not be saved; a file that takes none is not.
-    EXPECT_EQ(outcome.TagSaveFailed, row.skipped == TagSkip::ID3v2Kept);
-    if (row.skipped == TagSkip::ID3v2Kept)
-      expectedMessages.push_back(titles[i] + ".mp3: " + row.reason);
+    // A kept tag is a tag that could not be saved; a file that takes none is not.
+    const bool kept = row.skipped != TagSkip::None && row.skipped != TagSkip::NotTaggable;
+    EXPECT_EQ(outcome.TagSaveFailed, kept);
+    if (kept) expectedMessages.push_back(titles[i] + ".mp3: " + row.reason);
     if (!row.year) {
       const auto bytes = test::TempDir::Read(path);
       EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.bytes);

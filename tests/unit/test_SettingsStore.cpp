@@ -104,7 +104,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
                    "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
                    "    <Edit1_Text/>", "    <CleanTrackList>0</CleanTrackList>",
                    "    <WriteID3v2>0</WriteID3v2>", "    <WriteTrackNumbers>0</WriteTrackNumbers>",
-                   "  </frmMain>", "</Configuration>"}));
+                   "    <NumberingWidth>2</NumberingWidth>", "  </frmMain>", "</Configuration>"}));
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
@@ -549,6 +549,19 @@ class WindowSettingsTest : public SettingsStoreTest {
         Loaded("<Configuration><frmMain>" + frmMainBody + "</frmMain></Configuration>");
     return RestoreWindowSettings(store, current, kScreen);
   }
+  // Saves the settings to the file, then restores them from it in a fresh store.
+  WindowRestore SavedAndRestored(const WindowSettings& settings) {
+    {
+      SettingsStore store(Path());
+      store.Load();
+      SaveWindowSettings(store, settings);
+      store.Flush();
+    }
+    SettingsStore store(Path());
+    store.Load();
+    return RestoreWindowSettings(store, MakePlacement(WindowState::Normal, {0, 0, 800, 599}),
+                                 kScreen);
+  }
 };
 
 TEST_F(WindowSettingsTest, SavedWindowComesBack) {
@@ -556,16 +569,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   w.Placement = MakePlacement(WindowState::Maximized, {10, 20, 810, 620});
   w.DirectoryText = "/music/a & b";
   w.CleanTrackList = true;
-  {
-    SettingsStore store(Path());
-    store.Load();
-    SaveWindowSettings(store, w);
-    store.Flush();
-  }
-  SettingsStore store(Path());
-  store.Load();
-  const WindowRestore r =
-      RestoreWindowSettings(store, MakePlacement(WindowState::Normal, {0, 0, 800, 599}), kScreen);
+  const WindowRestore r = SavedAndRestored(w);
   WindowPlacement expected = w.Placement;
   expected.ShowCmd = kShowHidden;
   EXPECT_EQ(r.Placement, expected);
@@ -715,6 +719,28 @@ TEST_F(WindowSettingsTest, CleanTrackListOption) {
     SCOPED_TRACE(row.body);
     EXPECT_EQ(Restore(row.body).CleanTrackList, row.on);
   }
+}
+
+// The number's width: 2, 3, 4 or 0 (by the number of files); an older file without it, or a
+// value of another kind, gives two digits.
+TEST_F(WindowSettingsTest, NumberingWidthOption) {
+  const struct {
+    const char* body;
+    int width;
+  } rows[] = {{"", 2},
+              {"<NumberingWidth>0</NumberingWidth>", 0},
+              {"<NumberingWidth>3</NumberingWidth>", 3},
+              {"<NumberingWidth>4</NumberingWidth>", 4},
+              {"<NumberingWidth>5</NumberingWidth>", 2},
+              {"<NumberingWidth>-1</NumberingWidth>", 2},
+              {"<NumberingWidth>auto</NumberingWidth>", 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.body);
+    EXPECT_EQ(Restore(row.body).NumberingWidth, row.width);
+  }
+  WindowSettings w = SampleWindow();
+  w.NumberingWidth = 0;
+  EXPECT_EQ(SavedAndRestored(w).NumberingWidth, 0);
 }
 
 TEST_F(WindowSettingsTest, EmptyTextsComeBackEmpty) {

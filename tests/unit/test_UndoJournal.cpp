@@ -79,9 +79,9 @@ class UndoJournalTest : public ::testing::Test {
                                RunEvents* shown = nullptr, bool id3v2 = false) {
     const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
     const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
-    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, tags, id3v2);
     RunOptions options;
     if (tags) options.Tags = TagFields{"Artist", "Album", "1999", "Note", id3v2, id3v2};
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, options.Tags);
     options.Observer = &journal;
     SilentEvents silent;
     return RunRenamePlan(plan, music_.Path(), options, shown ? *shown : silent);
@@ -136,6 +136,49 @@ class KillingProgress : public SilentEvents {
 // A cycle of three files with tags, killed before each of its renames (tries that find the names
 // taken, the move to a temporary name that opens the cycle, and the renames that close it), is
 // undone byte for byte; with ID3v2 tags too, one of which must grow.
+// Files with tags of their own get them written as recorded, with track numbers and whatever the
+// ID3v2 choice; a file that takes no tag only moves; undo puts back every byte and name. The Ogg
+// comment grows past its page, so every later page is renumbered.
+TEST(NativeTagUndo, EachFormatsOwnTagIsWrittenAndUndoneByteForByte) {
+  test::TempDir music, journals;
+  const std::vector<std::string> kinds = {"flac", "ogg", "opus", "m4a", "wav", "aiff"};
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const std::string path = music / (std::to_string(i) + "." + kinds[i]);
+    ASSERT_EQ(
+        std::system(("/usr/bin/python3 " TLM_NATIVE_FIXTURE " make " + kinds[i] + " '" + path + "'")
+                        .c_str()),
+        0);
+  }
+  music.Write("9.jpg", std::string("\xFF\xD8\xFF\xE0") + std::string(400, 'j'));
+  const FolderBytes before = BytesOfFolder(music.Path());
+  const FolderListing listing = ReadFolder(music.Path(), "*");
+  std::vector<std::string> titles;
+  for (std::size_t i = 0; i < listing.Names().size(); ++i)
+    titles.push_back("T" + std::to_string(i));
+  const auto plan = BuildRenamePlan(listing.Names(), titles, 0, 0, false);
+  RunOptions options;
+  options.Tags = TagFields{"Artist", "Album", "1999", std::string(70000, 'c'), false, true};
+  {
+    auto journal = UndoJournal::Begin(journals.Path(), music.Path(), plan, options.Tags);
+    options.Observer = &journal;
+    SilentEvents silent;
+    const RenameSummary summary = RunRenamePlan(plan, music.Path(), options, silent);
+    for (const EntryOutcome& outcome : summary.Outcomes) {
+      SCOPED_TRACE(outcome.OldName);
+      EXPECT_TRUE(outcome.Renamed);
+      const bool taggable = !outcome.OldName.ends_with(".jpg");
+      EXPECT_EQ(outcome.TagSaved, taggable) << TagMessage(outcome);
+      EXPECT_EQ(outcome.TagSkipped, taggable ? TagSkip::None : TagSkip::NotTaggable);
+      if (taggable) {
+        EXPECT_NE(BytesOfFolder(music.Path())[outcome.NewName], before.at(outcome.OldName));
+      }
+    }
+  }
+  const UndoResult undone = UndoLastRun(journals.Path(), music.Path());
+  EXPECT_EQ(undone.Undone, static_cast<std::int32_t>(before.size()));
+  EXPECT_EQ(BytesOfFolder(music.Path()), before);
+}
+
 TEST_F(UndoJournalTest, CycleKilledAtAnyRenameIsUndone) {
   for (const bool id3v2 : {false, true}) {
     SCOPED_TRACE(id3v2 ? "with ID3v2" : "ID3v1 only");
@@ -364,7 +407,7 @@ TEST_F(UndoJournalTest, LinkInTheFolder) {
 TEST_F(UndoJournalTest, FullDiskDuringTagWrites) {
   const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
   const auto plan = BuildRenamePlan(listing.Names(), {"One", "Two", "Three"}, 0, 0, false);
-  auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true);
+  auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, TagFields{});
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -401,8 +444,8 @@ TEST_F(UndoJournalTest, PlantedLinkAtTheJournalName) {
 // One run or undo of a folder at a time: a second journal is refused while one is open.
 TEST_F(UndoJournalTest, OneRunOfAFolderAtATime) {
   const RenamePlan plan;
-  auto first = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false);
-  EXPECT_THAT([&] { UndoJournal::Begin(journals_.Path(), music_.Path(), plan, false); },
+  auto first = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, std::nullopt);
+  EXPECT_THAT([&] { UndoJournal::Begin(journals_.Path(), music_.Path(), plan, std::nullopt); },
               testing::Throws<UndoError>(testing::Field(&UndoError::Problem, UndoProblem::Busy)));
 }
 
@@ -554,9 +597,9 @@ TEST_F(UndoJournalTest, AnEntryWhoseTagWasLeftAloneOnlyGoesBackByName) {
     const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
     const auto plan =
         BuildRenamePlan(listing.Names(), {"One", "Two", "Three", "Four"}, 0, 0, false);
-    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true);
     RunOptions options;
     options.Tags = TagFields{"Artist", "Album", "1999", "Note"};
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, options.Tags);
     options.Observer = &journal;
     SilentEvents silent;
     const auto summary = RunRenamePlan(plan, music_.Path(), options, silent);
@@ -751,10 +794,10 @@ class GrowthKillTest : public ::testing::Test {
   int Run(int killAt = 0, bool afterRecord = false) {
     const FolderListing listing = ReadFolder(music_.Path(), "*.mp3");
     const auto plan = BuildRenamePlan(listing.Names(), {"b", "a", "Gone"}, 0, 0, false);
-    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, true, true);
-    KillingObserver observer(journal, killAt, afterRecord);
     RunOptions options;
     options.Tags = TagFields{"Artist", "Album", "1999", "Note", true, false};
+    auto journal = UndoJournal::Begin(journals_.Path(), music_.Path(), plan, options.Tags);
+    KillingObserver observer(journal, killAt, afterRecord);
     options.Observer = &observer;
     SilentEvents silent;
     RunRenamePlan(plan, music_.Path(), options, silent);

@@ -260,8 +260,12 @@
         <translation>Dauer weicht ab: %1 in der Liste, %2 in der Datei</translation>
     </message>
     <message>
-        <source>no tag: not an audio format Tallowmere can tag</source>
-        <translation>kein Tag: kein Audioformat, das Tallowmere taggen kann</translation>
+        <source>list %1, file %2</source>
+        <translation>Liste %1, Datei %2</translation>
+    </message>
+    <message>
+        <source>the playlist %1 gives no titles: it has no #EXTINF lines</source>
+        <translation>Die Wiedergabeliste %1 enthält keine Titel: Sie hat keine #EXTINF-Zeilen</translation>
     </message>
     <message>
         <source>ID3v2 tag kept: the tag is damaged</source>
@@ -274,18 +278,6 @@
     <message>
         <source>year kept: ID3v2.3 holds four digits</source>
         <translation>Jahr unverändert: ID3v2.3 fasst vier Ziffern</translation>
-    </message>
-    <message>
-        <source>%1: no tag: not an audio format Tallowmere can tag</source>
-        <translation>%1: kein Tag: kein Audioformat, das Tallowmere taggen kann</translation>
-    </message>
-    <message>
-        <source>%1: ID3v2 tag kept: the tag is damaged</source>
-        <translation>%1: ID3v2-Tag unverändert: Das Tag ist beschädigt</translation>
-    </message>
-    <message>
-        <source>%1: ID3v2 tag kept: frame %2 could not be kept</source>
-        <translation>%1: ID3v2-Tag unverändert: Der Frame %2 ließe sich nicht erhalten</translation>
     </message>
     <message>
         <source>not tagged: %1 -&gt; %2 was not renamed</source>
@@ -331,6 +323,18 @@
         <source>%1 kbit/s</source>
         <translation>%1 kbit/s</translation>
     </message>
+    <message>
+        <source>no tag: not an audio format Tallowmere can tag</source>
+        <translation>kein Tag: kein Audioformat, in das Tallowmere Tags schreiben kann</translation>
+    </message>
+    <message>
+        <source>tag kept: field %1 could not be kept</source>
+        <translation>Tag unverändert: Das Feld %1 ließe sich nicht erhalten</translation>
+    </message>
+    <message>
+        <source>tag kept: the tag cannot be read</source>
+        <translation>Tag unverändert: Das Tag kann nicht gelesen werden</translation>
+    </message>
 </context>
 <context>
     <name>tlm::AboutBox</name>
@@ -362,60 +366,60 @@
         <translation>Warten..</translation>
     </message>
     <message>
-        <source>Rename</source>
-        <translation>Umbenennen</translation>
-    </message>
-    <message>
         <source>&amp;Rename</source>
         <translation>&amp;Umbenennen</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
         <translation>B&amp;eenden</translation>
     </message>
     <message>
-        <source>Open Folder...</source>
-        <translation>Ordner öffnen...</translation>
-    </message>
-    <message>
-        <source>Numbering</source>
-        <translation>Nummerierung</translation>
+        <source>&amp;Open Folder...</source>
+        <translation>&amp;Ordner öffnen...</translation>
     </message>
     <message>
         <source>&amp;Numbering</source>
         <translation>&amp;Nummerierung</translation>
     </message>
     <message>
-        <source>Add 01, 02, 03... before every file name</source>
-        <translation>01, 02, 03... vor jeden Dateinamen setzen</translation>
+        <source>Number &amp;Width</source>
+        <translation>Nummern&amp;breite</translation>
     </message>
     <message>
-        <source>Docs</source>
-        <translation>Handbuch</translation>
+        <source>T&amp;wo Digits: 01</source>
+        <translation>&amp;Zwei Ziffern: 01</translation>
+    </message>
+    <message>
+        <source>T&amp;hree Digits: 001</source>
+        <translation>&amp;Drei Ziffern: 001</translation>
+    </message>
+    <message>
+        <source>&amp;Four Digits: 0001</source>
+        <translation>&amp;Vier Ziffern: 0001</translation>
+    </message>
+    <message>
+        <source>&amp;By the Number of Files: 01 or 001 ...</source>
+        <translation>Nach der &amp;Anzahl der Dateien: 01 oder 001 ...</translation>
+    </message>
+    <message>
+        <source>Add 01, 02, 03... before every file name</source>
+        <translation>01, 02, 03... vor jeden Dateinamen setzen</translation>
     </message>
     <message>
         <source>&amp;Docs</source>
         <translation>Hand&amp;buch</translation>
     </message>
     <message>
-        <source>About</source>
-        <translation>Info</translation>
-    </message>
-    <message>
         <source>&amp;About</source>
         <translation>&amp;Info</translation>
     </message>
     <message>
-        <source>Undo Last Rename</source>
-        <translation>Letzte Umbenennung rückgängig machen</translation>
+        <source>&amp;Undo Last Rename</source>
+        <translation>Letzte Umbenennung &amp;rückgängig machen</translation>
     </message>
     <message>
-        <source>Load Titles...</source>
-        <translation>Titel laden...</translation>
+        <source>&amp;Load Titles...</source>
+        <translation>&amp;Titel laden...</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -434,16 +438,16 @@
         <translation>Dateiliste</translation>
     </message>
     <message>
-        <source>Directory</source>
-        <translation>Ordner</translation>
+        <source>D&amp;irectory</source>
+        <translation>O&amp;rdner</translation>
     </message>
     <message>
         <source>Select directory</source>
         <translation>Ordner wählen</translation>
     </message>
     <message>
-        <source>Mask</source>
-        <translation>Maske</translation>
+        <source>&amp;Mask</source>
+        <translation>&amp;Maske</translation>
     </message>
     <message>
         <source>Here you can specify a mask for the files to rename</source>
@@ -482,16 +486,16 @@
         <translation>Titel</translation>
     </message>
     <message>
-        <source>Paste</source>
-        <translation>Einfügen</translation>
+        <source>&amp;Paste</source>
+        <translation>Ein&amp;fügen</translation>
     </message>
     <message>
         <source>Paste from clipboard</source>
         <translation>Aus der Zwischenablage einfügen</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Leeren</translation>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
     </message>
     <message>
         <source>Clear titles list</source>
@@ -518,16 +522,16 @@
         <translation>Fügen Sie hier eine Liste der neuen Namen ein</translation>
     </message>
     <message>
-        <source>Also fill ID3 Tags</source>
-        <translation>Auch ID3-Tags füllen</translation>
+        <source>Also fill ID3 &amp;Tags</source>
+        <translation>&amp;Auch ID3-Tags füllen</translation>
     </message>
     <message>
-        <source>Also write ID3v2 tags</source>
-        <translation>Auch ID3v2 schreiben</translation>
+        <source>Also write ID3&amp;v2 tags</source>
+        <translation>Auch ID3&amp;v2 schreiben</translation>
     </message>
     <message>
-        <source>Write track numbers</source>
-        <translation>Titelnummern schreiben</translation>
+        <source>&amp;Write track numbers</source>
+        <translation>Titelnummern &amp;schreiben</translation>
     </message>
     <message>
         <source>Artist</source>
@@ -574,8 +578,8 @@
         <translation>%1 Titel</translation>
     </message>
     <message>
-        <source>%1: tag not saved</source>
-        <translation>%1: Tag nicht gespeichert</translation>
+        <source>tag not saved</source>
+        <translation>Tag nicht gespeichert</translation>
     </message>
     <message>
         <source>This run cannot be undone: %1</source>
@@ -630,44 +634,44 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <translation>Rückgängig</translation>
     </message>
     <message>
-        <source>Undone</source>
-        <translation>Rückgängig gemacht</translation>
+        <source>Undone!</source>
+        <translation>Rückgängig gemacht!</translation>
     </message>
     <message>
         <source>Files restored: %1 of %2</source>
         <translation>Wiederhergestellte Dateien: %1 von %2</translation>
     </message>
     <message>
-        <source>Undo Last Rename (%1)</source>
-        <translation>Letzte Umbenennung rückgängig machen (%1)</translation>
+        <source>&amp;Undo Last Rename (%1)</source>
+        <translation>Letzte Umbenennung &amp;rückgängig machen (%1)</translation>
     </message>
     <message>
-        <source>Undo Rename of 1 File (%1)</source>
-        <translation>Umbenennung von 1 Datei rückgängig machen (%1)</translation>
+        <source>&amp;Undo Rename of 1 File (%1)</source>
+        <translation>Umbenennung von 1 Datei &amp;rückgängig machen (%1)</translation>
     </message>
     <message>
-        <source>Undo: 1 file of the run of %1 not restored</source>
-        <translation>Rückgängig: 1 Datei des Laufs vom %1 nicht wiederhergestellt</translation>
+        <source>&amp;Undo: 1 file of the run of %1 not restored</source>
+        <translation>&amp;Rückgängig: 1 Datei des Laufs vom %1 nicht wiederhergestellt</translation>
     </message>
     <message>
-        <source>Undo: %1 files of the run of %2 not restored</source>
-        <translation>Rückgängig: %1 Dateien des Laufs vom %2 nicht wiederhergestellt</translation>
+        <source>&amp;Undo: %1 files of the run of %2 not restored</source>
+        <translation>&amp;Rückgängig: %1 Dateien des Laufs vom %2 nicht wiederhergestellt</translation>
     </message>
     <message>
-        <source>%1: a record cut short before its run renamed anything; removed</source>
-        <translation>%1: Aufzeichnung eines Laufs, der abbrach, bevor er etwas umbenannte; entfernt</translation>
+        <source>a record cut short before its run renamed anything, removed</source>
+        <translation>Aufzeichnung eines Laufs, der abbrach, bevor er etwas umbenannte, entfernt</translation>
     </message>
     <message>
-        <source>Undo Rename of %1 Files (%2)</source>
-        <translation>Umbenennung von %1 Dateien rückgängig machen (%2)</translation>
+        <source>&amp;Undo Rename of %1 Files (%2)</source>
+        <translation>Umbenennung von %1 Dateien &amp;rückgängig machen (%2)</translation>
     </message>
     <message>
         <source>Load Titles</source>
         <translation>Titel laden</translation>
     </message>
     <message>
-        <source>Text files (*.txt *.lst *.m3u);;All files (*)</source>
-        <translation>Textdateien (*.txt *.lst *.m3u);;Alle Dateien (*)</translation>
+        <source>Titles files (*.txt *.lst *.cue *.m3u *.m3u8);;All files (*)</source>
+        <translation>Titeldateien (*.txt *.lst *.cue *.m3u *.m3u8);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>Can not read the file %1: %2</source>
@@ -694,8 +698,8 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <translation>Nach unten</translation>
     </message>
     <message>
-        <source>Clean track list</source>
-        <translation>Titelliste bereinigen</translation>
+        <source>Clean track &amp;list</source>
+        <translation>&amp;Titelliste bereinigen</translation>
     </message>
     <message>
         <source>Remove the track numbers and durations a pasted track list carries, and mark the lines whose duration differs from the file&apos;s</source>
@@ -734,8 +738,32 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <translation>Masken</translation>
     </message>
     <message>
-        <source>All audio files</source>
-        <translation>Alle Audiodateien</translation>
+        <source>&amp;All audio files</source>
+        <translation>&amp;Alle Audiodateien</translation>
+    </message>
+    <message>
+        <source>No file matches %1</source>
+        <translation>Keine Datei passt zu %1</translation>
+    </message>
+    <message>
+        <source>No file matches %1; 1 other file</source>
+        <translation>Keine Datei passt zu %1; 1 andere Datei</translation>
+    </message>
+    <message>
+        <source>No file matches %1; %2 other files</source>
+        <translation>Keine Datei passt zu %1; %2 andere Dateien</translation>
+    </message>
+    <message>
+        <source>&amp;Titles from Tags...</source>
+        <translation>Titel aus Ta&amp;gs...</translation>
+    </message>
+    <message>
+        <source>Ta&amp;gs</source>
+        <translation>Aus Ta&amp;gs</translation>
+    </message>
+    <message>
+        <source>No file is listed: open a folder with music files first.</source>
+        <translation>Keine Datei aufgelistet: Öffnen Sie zuerst einen Ordner mit Musikdateien.</translation>
     </message>
 </context>
 <context>
@@ -756,9 +784,32 @@ Wenn alles passt, drücken Sie „Umbenennen“.
         <source>This run cannot be undone: %1. Rename anyway?</source>
         <translation>Dieser Lauf kann nicht rückgängig gemacht werden: %1. Trotzdem umbenennen?</translation>
     </message>
+</context>
+<context>
+    <name>tlm::TagTitlesDialog</name>
     <message>
-        <source>Nothing was renamed</source>
-        <translation>Nichts wurde umbenannt</translation>
+        <source>Titles from Tags</source>
+        <translation>Titel aus Tags</translation>
+    </message>
+    <message>
+        <source>%track%, %title%, %artist%, %album%, %year% and %disc% are replaced by each file&apos;s tag fields; anything else is kept</source>
+        <translation>%track%, %title%, %artist%, %album%, %year% und %disc% werden durch die Tag-Felder jeder Datei ersetzt; alles andere bleibt stehen</translation>
+    </message>
+    <message>
+        <source>&amp;Format:</source>
+        <translation>&amp;Format:</translation>
+    </message>
+    <message>
+        <source>First file:</source>
+        <translation>Erste Datei:</translation>
+    </message>
+    <message>
+        <source>One title per listed file, in the order shown. A file without a field the format names gets an empty line.</source>
+        <translation>Ein Titel je aufgelisteter Datei, in der angezeigten Reihenfolge. Eine Datei ohne ein Feld, das das Format nennt, erhält eine leere Zeile.</translation>
+    </message>
+    <message>
+        <source>(an empty line)</source>
+        <translation>(eine leere Zeile)</translation>
     </message>
 </context>
 </TS>
