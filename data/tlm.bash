@@ -18,7 +18,7 @@ _tlm() {
   fi
 
   local command=${COMP_WORDS[1]} options="" positional=dirs
-  local plan_options="--mask --trim-left --trim-right --numbering --numbering-width --clean-titles --titles --titles-from-tags --json"
+  local plan_options="--mask --trim-left --trim-right --numbering --numbering-width --clean-titles --titles --titles-from-tags --fields-from-names --json"
   case $command in
     ls) options="--mask -z --null" ;;
     plan) options="$plan_options -z --null" ;;
@@ -43,7 +43,7 @@ _tlm() {
       mapfile -t COMPREPLY < <(compgen -W "auto 2 3 4" -- "$cur")
       return
       ;;
-    --mask | --artist | --album | --year | --comment | --titles-from-tags)
+    --mask | --artist | --album | --year | --comment | --titles-from-tags | --fields-from-names)
       return
       ;;
   esac

@@ -124,6 +124,8 @@ TEST(MessagesEnglish, EveryWarning) {
   EXPECT_EQ(WarningText(RenameWarning::ID3v2Title), "players will show the ID3v2 title");
   EXPECT_EQ(WarningText(RenameWarning::NotMPEGAudio), "not MPEG audio: no tag will be written");
   EXPECT_EQ(WarningText(RenameWarning::ID3v2YearKept), "year kept: ID3v2.3 holds four digits");
+  EXPECT_EQ(WarningText(RenameWarning::NameDoesNotMatch, "%artist% - %title%"),
+            "name does not match %artist% - %title%");
   EXPECT_EQ(KeptTagText(ID3v2Kept::None, ""), "");
   EXPECT_EQ(DurationWarningText({201, 252}),
             "duration differs: 3:21 in the list, 4:12 in the file");

@@ -284,6 +284,10 @@
         <translation>Jahr unverändert: ID3v2.3 fasst vier Ziffern</translation>
     </message>
     <message>
+        <source>name does not match %1</source>
+        <translation>Name passt nicht zu %1</translation>
+    </message>
+    <message>
         <source>not tagged: %1 -&gt; %2 was not renamed</source>
         <translation>kein Tag: %1 -&gt; %2 wurde nicht umbenannt</translation>
     </message>
