@@ -530,6 +530,14 @@
         <translation>Kommentar</translation>
     </message>
     <message>
+        <source>Splits each new name into the fields of its tag, as in %artist% - %title%</source>
+        <translation>Teilt jeden neuen Namen in die Felder seines Tags, wie in %artist% - %title%</translation>
+    </message>
+    <message>
+        <source>Fields from names</source>
+        <translation>Felder aus Namen</translation>
+    </message>
+    <message>
         <source>Preview</source>
         <translation>Vorschau</translation>
     </message>
