@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tlm rename --tags --fields-from-names "%artist% - %title%" writes each file's artist and title
 # from its new name (an MP3 with --id3v2, a FLAC file); a name that does not match is warned of
-# and gets the typed fields only; tlm plan --json warns of it too; a pattern without a field is a usage
-# error. Mutagen reads the tags back. Exits 77 (skipped) without ffmpeg, lame or mutagen.
+# and gets the typed fields only; tlm plan --json warns of it too; a pattern without a field is a
+# usage error. Mutagen reads the tags back; tlm undo puts back every byte. Exits 77 (skipped)
+# without ffmpeg, lame or mutagen.
 # usage: fields-from-names.sh TLM
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -18,6 +19,7 @@ ffmpeg -loglevel error -f lavfi -i sine=frequency=300:duration=1 -f wav - |
 ffmpeg -loglevel error -f lavfi -i sine=frequency=300:duration=1 "$music/2.flac" || fail "no FLAC"
 cp "$music/1.mp3" "$music/3.mp3"
 printf '%s\n' "Ärtist - Song - Part 2" "Band - Tune" "No separator" >"$scratch/titles.txt"
+mkdir -p "$scratch/before" && cp -p "$music"/* "$scratch/before/"
 
 out=$("$tlm" plan --json --mask '*' --fields-from-names "%artist% - %title%" \
   --titles "$scratch/titles.txt" "$music" 2>/dev/null | grep 'name does not match')
@@ -50,6 +52,9 @@ ROWS
 
 "$tlm" undo "$music" >/dev/null || fail "undo failed"
 [ "$(cd "$music" && ls | tr '\n' ' ')" = "1.mp3 2.flac 3.mp3 " ] || fail "undo left: $(ls "$music")"
+for file in 1.mp3 2.flac 3.mp3; do
+  cmp -s "$music/$file" "$scratch/before/$file" || fail "undo did not restore every byte of $file"
+done
 
 for words in "--tags --fields-from-names Title" "--fields-from-names %title%"; do
   # shellcheck disable=SC2086
