@@ -18,7 +18,7 @@ ffmpeg -loglevel error -f lavfi -i sine=frequency=300:duration=1 -f wav - |
   lame --quiet -b 64 - "$music/1.mp3" || fail "no MP3"
 ffmpeg -loglevel error -f lavfi -i sine=frequency=300:duration=1 "$music/2.flac" || fail "no FLAC"
 cp "$music/1.mp3" "$music/3.mp3"
-printf '%s\n' "Ärtist - Song - Part 2" "Band - Tune" "No separator" >"$scratch/titles.txt"
+printf '%s\n' "Ärtist - Song - Take 2" "Band - Tune" "No separator" >"$scratch/titles.txt"
 mkdir -p "$scratch/before" && cp -p "$music"/* "$scratch/before/"
 
 out=$("$tlm" plan --json --mask '*' --fields-from-names "%artist% - %title%" \
@@ -45,7 +45,7 @@ while IFS='=' read -r file expected; do
   got=$(read_tags "$music/$file") || { fail "mutagen cannot read $file"; continue; }
   [ "$got" = "$expected" ] || fail "$file holds $got, not $expected"
 done <<'ROWS'
-Ärtist - Song - Part 2.mp3=Ärtist|Song - Part 2|Album
+Ärtist - Song - Take 2.mp3=Ärtist|Song - Take 2|Album
 Band - Tune.flac=Band|Tune|Album
 No separator.mp3=Typed|No separator|Album
 ROWS
