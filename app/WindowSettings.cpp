@@ -90,6 +90,7 @@ void SaveWindowSettings(SettingsStore& store, const WindowSettings& settings,
   store.WriteInteger(Path(formName, "WriteID3v2"), settings.WriteID3v2 ? 1 : 0);
   store.WriteInteger(Path(formName, "WriteTrackNumbers"), settings.TrackNumbers ? 1 : 0);
   store.WriteInteger(Path(formName, "NumberingWidth"), settings.NumberingWidth);
+  store.WriteString(Path(formName, "FieldsFromNames"), settings.FieldsFromNames);
 }
 
 WindowRestore RestoreWindowSettings(const SettingsStore& store, const WindowPlacement& current,
@@ -137,6 +138,8 @@ WindowRestore RestoreWindowSettings(const SettingsStore& store, const WindowPlac
   if (store.ValueStored(directoryPath)) restore.DirectoryText = store.ReadString(directoryPath, "");
   const std::string maskPath = Path(formName, "Edit1_Text");
   if (store.ValueStored(maskPath)) restore.MaskText = store.ReadString(maskPath, "");
+  const std::string patternPath = Path(formName, "FieldsFromNames");
+  if (store.ValueStored(patternPath)) restore.FieldsFromNames = store.ReadString(patternPath, "");
   restore.CleanTrackList = store.ReadInteger(Path(formName, "CleanTrackList"), 0) == 1;
   restore.WriteID3v2 = store.ReadInteger(Path(formName, "WriteID3v2"), 0) == 1;
   restore.TrackNumbers = store.ReadInteger(Path(formName, "WriteTrackNumbers"), 0) == 1;

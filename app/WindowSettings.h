@@ -66,14 +66,15 @@ struct WindowSettings {
   bool TrackNumbers = false;    // "Write track numbers"
   // The width of the number prefix: 2, 3, 4, or 0 for as many digits as the files need.
   int NumberingWidth = 2;
+  std::string FieldsFromNames;  // the pattern of "Fields from names" (UTF-8)
 };
 
 inline constexpr std::string_view kMainFormName = "frmMain";
 
 // Writes, below formName, FormVersion 0, ShowCmd, Flags, PixelsPerInch, MinMaxPos with the
 // screen suffix, MinMaxPos, NormPos with the screen suffix, NormPos, JvDirectoryEdit1_Text,
-// Edit1_Text, CleanTrackList, WriteID3v2 and WriteTrackNumbers (0 or 1) and NumberingWidth, in
-// this order when they are new.
+// Edit1_Text, CleanTrackList, WriteID3v2 and WriteTrackNumbers (0 or 1), NumberingWidth and
+// FieldsFromNames, in this order when they are new.
 void SaveWindowSettings(SettingsStore& store, const WindowSettings& settings,
                         std::string_view formName = kMainFormName);
 
@@ -96,6 +97,8 @@ struct WindowRestore {
   bool TrackNumbers = false;
   // 2, 3, 4 or 0 as stored; anything else, or no element, is 2.
   int NumberingWidth = 2;
+  // The pattern of "Fields from names"; none when not stored (older settings).
+  std::optional<std::string> FieldsFromNames;
 };
 
 // Decides the restore from the stored values, the window's current placement and the screen.

@@ -32,10 +32,16 @@ FolderListing ReadListing(const std::string& base, const std::string& directory,
 }
 
 const std::vector<OptionRule>& PlanOptionRules() {
-  static const std::vector<OptionRule> rules = {
-      {"--mask", true},       {"--trim-left", true},      {"--trim-right", true},
-      {"--numbering", false}, {"--clean-titles", false},  {"--titles", true},
-      {"--json", false},      {"--numbering-width", true}, {"--titles-from-tags", true}};
+  static const std::vector<OptionRule> rules = {{"--mask", true},
+                                                {"--trim-left", true},
+                                                {"--trim-right", true},
+                                                {"--numbering", false},
+                                                {"--clean-titles", false},
+                                                {"--titles", true},
+                                                {"--json", false},
+                                                {"--numbering-width", true},
+                                                {"--titles-from-tags", true},
+                                                {"--fields-from-names", true}};
   return rules;
 }
 
@@ -142,6 +148,9 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   const std::int32_t trimLeft = args.IntegerOr("--trim-left", 0, 0, kMaxTrim);
   const std::int32_t trimRight = args.IntegerOr("--trim-right", 0, 0, kMaxTrim);
   const std::int32_t numberWidth = NumberWidthOption(args);
+  request.FieldsFromNames = args.ValueOr("--fields-from-names", "");
+  if (args.Has("--fields-from-names") && !NamesAField(request.FieldsFromNames))
+    throw UsageError("--fields-from-names needs a field, as in \"%artist% - %title%\"");
   const std::string start = CurrentDirectory();
   request.DirectoryText = AbsolutePath(start, args.Positional()[0]);
   TitleSource source;
@@ -204,7 +213,10 @@ std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, O
     file.ID3v2Version = facts->ID3v2Version;
   }
   std::vector<std::string> warnings;
-  for (const std::string_view warning : EntryWarnings(request.Plan.Entries[i], tags, file))
+  const PlannedRename& entry = request.Plan.Entries[i];
+  if (!request.FieldsFromNames.empty() && !NameMatches(request.FieldsFromNames, entry))
+    warnings.push_back(WarningText(RenameWarning::NameDoesNotMatch, request.FieldsFromNames));
+  for (const std::string_view warning : EntryWarnings(entry, tags, file))
     warnings.emplace_back(warning);
   if (i < request.DurationWarnings.size() && request.DurationWarnings[i])
     warnings.push_back(DurationWarningText(*request.DurationWarnings[i]));
@@ -277,7 +289,8 @@ const Command kLsCommand{"ls", "ls [-z] [--mask MASK] DIR", RunLs};
 const Command kPlanCommand{"plan",
                            "plan [--mask MASK] [--trim-left N] [--trim-right N] [--numbering]\n"
                            "         [--numbering-width auto|2|3|4] [--clean-titles] [--json]\n"
-                           "         [-z] (--titles FILE | --titles-from-tags FORMAT) DIR",
+                           "         [--fields-from-names PATTERN] [-z]\n"
+                           "         (--titles FILE | --titles-from-tags FORMAT) DIR",
                            RunPlan};
 
 }  // namespace tlm::cli

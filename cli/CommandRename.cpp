@@ -16,6 +16,7 @@
 #include "formats/mpeg/MPEGaudio.h"
 #include "session/MessagesEnglish.h"
 #include "session/RunSession.h"
+#include "session/TagTitles.h"
 
 namespace tlm::cli {
 
@@ -149,8 +150,8 @@ std::vector<OptionRule> RenameOptionRules() {
 // The texts for the tags, when --tags asks for them; the tag options alone are a usage error.
 std::optional<TagFields> TagsAsked(const Args& args) {
   if (!args.Has("--tags")) {
-    for (const char* option :
-         {"--artist", "--album", "--year", "--comment", "--id3v2", "--track-numbers"})
+    for (const char* option : {"--artist", "--album", "--year", "--comment", "--id3v2",
+                               "--track-numbers", "--fields-from-names"})
       if (args.Has(option)) throw UsageError(std::string(option) + " needs --tags");
     return std::nullopt;
   }
@@ -199,10 +200,12 @@ int DryRun(const PlanRequest& request, const std::optional<TagFields>& tags, boo
 
 int RunRename(const std::vector<std::string>& words) {
   const Args args(words, RenameOptionRules());
-  const std::optional<TagFields> tags = TagsAsked(args);
+  std::optional<TagFields> tags = TagsAsked(args);
   const bool json = args.Has("--json");
   PlanRequest request;
   BuildPlanRequest(args, request);
+  if (tags && !request.FieldsFromNames.empty())
+    tags->FromNames = FieldsFromNames(request.FieldsFromNames, request.Plan);
   if (args.Has("--dry-run")) return DryRun(request, tags, json);
   const std::vector<FileFacts> facts =
       json ? FactsOf(request, tags) : std::vector<FileFacts>(request.Plan.Entries.size());
@@ -246,6 +249,11 @@ int RunRename(const std::vector<std::string>& words) {
     if (outcome.TagSkipped != TagSkip::None && !outcome.TagSaveFailed)
       std::cerr << "tlm rename: " << TagMessage(outcome) << "\n";
     tagFailed = tagFailed || outcome.TagSaveFailed;
+    // A name the fields did not come from, as the dry run warns of it.
+    if (!json && tags && outcome.Renamed && !tags->FromNames.empty() &&
+        !NameMatches(request.FieldsFromNames, entry))
+      std::cerr << "tlm rename: warning: " << shownOnStderr(entry.NewName) << ": "
+                << WarningText(RenameWarning::NameDoesNotMatch, request.FieldsFromNames) << "\n";
     if (json) {
       const std::string_view status = !outcome.Renamed                 ? "failed"
                                       : entry.NewName == entry.OldName ? "unchanged"
@@ -286,7 +294,7 @@ const Command kRenameCommand{
     "           [--numbering-width auto|2|3|4] [--clean-titles] [--dry-run] [--json]\n"
     "           [--no-undo]\n"
     "           [--tags [--artist A] [--album B] [--year Y] [--comment C]\n"
-    "                   [--id3v2] [--track-numbers]]\n"
+    "                   [--id3v2] [--track-numbers] [--fields-from-names PATTERN]]\n"
     "           (--titles FILE | --titles-from-tags FORMAT) DIR",
     RunRename};
 

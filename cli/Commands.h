@@ -64,6 +64,8 @@ struct PlanRequest {
   // With --clean-titles: per plan entry, the warning that its file's duration is not the one
   // its line carried.
   std::vector<std::optional<DurationMismatch>> DurationWarnings;
+  // The pattern that splits each new name into tag fields; empty for none.
+  std::string FieldsFromNames;
 };
 // Throws UsageError for bad options, FileSystemError for an unreadable directory and
 // std::runtime_error for an unreadable titles file.

@@ -37,7 +37,15 @@ constexpr std::string_view kTitlesOption = R"(
                        the titles from each file's tags instead: %track%,
                        %title%, %artist%, %album%, %year%, %disc% and text, as
                        in "%track% - %title%"; a track number gets two digits,
-                       three from 100 files)";
+                       three from 100 files
+      --fields-from-names=PATTERN
+                       split each new name, without its extension, into the
+                       fields the pattern names, as in "%artist% - %title%":
+                       each field takes the fewest characters up to the text
+                       after it; with --tags of rename they go into the file's
+                       tag in place of the typed texts, the title and the
+                       track. A name that does not match is warned of and
+                       gets the typed texts only)";
 
 constexpr std::string_view kTrimAndNumberingOptions = R"help(
       --trim-left=N    cut N characters, 0 to {max}, from the start of every title

@@ -51,10 +51,11 @@ PreviewHint HintOf(Outcome outcome);
 
 // What the preview warns of beside a line that will be renamed.
 enum class RenameWarning : std::uint8_t {
-  Latin1,         // characters an ID3v1 tag cannot hold
-  ID3v2Title,     // players will show the file's ID3v2 title
-  NotMPEGAudio,   // no tag will be written
-  ID3v2YearKept,  // the ID3v2.3 tag keeps its year
+  Latin1,            // characters an ID3v1 tag cannot hold
+  ID3v2Title,        // players will show the file's ID3v2 title
+  NotMPEGAudio,      // no tag will be written
+  ID3v2YearKept,     // the ID3v2.3 tag keeps its year
+  NameDoesNotMatch,  // the new name does not match the pattern of fields from names
 };
 
 // The failure that a rename's errno stands for.

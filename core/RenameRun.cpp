@@ -60,8 +60,18 @@ TagFill FillNativeTag(File& file, const NativeEdit& edit) {
 
 NativeTexts NativeTextsFor(const PlannedRename& entry, const TagFields& fields,
                            std::int32_t position, std::int32_t count) {
-  return {entry.NewBase, fields.Artist,  fields.Album,
-          fields.Year,   fields.Comment, TrackText(fields, position, count)};
+  NativeTexts texts{entry.NewBase, fields.Artist,  fields.Album,
+                    fields.Year,   fields.Comment, TrackText(fields, position, count)};
+  const auto index = static_cast<std::size_t>(position) - 1;
+  if (position < 1 || index >= fields.FromNames.size()) return texts;
+  const TagValues& named = fields.FromNames[index];
+  for (const auto& [text, given] : {std::pair{&texts.Title, &named.Title},
+                                    {&texts.Artist, &named.Artist},
+                                    {&texts.Album, &named.Album},
+                                    {&texts.Year, &named.Year},
+                                    {&texts.Track, &named.Track}})
+    if (!given->empty()) *text = *given;
+  return texts;
 }
 
 TagFill FillTag(const PlannedRename& entry, File& file, const TagFields& fields,
@@ -72,24 +82,27 @@ TagFill FillTag(const PlannedRename& entry, File& file, const TagFields& fields,
         file, planned ? *planned
                       : PlanNativeTagWrite(file, NativeTextsFor(entry, fields, position, count)));
   if (!HoldsMPEGAudio(file)) return {false, TagSkip::NotTaggable, ID3v2Kept::None, {}};
+  const NativeTexts texts = NativeTextsFor(entry, fields, position, count);
   if (fields.ID3v2) {
-    ID3v2Texts texts{entry.NewBase, fields.Artist, fields.Album, fields.Year, fields.Comment, {}};
-    texts.Track = TrackText(fields, position, count);
-    const ID3v2WriteResult written = WriteID3v2Tag(file, texts, log);
+    const ID3v2Texts v2{texts.Title, texts.Artist,  texts.Album,
+                        texts.Year,  texts.Comment, texts.Track};
+    const ID3v2WriteResult written = WriteID3v2Tag(file, v2, log);
     if (written.Rewrite.Kept != ID3v2Kept::None)
       return {false, TagSkip::ID3v2Kept, written.Rewrite.Kept, written.Rewrite.Frame};
     if (!written.Saved) return {};
   }
   TID3v1 tag;
-  tag.SetTitle(entry.NewBase);
-  tag.SetArtist(fields.Artist);
-  tag.SetAlbum(fields.Album);
-  tag.SetYear(fields.Year);
-  tag.SetComment(fields.Comment);
+  tag.SetTitle(texts.Title);
+  tag.SetArtist(texts.Artist);
+  tag.SetAlbum(texts.Album);
+  tag.SetYear(texts.Year);
+  tag.SetComment(texts.Comment);
+  // The track's number ("3/12" gives 3) when the tag holds it, else none.
+  const auto track =
+      ParseInteger(TrimBlanks(std::string_view(texts.Track).substr(0, texts.Track.find('/'))));
   constexpr std::int32_t kMaxID3v1Track = 255;
-  tag.SetTrack(fields.TrackNumbers && position <= kMaxID3v1Track
-                   ? static_cast<std::uint8_t>(position)
-                   : std::uint8_t{0});
+  tag.SetTrack(track && *track > 0 && *track <= kMaxID3v1Track ? static_cast<std::uint8_t>(*track)
+                                                               : std::uint8_t{0});
   // An ID3v2 write that moved the audio changed the size, so the end is read again then.
   TagFill fill;
   fill.Saved = tag.SaveFile(file, seen);

@@ -20,6 +20,11 @@ namespace tlm {
 
 class HeadMoveLog;
 
+// The tag fields a title format can name, and a name can give (UTF-8; empty when there is none).
+struct TagValues {
+  std::string Title, Artist, Album, Year, Track, Disc;
+};
+
 // The four texts typed for the tags (UTF-8), and which tags they go into.
 struct TagFields {
   std::string Artist;
@@ -28,6 +33,9 @@ struct TagFields {
   std::string Comment;
   bool ID3v2 = false;         // the ID3v2 tag too, not only the ID3v1 tag
   bool TrackNumbers = false;  // each entry's position in the plan, from 1, as its track
+  // Per plan entry, the fields its new name gave: each one given takes the place of the typed
+  // field (the title of the new title, the track of the position).
+  std::vector<TagValues> FromNames = {};
 };
 
 // Why a tag asked for was not written at all; the file keeps its bytes.

@@ -18,7 +18,7 @@ _tlm() {
   fi
 
   local command=${COMP_WORDS[1]} options="" positional=dirs
-  local plan_options="--mask --trim-left --trim-right --numbering --numbering-width --clean-titles --titles --titles-from-tags --json"
+  local plan_options="--mask --trim-left --trim-right --numbering --numbering-width --clean-titles --titles --titles-from-tags --fields-from-names --json"
   case $command in
     ls) options="--mask -z --null" ;;
     plan) options="$plan_options -z --null" ;;
@@ -51,7 +51,7 @@ _tlm() {
       done
       return
       ;;
-    --artist | --album | --year | --comment | --titles-from-tags)
+    --artist | --album | --year | --comment | --titles-from-tags | --fields-from-names)
       return
       ;;
   esac

@@ -142,16 +142,18 @@ std::string TagMessage(const EntryOutcome& outcome) {
   return outcome.TagSaveFailed ? "Can not save tag to the file: " + outcome.NewName : "";
 }
 
-std::string_view WarningText(RenameWarning warning) {
+std::string WarningText(RenameWarning warning, std::string_view namePattern) {
   switch (warning) {
     case RenameWarning::Latin1:
-      return kLatin1Warning;
+      return std::string(kLatin1Warning);
     case RenameWarning::ID3v2Title:
-      return kID3v2TitleWarning;
+      return std::string(kID3v2TitleWarning);
     case RenameWarning::NotMPEGAudio:
-      return kNotMPEGWarning;
+      return std::string(kNotMPEGWarning);
     case RenameWarning::ID3v2YearKept:
-      return kID3v2YearKeptWarning;
+      return std::string(kID3v2YearKeptWarning);
+    case RenameWarning::NameDoesNotMatch:
+      return "name does not match " + std::string(namePattern);
   }
   return "";
 }

@@ -46,8 +46,9 @@ std::string TagReasonText(const EntryOutcome& outcome);
 // saved or not asked for.
 std::string TagMessage(const EntryOutcome& outcome);
 
-// The preview's warning ("players will show the ID3v2 title").
-std::string_view WarningText(RenameWarning warning);
+// The preview's warning ("players will show the ID3v2 title"); of a name that does not match the
+// pattern of fields from names, "name does not match PATTERN".
+std::string WarningText(RenameWarning warning, std::string_view namePattern = {});
 
 // "duration differs: 3:21 in the list, 4:12 in the file".
 std::string DurationWarningText(const DurationMismatch& mismatch);

@@ -8,6 +8,7 @@
 #include "core/TrackList.h"
 #include "formats/id3v1/ID3v1.h"
 #include "platform/FileSystem.h"
+#include "session/TagTitles.h"
 
 namespace tlm {
 
@@ -55,7 +56,8 @@ PreviewResult PreviewSession::Apply(const PreviewChange& change) {
     if (before.On != tags_.On) repredict = true;
     const bool yearKeptChanged = before.Year != tags_.Year && UpdateYearKept();
     if (yearKeptChanged || before.ID3v2 != tags_.ID3v2 ||
-        before.FieldsFitLatin1 != tags_.FieldsFitLatin1)
+        before.FieldsFitLatin1 != tags_.FieldsFitLatin1 ||
+        before.FieldsFromNames != tags_.FieldsFromNames)
       result.NotesChanged = true;
   }
   if (change.Folder) {
@@ -207,7 +209,11 @@ std::optional<PreviewNote> PreviewSession::Note(std::size_t row) const {
   const std::string oldName(engine_.OldName(row));
   const std::optional<FileFacts> facts =
       tags_.On && FactsOf ? FactsOf(JoinPath(folder_.Path, oldName)) : std::nullopt;
+  const PlannedRename entry{static_cast<std::int32_t>(row), oldName,
+                            std::string(engine_.NewBase(row)), std::string(engine_.NewName(row))};
   std::vector<RenameWarning>& warnings = note.Warnings;
+  if (tags_.On && NamesAField(tags_.FieldsFromNames) && !NameMatches(tags_.FieldsFromNames, entry))
+    warnings.push_back(RenameWarning::NameDoesNotMatch);
   // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
   // alone, as in the dry run; a file with a tag of its own format is warned of no ID3 limit.
   if (facts && facts->TakesNoTag()) {
@@ -223,9 +229,7 @@ std::optional<PreviewNote> PreviewSession::Note(std::size_t row) const {
       warnings.push_back(RenameWarning::Latin1);
     // Without the ID3v2 write, players show a file's ID3v2 title instead of the new ID3v1 one.
     if (facts && tags_.On && !tags_.ID3v2 && !facts->ID3v2Title.empty() &&
-        ID3v2TitleDiffers({static_cast<std::int32_t>(row), oldName,
-                           std::string(engine_.NewBase(row)), std::string(engine_.NewName(row))},
-                          facts->ID3v2Title))
+        ID3v2TitleDiffers(entry, facts->ID3v2Title))
       warnings.push_back(RenameWarning::ID3v2Title);
     if (facts && tags_.ID3v2 && facts->ID3v2Version < yearKept_.size() &&
         yearKept_[facts->ID3v2Version])

@@ -42,6 +42,9 @@ struct PreviewTags {
   std::string Year;
   // The typed artist, album, year and comment fit ISO-8859-1.
   bool FieldsFitLatin1 = true;
+  // The pattern that splits the new names into tag fields; empty, or one without a field, for
+  // none. A name that does not match it is warned of.
+  std::string FieldsFromNames = {};
   bool operator==(const PreviewTags&) const = default;
 };
 

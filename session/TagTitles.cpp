@@ -41,20 +41,54 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The field a name between two "%" stands for, or nothing.
-std::optional<std::string> FieldNamed(std::string_view name, const TagValues& values,
-                                      std::size_t fileCount) {
-  if (SameName(name, "track")) return NumberOf(values.Track, fileCount >= 100 ? 3 : 2);
-  if (SameName(name, "disc")) return NumberOf(values.Disc, 1);
-  const std::array<std::pair<std::string_view, const std::string*>, 4> fields = {{
-      {"title", &values.Title},
-      {"artist", &values.Artist},
-      {"album", &values.Album},
-      {"year", &values.Year},
+// The field a name between two "%" stands for (in any case), or nothing.
+std::string TagValues::*FieldMember(std::string_view name) {
+  const std::array<std::pair<std::string_view, std::string TagValues::*>, 6> fields = {{
+      {"title", &TagValues::Title},
+      {"artist", &TagValues::Artist},
+      {"album", &TagValues::Album},
+      {"year", &TagValues::Year},
+      {"track", &TagValues::Track},
+      {"disc", &TagValues::Disc},
   }};
-  for (const auto& [field, value] : fields)
-    if (SameName(name, field)) return *value;
-  return std::nullopt;
+  for (const auto& [field, member] : fields)
+    if (SameName(name, field)) return member;
+  return nullptr;
+}
+
+// A field as a title shows it.
+std::string FieldShown(std::string TagValues::*member, const TagValues& values,
+                       std::size_t fileCount) {
+  if (member == &TagValues::Track) return NumberOf(values.Track, fileCount >= 100 ? 3 : 2);
+  if (member == &TagValues::Disc) return NumberOf(values.Disc, 1);
+  return values.*member;
+}
+
+// A format or pattern in pieces: text, and the fields between "%"; a "%" that opens no field
+// is text, and the next one may open a field.
+struct FormatPiece {
+  std::string_view Text;
+  std::string TagValues::*Field = nullptr;  // after the text, when there is one
+};
+
+std::vector<FormatPiece> SplitFormat(std::string_view format) {
+  std::vector<FormatPiece> pieces;
+  std::size_t pos = 0;
+  std::size_t textStart = 0;
+  for (std::size_t open; (open = format.find('%', pos)) != std::string_view::npos;) {
+    const std::size_t close = format.find('%', open + 1);
+    const auto member = close == std::string_view::npos
+                            ? nullptr
+                            : FieldMember(format.substr(open + 1, close - open - 1));
+    if (!member) {
+      pos = open + 1;
+      continue;
+    }
+    pieces.push_back({format.substr(textStart, open - textStart), member});
+    pos = textStart = close + 1;
+  }
+  pieces.push_back({format.substr(textStart), nullptr});
+  return pieces;
 }
 
 }  // namespace
@@ -92,21 +126,14 @@ TagValues ReadTagValues(const std::string& path) {
 std::string FormatTagTitle(std::string_view format, const TagValues& values,
                            std::size_t fileCount) {
   std::string title;
-  std::size_t pos = 0;
-  for (std::size_t open; (open = format.find('%', pos)) != std::string_view::npos;) {
-    title += format.substr(pos, open - pos);
-    const std::size_t close = format.find('%', open + 1);
-    const auto field =
-        close == std::string_view::npos
-            ? std::nullopt
-            : FieldNamed(format.substr(open + 1, close - open - 1), values, fileCount);
+  for (const FormatPiece& piece : SplitFormat(format)) {
+    title += piece.Text;
+    if (!piece.Field) continue;
+    const std::string field = FieldShown(piece.Field, values, fileCount);
     // A file without a field the format names gets no title, which the preview marks.
-    if (field && field->empty()) return {};
-    // Not a field: the "%" is text, and the next one may open a field.
-    title += field ? *field : std::string("%");
-    pos = field ? close + 1 : open + 1;
+    if (field.empty()) return {};
+    title += field;
   }
-  title += format.substr(pos);
   return title;
 }
 
@@ -124,6 +151,55 @@ std::vector<std::string> TitlesFromTags(std::string_view format,
     }
   }
   return titles;
+}
+
+bool NamesAField(std::string_view pattern) { return SplitFormat(pattern).front().Field; }
+
+std::optional<TagValues> FieldsFromName(std::string_view pattern, std::string_view name) {
+  const std::vector<FormatPiece> pieces = SplitFormat(pattern);
+  if (!pieces.front().Field || !name.starts_with(pieces.front().Text)) return std::nullopt;
+  TagValues values;
+  std::size_t pos = pieces.front().Text.size();
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    // The field takes one character at least, then the fewest up to the next text; the last
+    // field takes the rest up to the pattern's closing text.
+    const std::string_view next = pieces[i + 1].Text;
+    const bool last = i + 2 == pieces.size();
+    std::size_t end = 0;
+    if (last) {
+      if (name.size() < pos + 1 + next.size() || !name.ends_with(next)) return std::nullopt;
+      end = name.size() - next.size();
+    } else {
+      end = next.empty() ? pos + 1 : name.find(next, pos + 1);
+      if (end == std::string_view::npos || end > name.size()) return std::nullopt;
+    }
+    const std::string_view field = TrimBlanks(name.substr(pos, end - pos));
+    if (field.empty()) return std::nullopt;
+    values.*pieces[i].Field = field;
+    pos = end + next.size();
+  }
+  return values;
+}
+
+namespace {
+
+std::string_view NewNameWithoutExtension(const PlannedRename& entry) {
+  const std::string_view name = entry.NewName;
+  return name.substr(0, name.size() - NameExtensionView(entry.OldName).size());
+}
+
+}  // namespace
+
+bool NameMatches(std::string_view pattern, const PlannedRename& entry) {
+  return FieldsFromName(pattern, NewNameWithoutExtension(entry)).has_value();
+}
+
+std::vector<TagValues> FieldsFromNames(std::string_view pattern, const RenamePlan& plan) {
+  std::vector<TagValues> fields;
+  fields.reserve(plan.Entries.size());
+  for (const PlannedRename& entry : plan.Entries)
+    fields.push_back(FieldsFromName(pattern, NewNameWithoutExtension(entry)).value_or(TagValues{}));
+  return fields;
 }
 
 }  // namespace tlm

@@ -2,16 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tlm {
+#include "core/RenameRun.h"
 
-// The tag fields a format can name (UTF-8; empty when the file has none).
-struct TagValues {
-  std::string Title, Artist, Album, Year, Track, Disc;
-};
+namespace tlm {
 
 // A file's tag fields: of an MPEG file, each from the ID3v2 tag, else from the ID3v1 tag; of a
 // file in a format with a tag of its own, from that tag. Empty fields when none can be read.
@@ -27,6 +25,22 @@ std::string FormatTagTitle(std::string_view format, const TagValues& values, std
 // One title per file, in the order of `paths`, each on one line.
 std::vector<std::string> TitlesFromTags(std::string_view format,
                                         const std::vector<std::string>& paths);
+
+// Whether a pattern for fields from names names a field: one without any splits no name.
+bool NamesAField(std::string_view pattern);
+
+// The fields a name gives by a pattern such as "%artist% - %title%", the fields named as in a
+// format: each field takes the fewest characters up to the text that follows it in the pattern,
+// which the name must hold there; the last one takes the rest. Fields lose their surrounding
+// blanks. Nothing when the name does not match or a field would be empty.
+std::optional<TagValues> FieldsFromName(std::string_view pattern, std::string_view name);
+
+// The fields each entry's new name (without its extension) gives, in plan order; an entry whose
+// name does not match gets no field.
+std::vector<TagValues> FieldsFromNames(std::string_view pattern, const RenamePlan& plan);
+
+// Whether the entry's new name (without its extension) matches the pattern.
+bool NameMatches(std::string_view pattern, const PlannedRename& entry);
 
 // The default format of the window's dialog and the first one users reach for.
 inline constexpr std::string_view kDefaultTagTitleFormat = "%track% - %title%";

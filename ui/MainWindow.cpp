@@ -137,7 +137,7 @@ void MainWindow::ConnectHandlers() {
   fileListModel_->OnOrderChanged = [this] { Guarded(this, [this] { onFileOrderChanged(); }); };
   for (QCheckBox* option : {id3v2Check_, trackNumbersCheck_})
     connect(option, &QCheckBox::toggled, this, Handler(&MainWindow::onTagOptionToggled));
-  for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_})
+  for (QLineEdit* field : {artistEdit_, albumEdit_, yearEdit_, commentEdit_, fieldsFromNamesEdit_})
     connect(field, &QLineEdit::textChanged, this, Handler(&MainWindow::onTagFieldChanged));
   previewModel_->NoteFor = [this](std::size_t row, Outcome) { return PreviewNoteText(row); };
   preview_.FactsOf = [this](const std::string& path) { return factsReader_->Find(path); };
@@ -278,6 +278,10 @@ TagFields MainWindow::Tags() const {
   return {ToUtf8(artistEdit_->text()), ToUtf8(albumEdit_->text()),
           ToUtf8(yearEdit_->text()),   ToUtf8(commentEdit_->text()),
           id3v2Check_->isChecked(),    trackNumbersCheck_->isChecked()};
+}
+
+std::string MainWindow::FieldsFromNamesPattern() const {
+  return ToUtf8(fieldsFromNamesEdit_->text());
 }
 
 void MainWindow::SetStatusText(const std::string& text) {

@@ -106,6 +106,8 @@ class MainWindow : public QMainWindow {
   std::string RunDirectory() const;
   bool TagRequested() const;
   TagFields Tags() const;
+  // The pattern of "Fields from names" (UTF-8).
+  std::string FieldsFromNamesPattern() const;
   void SetStatusText(const std::string& text);
 
   SettingsStore& Settings() { return *settings_; }
@@ -276,6 +278,7 @@ class MainWindow : public QMainWindow {
   QLineEdit* albumEdit_ = nullptr;
   QLineEdit* yearEdit_ = nullptr;
   QLineEdit* commentEdit_ = nullptr;
+  QLineEdit* fieldsFromNamesEdit_ = nullptr;  // the pattern that splits names into tag fields
   QListView* previewView_ = nullptr;
   LineListModel* previewModel_ = nullptr;
   QAction* copyPreviewAction_ = nullptr;

@@ -499,6 +499,12 @@ QWidget* MainWindow::CreateTitlesPane() {
   // The comment has a row of its own, as wide as the artist's.
   tags->addWidget(Caption(tr("Comment"), commentEdit_, tagsPanel_), 3, 0);
   tags->addWidget(commentEdit_, 3, 1, 1, 3);
+  fieldsFromNamesEdit_ = Named(new QLineEdit(tagsPanel_), "fieldsFromNamesEdit");
+  fieldsFromNamesEdit_->setPlaceholderText(QStringLiteral("%artist% - %title%"));
+  fieldsFromNamesEdit_->setToolTip(
+      tr("Splits each new name into the fields of its tag, as in %artist% - %title%"));
+  tags->addWidget(Caption(tr("Fields from names"), fieldsFromNamesEdit_, tagsPanel_), 4, 0);
+  tags->addWidget(fieldsFromNamesEdit_, 4, 1, 1, 3);
   tags->setColumnStretch(3, 1);
   tagsPanel_->setEnabled(false);
   bottomLayout->addWidget(tagsPanel_, 1);
@@ -549,11 +555,11 @@ QString MainWindow::DirectoryHint() {
 
 // Tab and Shift+Tab walk the controls in reading order, pane by pane.
 void MainWindow::CreateFocusChain() {
-  QWidget* const chain[] = {directoryEdit_, browseButton_,      maskEdit_,    maskPresetsButton_,
-                            fileList_,      pasteButton_,       clearButton_, trimLeftSpin_,
-                            trimRightSpin_, cleanTitlesCheck_,  titlesEdit_,  tagsCheck_,
-                            id3v2Check_,    trackNumbersCheck_, artistEdit_,  albumEdit_,
-                            yearEdit_,      commentEdit_,       previewView_};
+  QWidget* const chain[] = {
+      directoryEdit_, browseButton_, maskEdit_,     maskPresetsButton_,   fileList_,
+      pasteButton_,   clearButton_,  trimLeftSpin_, trimRightSpin_,       cleanTitlesCheck_,
+      titlesEdit_,    tagsCheck_,    id3v2Check_,   trackNumbersCheck_,   artistEdit_,
+      albumEdit_,     yearEdit_,     commentEdit_,  fieldsFromNamesEdit_, previewView_};
   for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 

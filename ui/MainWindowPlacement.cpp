@@ -193,6 +193,8 @@ void MainWindow::RestoreSettings() {
   if (restore.MaskText) apply(maskEdit_, *restore.MaskText, &MainWindow::onMaskChanged);
   id3v2Check_->setChecked(restore.WriteID3v2);
   trackNumbersCheck_->setChecked(restore.TrackNumbers);
+  if (restore.FieldsFromNames)
+    fieldsFromNamesEdit_->setText(QString::fromStdString(*restore.FieldsFromNames));
 }
 
 void MainWindow::StoreSettings() {
@@ -211,6 +213,7 @@ void MainWindow::StoreSettings() {
   stored.WriteID3v2 = id3v2Check_->isChecked();
   stored.TrackNumbers = trackNumbersCheck_->isChecked();
   stored.NumberingWidth = NumberWidth();
+  stored.FieldsFromNames = FieldsFromNamesPattern();
   SaveWindowSettings(*settings_, stored);
 }
 

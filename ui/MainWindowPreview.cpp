@@ -95,7 +95,7 @@ PreviewOptions MainWindow::OptionsForPreview() const {
 
 PreviewTags MainWindow::TagsForPreview() const {
   return {TagRequested(), id3v2Check_->isChecked(), ToUtf8(yearEdit_->text()),
-          tlm::TagFieldsFitLatin1(Tags())};
+          tlm::TagFieldsFitLatin1(Tags()), FieldsFromNamesPattern()};
 }
 
 void MainWindow::RebuildPreview() {
@@ -192,7 +192,8 @@ std::optional<LineListModel::Note> MainWindow::PreviewNoteText(std::size_t row) 
   }
   QStringList warnings;
   if (note->KeptID3v2 != ID3v2Kept::None) warnings << ID3v2KeptTr(note->KeptID3v2, note->KeptFrame);
-  for (const RenameWarning warning : note->Warnings) warnings << WarningTr(warning);
+  const QString pattern = fieldsFromNamesEdit_->text();
+  for (const RenameWarning warning : note->Warnings) warnings << WarningTr(warning, pattern);
   QString side;
   if (note->Duration) {
     warnings << DurationWarningTr(*note->Duration);

@@ -144,7 +144,7 @@ QString TagMessageTr(const EntryOutcome& outcome) {
   return Tr(QT_TRANSLATE_NOOP("tlm", "Can not save tag to the file: %1")).arg(newName);
 }
 
-QString WarningTr(RenameWarning warning) {
+QString WarningTr(RenameWarning warning, const QString& namePattern) {
   switch (warning) {
     case RenameWarning::Latin1:
       return Tr(
@@ -155,6 +155,8 @@ QString WarningTr(RenameWarning warning) {
       return Tr(QT_TRANSLATE_NOOP("tlm", "no tag: not an audio format Tallowmere can tag"));
     case RenameWarning::ID3v2YearKept:
       return Tr(QT_TRANSLATE_NOOP("tlm", "year kept: ID3v2.3 holds four digits"));
+    case RenameWarning::NameDoesNotMatch:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "name does not match %1")).arg(namePattern);
   }
   return {};
 }

@@ -45,7 +45,9 @@ QString TagMessageTr(const EntryOutcome& outcome);
 QString TagReasonTr(const EntryOutcome& outcome);
 
 // The warnings of the preview beside a line that will be renamed.
-QString WarningTr(RenameWarning warning);
+// The warnings of the preview beside a line that will be renamed; namePattern is the pattern of
+// fields from names a name does not match.
+QString WarningTr(RenameWarning warning, const QString& namePattern = {});
 
 // Why an ID3v2 write keeps the file's tag; empty for None.
 QString ID3v2KeptTr(ID3v2Kept kept, std::string_view frame);

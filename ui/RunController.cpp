@@ -19,6 +19,7 @@
 #include "core/RenameCheck.h"
 #include "core/UndoJournal.h"
 #include "session/RunSession.h"
+#include "session/TagTitles.h"
 #include "ui/FileListModel.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowParts.h"
@@ -137,6 +138,8 @@ void RunController::Rename() {
   RunRequest request{w.PreviewPlan(), folder,
                      w.TagRequested() ? std::optional<TagFields>(w.Tags()) : std::nullopt,
                      recordFolder_};
+  if (const std::string pattern = w.FieldsFromNamesPattern(); request.Tags && NamesAField(pattern))
+    request.Tags->FromNames = FieldsFromNames(pattern, request.Plan);
   // Every run is recorded for undo before its first rename.
   QString recordError;
   std::optional<RunSession> session;

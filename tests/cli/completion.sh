@@ -43,6 +43,8 @@ cases=(
   "tlm rename --titles = t|titles.txt tracks.txt "
   "tlm plan --titles titles.txt a|album albums "
   "tlm plan --titles-from-tags %t|"
+  "tlm rename --f|--fields-from-names "
+  "tlm rename --fields-from-names %a|"
   "tlm ls a|album albums "
   "tlm undo |album albums "
   "tlm info t|titles.txt tracks.txt "

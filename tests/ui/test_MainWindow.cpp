@@ -653,10 +653,11 @@ TEST_F(MainWindowTest, TabWalksTheControlsInReadingOrder) {
       "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",     "cleanTitlesCheck",
       "titlesEdit",    "tagsCheck",    "previewView",  "directoryEdit"};
   const QStringList withTags = {
-      "directoryEdit", "browseButton", "maskEdit",     "maskPresetsButton", "fileList",
-      "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",     "cleanTitlesCheck",
-      "titlesEdit",    "tagsCheck",    "id3v2Check",   "trackNumbersCheck", "artistEdit",
-      "albumEdit",     "yearEdit",     "commentEdit",  "previewView",       "directoryEdit"};
+      "directoryEdit", "browseButton", "maskEdit",     "maskPresetsButton",   "fileList",
+      "pasteButton",   "clearButton",  "trimLeftSpin", "trimRightSpin",       "cleanTitlesCheck",
+      "titlesEdit",    "tagsCheck",    "id3v2Check",   "trackNumbersCheck",   "artistEdit",
+      "albumEdit",     "yearEdit",     "commentEdit",  "fieldsFromNamesEdit", "previewView",
+      "directoryEdit"};
   const auto walk = [](Qt::KeyboardModifiers modifiers, qsizetype steps) {
     QStringList seen = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < steps; ++i) {

@@ -419,6 +419,39 @@ TEST_F(RunsAndFilesTest, UndoAfterARunWithID3v2AndTrackNumbersRestoresEveryByte)
   EXPECT_EQ(test::TempDir::Read(folder_ + "/b.mp3"), bare);
 }
 
+// "Fields from names" marks a name that does not match as the pattern is typed; the run writes
+// the fields of the names that match and the typed fields into the rest.
+TEST_F(RunsAndFilesTest, FieldsFromNamesMarkNamesThatDoNotMatchAndFillTheTags) {
+  Files({"a.mp3", "b.mp3"});
+  Open();
+  SetTitles("Band - One\nTwo\n");
+  Child<QCheckBox>("tagsCheck")->click();
+  Child<QLineEdit>("artistEdit")->setText("Typed");
+  const auto tooltip = [this](int row) {
+    return Preview()->index(row, 0).data(Qt::ToolTipRole).toString();
+  };
+  const QString renamed = QString::fromStdString(std::string(OutcomeHint(Outcome::Renamed)));
+  auto* pattern = Child<QLineEdit>("fieldsFromNamesEdit");
+  ASSERT_TRUE(pattern->isEnabled());
+  QTest::keyClicks(pattern, "%artist% - %title%");
+  EXPECT_EQ(tooltip(0), renamed);
+  EXPECT_EQ(tooltip(1), "Name does not match %artist% - %title%");
+  pattern->setText("%title% (%year%)");
+  EXPECT_EQ(tooltip(0), "Name does not match %title% (%year%)");
+  pattern->setText("%artist% - %title%");
+
+  ASSERT_EQ(Run().size(), 1u);
+  const struct {
+    std::string name, title, artist;
+  } files[] = {{"Band - One.mp3", "One", "Band"}, {"Two.mp3", "Two", "Typed"}};
+  for (const auto& file : files) {
+    TID3v1 v1;
+    ASSERT_TRUE(v1.LoadFile(folder_ + "/" + file.name)) << file.name;
+    EXPECT_EQ(v1.Title(), file.title);
+    EXPECT_EQ(v1.Artist(), file.artist);
+  }
+}
+
 TEST_F(RunsAndFilesTest, SuccessfulRunHasNoDetails) {
   Files({"a.mp3"});
   Open();

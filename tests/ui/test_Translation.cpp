@@ -328,13 +328,16 @@ std::vector<MessageCase> MessageCases() {
     cases.push_back({"undo problem " + std::to_string(value), UndoErrorText(error()),
                      [error] { return UndoErrorTr(error()); }, QString()});
   }
-  for (int value = 0; value <= static_cast<int>(RenameWarning::ID3v2YearKept); ++value) {
+  for (int value = 0; value <= static_cast<int>(RenameWarning::NameDoesNotMatch); ++value) {
     const auto warning = static_cast<RenameWarning>(value);
-    cases.push_back({"warning " + std::to_string(value), std::string(WarningText(warning)),
-                     [warning] { return WarningTr(warning); },
-                     warning == RenameWarning::ID3v2YearKept
-                         ? QStringLiteral("Jahr unverändert: ID3v2.3 fasst vier Ziffern")
-                         : QString()});
+    const QString german = warning == RenameWarning::ID3v2YearKept
+                               ? QStringLiteral("Jahr unverändert: ID3v2.3 fasst vier Ziffern")
+                           : warning == RenameWarning::NameDoesNotMatch
+                               ? QStringLiteral("Name passt nicht zu %artist% - %title%")
+                               : QString();
+    cases.push_back({"warning " + std::to_string(value), WarningText(warning, "%artist% - %title%"),
+                     [warning] { return WarningTr(warning, QStringLiteral("%artist% - %title%")); },
+                     german});
   }
   for (const int code : {FileSystemError::kFileNotFound, FileSystemError::kInvalidFilename,
                          FileSystemError::kTooManyOpenFiles, FileSystemError::kAccessDenied,

@@ -125,6 +125,8 @@ TEST(MessagesEnglish, EveryWarning) {
   EXPECT_EQ(WarningText(RenameWarning::NotMPEGAudio),
             "no tag: not an audio format Tallowmere can tag");
   EXPECT_EQ(WarningText(RenameWarning::ID3v2YearKept), "year kept: ID3v2.3 holds four digits");
+  EXPECT_EQ(WarningText(RenameWarning::NameDoesNotMatch, "%artist% - %title%"),
+            "name does not match %artist% - %title%");
   EXPECT_EQ(KeptTagText(ID3v2Kept::None, ""), "");
   EXPECT_EQ(DurationWarningText({201, 252}),
             "duration differs: 3:21 in the list, 4:12 in the file");

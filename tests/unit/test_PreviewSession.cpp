@@ -210,6 +210,13 @@ TEST(PreviewSession, EachChangeSaysWhatItChanged) {
        false,
        {},
        true},
+      {"a pattern of fields from names",
+       [](PreviewChange& c) {
+         c.Tags = PreviewTags{false, false, "", true, "%artist% - %title%"};
+       },
+       false,
+       {},
+       true},
       {"a year that changes nothing",
        [](PreviewChange& c) {
          c.Tags = PreviewTags{false, false, "1999", true};
@@ -256,15 +263,15 @@ TEST(PreviewSession, EachChangeSaysWhatItChanged) {
   }
 }
 
-// A note of one illegal name, one warning, or a kept ID3v2 tag.
+// A note of one illegal name, warnings, or a kept ID3v2 tag.
 PreviewNote Note(PreviewNote::Illegal reason) {
   PreviewNote note;
   note.Reason = reason;
   return note;
 }
-PreviewNote Note(RenameWarning warning) {
+PreviewNote Note(std::initializer_list<RenameWarning> warnings) {
   PreviewNote note;
-  note.Warnings = {warning};
+  note.Warnings = warnings;
   return note;
 }
 PreviewNote KeptNote(ID3v2Kept kept) {
@@ -296,11 +303,12 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
   struct Row {
     const char* name;
     std::string title;
-    // The tags: on, the ID3v2 write, the year, the fields fit ISO-8859-1.
+    // The tags: on, the ID3v2 write, the year, the fields fit ISO-8859-1, fields from names.
     struct {
       bool On = false, ID3v2 = false;
       const char* Year = "";
       bool FieldsFit = true;
+      const char* FieldsFromNames = "";
     } tags;
     std::optional<FileFacts> facts;
     std::optional<PreviewNote> note;
@@ -322,7 +330,7 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
        "Song",
        {true, false, "", true},
        notAudio,
-       Note(RenameWarning::NotMPEGAudio)},
+       Note({RenameWarning::NotMPEGAudio})},
       {"an ID3v2 tag the write keeps",
        "Song",
        {true, true, "", false},
@@ -333,29 +341,45 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
        "Song",
        {true, false, "", false},
        plain,
-       Note(RenameWarning::Latin1)},
+       Note({RenameWarning::Latin1})},
       {"a title beyond ISO-8859-1",
        "Сон",
        {true, false, "", true},
        plain,
-       Note(RenameWarning::Latin1)},
+       Note({RenameWarning::Latin1})},
       {"another ID3v2 title, without the ID3v2 write",
        "Song",
        {true, false, "", true},
        titled,
-       Note(RenameWarning::ID3v2Title)},
+       Note({RenameWarning::ID3v2Title})},
       {"another ID3v2 title, written", "Song", {true, true, "", true}, titled, std::nullopt},
       {"a year ID3v2.3 cannot hold",
        "Song",
        {true, true, "12345", true},
        version3,
-       Note(RenameWarning::ID3v2YearKept)},
+       Note({RenameWarning::ID3v2YearKept})},
       {"a FLAC file takes its own tag, any characters",
        "Сон",
        {true, true, "12345", false},
        flac,
        std::nullopt},
       {"facts not known yet", "Song", {true, false, "", true}, std::nullopt, std::nullopt},
+      {"a name that does not match the fields from names",
+       "Song",
+       {true, false, "", true, "%artist% - %title%"},
+       notAudio,
+       Note({RenameWarning::NameDoesNotMatch, RenameWarning::NotMPEGAudio})},
+      {"a name that matches them",
+       "A - B",
+       {true, false, "", true, "%artist% - %title%"},
+       plain,
+       std::nullopt},
+      {"fields from names without tags",
+       "Song",
+       {false, false, "", true, "%artist% - %title%"},
+       plain,
+       std::nullopt},
+      {"a pattern without a field", "Song", {true, false, "", true, "Song"}, plain, std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -367,7 +391,8 @@ TEST(PreviewSession, NotesTellWhatTheRunWillDo) {
     PreviewChange change;
     change.Names = &names;
     change.Titles = lines;
-    change.Tags = PreviewTags{row.tags.On, row.tags.ID3v2, row.tags.Year, row.tags.FieldsFit};
+    change.Tags = PreviewTags{row.tags.On, row.tags.ID3v2, row.tags.Year, row.tags.FieldsFit,
+                              row.tags.FieldsFromNames};
     change.Folder = folder;
     session.Apply(change);
     EXPECT_EQ(session.Note(0), row.note);

@@ -443,6 +443,32 @@ TEST_F(RenameRunTest, TagsGoOnlyIntoRenamedFiles) {
   EXPECT_EQ(read.GenreIndex(), 255);
 }
 
+// Fields an entry's name gave take the place of the typed ones and of the position as track; an
+// entry without them gets the typed fields.
+TEST_F(RenameRunTest, FieldsFromNamesGoIntoTheirEntriesTags) {
+  Setup({"a.mp3", "b.mp3", "c.mp3"}, {"A", "B", "C"});
+  MakeAudio();
+  RunOptions options;
+  options.Tags = TagFields{"Typed", "Album", "1999", "", false, true};
+  options.Tags->FromNames = {{"Song", "Named", "", "", "7/9", ""}, {}};
+  Run(options);
+  const struct {
+    const char* file;
+    const char* title;
+    const char* artist;
+    int track;
+  } rows[] = {
+      {"A.mp3", "Song", "Named", 7}, {"B.mp3", "B", "Typed", 2}, {"C.mp3", "C", "Typed", 3}};
+  for (const auto& row : rows) {
+    TID3v1 read;
+    ASSERT_TRUE(read.LoadFile(dir_ / row.file)) << row.file;
+    EXPECT_EQ(read.Title(), row.title);
+    EXPECT_EQ(read.Artist(), row.artist);
+    EXPECT_EQ(read.Album(), "Album");
+    EXPECT_EQ(read.Track(), row.track) << row.file;
+  }
+}
+
 // An ID3v2 tag of the version holding the frames, without padding.
 std::string ID3v2Tag(char version, const std::vector<std::pair<std::string, std::string>>& frames) {
   std::string body;

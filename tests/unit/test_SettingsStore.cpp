@@ -94,17 +94,26 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheWholeLayout) {
   SaveWindowSettings(store, w);
   store.Flush();
   EXPECT_EQ(ReadText(Path()),
-            Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)", "<Configuration>", "  <frmMain>",
-                   "    <FormVersion>0</FormVersion>", "    <ShowCmd>1</ShowCmd>",
-                   "    <Flags>0</Flags>", "    <PixelsPerInch>96</PixelsPerInch>",
+            Lines({R"(<?xml version="1.0" encoding="UTF-8"?>)",
+                   "<Configuration>",
+                   "  <frmMain>",
+                   "    <FormVersion>0</FormVersion>",
+                   "    <ShowCmd>1</ShowCmd>",
+                   "    <Flags>0</Flags>",
+                   "    <PixelsPerInch>96</PixelsPerInch>",
                    "    <MinMaxPos_1024x768_>-1,-1,-1,-1</MinMaxPos_1024x768_>",
                    "    <MinMaxPos>-1,-1,-1,-1</MinMaxPos>",
                    "    <NormPos_1024x768_>112,84,912,683</NormPos_1024x768_>",
                    "    <NormPos>112,84,912,683</NormPos>",
                    "    <JvDirectoryEdit1_Text>/home/ann/Music</JvDirectoryEdit1_Text>",
-                   "    <Edit1_Text/>", "    <CleanTrackList>0</CleanTrackList>",
-                   "    <WriteID3v2>0</WriteID3v2>", "    <WriteTrackNumbers>0</WriteTrackNumbers>",
-                   "    <NumberingWidth>2</NumberingWidth>", "  </frmMain>", "</Configuration>"}));
+                   "    <Edit1_Text/>",
+                   "    <CleanTrackList>0</CleanTrackList>",
+                   "    <WriteID3v2>0</WriteID3v2>",
+                   "    <WriteTrackNumbers>0</WriteTrackNumbers>",
+                   "    <NumberingWidth>2</NumberingWidth>",
+                   "    <FieldsFromNames/>",
+                   "  </frmMain>",
+                   "</Configuration>"}));
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tlm.xml"});
 }
 
@@ -569,6 +578,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   w.Placement = MakePlacement(WindowState::Maximized, {10, 20, 810, 620});
   w.DirectoryText = "/music/a & b";
   w.CleanTrackList = true;
+  w.FieldsFromNames = "%artist% – %title%";
   const WindowRestore r = SavedAndRestored(w);
   WindowPlacement expected = w.Placement;
   expected.ShowCmd = kShowHidden;
@@ -578,6 +588,7 @@ TEST_F(WindowSettingsTest, SavedWindowComesBack) {
   EXPECT_EQ(r.DirectoryText, "/music/a & b");
   EXPECT_EQ(r.MaskText, "*.mp3");
   EXPECT_TRUE(r.CleanTrackList);
+  EXPECT_EQ(r.FieldsFromNames, "%artist% – %title%");
 }
 
 TEST_F(WindowSettingsTest, MinimizedApplicationIsStoredAndRestoredAsMinimized) {
@@ -657,6 +668,8 @@ TEST_F(WindowSettingsTest, RestoreRules) {
     }
     EXPECT_EQ(r.DirectoryText.has_value(), row.texts);
     EXPECT_EQ(r.MaskText.has_value(), row.texts);
+    // Settings of older versions have no pattern: the box keeps its own.
+    EXPECT_FALSE(r.FieldsFromNames.has_value());
   }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 namespace tlm {
 namespace {
 
@@ -36,6 +39,64 @@ TEST(TagTitles, MissingAndOddFields) {
   EXPECT_EQ(FormatTagTitle("%track% %title%", odd, 5), "A1 Side");
   odd.Track = "+4";
   EXPECT_EQ(FormatTagTitle("%track%", odd, 5), "+4");
+}
+
+TEST(TagTitles, FieldsFromNameSplitsByTheTextBetweenFields) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    std::optional<TagValues> fields;  // Title, Artist, Album, Year, Track, Disc
+  };
+  const Case cases[] = {
+      {"%artist% - %title%", "A - B", TagValues{"B", "A", "", "", "", ""}},
+      {"%artist% - %title%", "A - B - C", TagValues{"B - C", "A", "", "", "", ""}},
+      {"%Track%. %title% (%year%)", "07. Song (1999)", TagValues{"Song", "", "", "1999", "07", ""}},
+      {"%disc%-%track% %album%: %title%", "2-03 Al: Bum: T",
+       TagValues{"Bum: T", "", "Al", "", "03", "2"}},
+      {"[%artist%]%title%", "[A]B", TagValues{"B", "A", "", "", "", ""}},
+      {"%track%%title%", "1Song", TagValues{"Song", "", "", "", "1", ""}},
+      {"%artist%-%title%", " A - B ", TagValues{"B", "A", "", "", "", ""}},
+      {"100% %title%", "100% Song", TagValues{"Song", "", "", "", "", ""}},
+      {"%bogus% - %title%", "%bogus% - Song", TagValues{"Song", "", "", "", "", ""}},
+      // No match: the text is missing, a field would be empty, the closing text is missing.
+      {"%artist% - %title%", "A-B", std::nullopt},
+      {"%artist% - %title%", " - B", std::nullopt},
+      {"%artist% - %title%", "A - ", std::nullopt},
+      {"%artist% - %title%", "A -  ", std::nullopt},
+      {"[%artist%]%title%", "A]B", std::nullopt},
+      {"%title% (%year%)", "Song (1999", std::nullopt},
+      {"%title% (%year%)", "Song", std::nullopt},
+      {"%title%", "", std::nullopt},
+      // A pattern without fields splits no name.
+      {"Song", "Song", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto fields = FieldsFromName(c.pattern, c.name);
+    ASSERT_EQ(fields.has_value(), c.fields.has_value()) << c.pattern << " / " << c.name;
+    if (!fields) continue;
+    const auto& [title, artist, album, year, track, disc] = *fields;
+    const auto& [eTitle, eArtist, eAlbum, eYear, eTrack, eDisc] = *c.fields;
+    EXPECT_EQ(std::tie(title, artist, album, year, track, disc),
+              std::tie(eTitle, eArtist, eAlbum, eYear, eTrack, eDisc))
+        << c.pattern << " / " << c.name;
+  }
+  EXPECT_TRUE(NamesAField("x %TITLE% y"));
+  EXPECT_FALSE(NamesAField("100% sure %nothing%"));
+}
+
+TEST(TagTitles, FieldsFromNamesTakeTheNewNameWithoutExtension) {
+  RenamePlan plan;
+  plan.Entries = {{0, "a.mp3", "A - B", "01 A - B.mp3"},
+                  {1, "b.flac", "No dash", "02 No dash.flac"},
+                  {2, "c", "C - D.x", "03 C - D.x"}};
+  const auto fields = FieldsFromNames("%track% %artist% - %title%", plan);
+  ASSERT_EQ(fields.size(), 3U);
+  EXPECT_EQ(std::tie(fields[0].Track, fields[0].Artist, fields[0].Title), std::tie("01", "A", "B"));
+  EXPECT_TRUE(fields[1].Title.empty() && fields[1].Track.empty());
+  EXPECT_EQ(fields[2].Title, "D.x");
+  EXPECT_TRUE(NameMatches("%track% %artist% - %title%", plan.Entries[0]));
+  EXPECT_FALSE(NameMatches("%track% %artist% - %title%", plan.Entries[1]));
 }
 
 }  // namespace

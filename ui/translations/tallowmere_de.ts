@@ -280,6 +280,10 @@
         <translation>Jahr unverändert: ID3v2.3 fasst vier Ziffern</translation>
     </message>
     <message>
+        <source>name does not match %1</source>
+        <translation>Name passt nicht zu %1</translation>
+    </message>
+    <message>
         <source>not tagged: %1 -&gt; %2 was not renamed</source>
         <translation>kein Tag: %1 -&gt; %2 wurde nicht umbenannt</translation>
     </message>
@@ -548,6 +552,14 @@
     <message>
         <source>Comment</source>
         <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Splits each new name into the fields of its tag, as in %artist% - %title%</source>
+        <translation>Teilt jeden neuen Namen in die Felder seines Tags, wie in %artist% - %title%</translation>
+    </message>
+    <message>
+        <source>Fields from names</source>
+        <translation>Felder aus Namen</translation>
     </message>
     <message>
         <source>Preview</source>
