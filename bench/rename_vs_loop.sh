@@ -2,11 +2,11 @@
 # Times `tlm rename` of 10,000 files, as users run it (the undo record included), against a
 # bare no-replace rename loop as a whole process, without and with tags, in one hyperfine run
 # each. Every timed run starts from a fresh folder of MPEG audio files.
-#   bench/rename_vs_loop.sh [COUNT]
+#   bench/rename_vs_loop.sh [COUNT]      (SKIP_DEPS=1: the packages are there, skip the check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-10000}
-scripts/deps.sh --with-peers
+[ -n "${SKIP_DEPS:-}" ] || scripts/deps.sh --with-peers
 cmake --preset release >/dev/null
 cmake --build --preset release --target tlm bench_RenameFloor >/dev/null
 work=$(realpath -m build/bench-rename)
