@@ -18,7 +18,8 @@ LivePreview::Span LivePreview::AppendTitleLine(std::string_view line) {
 std::uint32_t LivePreview::Intern(std::string_view name, std::size_t hash, bool listed) {
   const auto [id, added] = slots_.FindOrAdd(
       hash, [&](std::uint32_t n) { return NameOf(n) == name; },
-      static_cast<std::uint32_t>(names_.size()), [this](std::uint32_t n) { return nameHashes_[n]; });
+      static_cast<std::uint32_t>(names_.size()),
+      [this](std::uint32_t n) { return nameHashes_[n]; });
   if (!added) {
     if (listed) inDirectory_[id] = directory_.EntryNames != nullptr;
     return id;
