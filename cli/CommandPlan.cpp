@@ -203,21 +203,21 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
 std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, Outcome outcome,
                                     const TagFields* tags, const FileFacts* facts) {
   if (IsFailure(outcome)) return {};
-  TagFileFacts file;
-  const std::string kept = facts ? KeptTagText(facts->KeptID3v2, facts->KeptFrame) : "";
-  if (facts) {
-    file.ID3v2Title = facts->ID3v2Title;
-    file.NotMPEGAudio = facts->TakesNoTag();
-    file.NativeTag = facts->Native != NativeFormat::None;
-    file.ID3v2Kept = kept;
-    file.ID3v2Version = facts->ID3v2Version;
-  }
   std::vector<std::string> warnings;
   const PlannedRename& entry = request.Plan.Entries[i];
   if (!request.FieldsFromNames.empty() && !NameMatches(request.FieldsFromNames, entry))
     warnings.push_back(WarningText(RenameWarning::NameDoesNotMatch, request.FieldsFromNames));
-  for (const std::string_view warning : EntryWarnings(entry, tags, file))
-    warnings.emplace_back(warning);
+  if (HidesFile(entry.NewName)) warnings.push_back(WarningText(RenameWarning::Hidden));
+  if (tags) {
+    TagFileFacts file;
+    if (facts) {
+      file = TagFactsOf(*facts);
+      file.YearKept = ID3v2YearKept(facts->ID3v2Version, tags->Year);
+    }
+    const TagWarnings said = TagWarningsOf(entry, tags->ID3v2, TagFieldsFitLatin1(*tags), file);
+    if (said.Kept != ID3v2Kept::None) warnings.push_back(KeptTagText(said.Kept, facts->KeptFrame));
+    for (const RenameWarning warning : said.Warnings) warnings.push_back(WarningText(warning));
+  }
   if (i < request.DurationWarnings.size() && request.DurationWarnings[i])
     warnings.push_back(DurationWarningText(*request.DurationWarnings[i]));
   return warnings;

@@ -49,11 +49,14 @@ enum class PreviewHint : std::uint8_t {
 
 PreviewHint HintOf(Outcome outcome);
 
-// What the preview warns of beside a line that will be renamed.
+// What the preview warns of beside a line that will be renamed. The window shows a hidden file
+// and a cut title as the line's status instead.
 enum class RenameWarning : std::uint8_t {
+  Hidden,            // the new name starts with ".": the file will be hidden
+  TitleCut,          // the ID3v1 tag holds the title's first 30 characters
   Latin1,            // characters an ID3v1 tag cannot hold
   ID3v2Title,        // players will show the file's ID3v2 title
-  NotMPEGAudio,      // no tag will be written
+  NotTaggable,       // no tag will be written: not an audio format that takes one
   ID3v2YearKept,     // the ID3v2.3 tag keeps its year
   NameDoesNotMatch,  // the new name does not match the pattern of fields from names
 };

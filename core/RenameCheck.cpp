@@ -16,8 +16,6 @@
 
 namespace tlm {
 
-static_assert(kID3v2YearKeptWarning == kYearKeptWarning);
-
 namespace {
 
 bool SameDirectory(const std::string& a, const std::string& b) {
@@ -28,7 +26,6 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 }
 
 // The warnings' rules, for the preview's marks and for the warning texts.
-bool HidesFile(std::string_view newName) { return !newName.empty() && newName.front() == '.'; }
 bool TitleCutInTag(std::string_view newBase) {
   return newBase.size() > TID3v1::kTextCapacity && CharCount(newBase) > TID3v1::kTextCapacity;
 }
@@ -169,35 +166,29 @@ bool ID3v2TitleDiffers(const PlannedRename& entry, std::string_view id3v2Title) 
   return id3v2Title != tag.Title() && id3v2Title != TrimTrailingBlanks(entry.NewBase);
 }
 
-std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
-                                            const std::string* id3v2Title) {
-  TagFileFacts file;
-  if (id3v2Title) file.ID3v2Title = *id3v2Title;
-  return EntryWarnings(entry, tags, file);
-}
+bool HidesFile(std::string_view newName) { return !newName.empty() && newName.front() == '.'; }
 
-std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
-                                            const TagFileFacts& file) {
-  std::vector<std::string_view> warnings;
-  if (HidesFile(entry.NewName)) warnings.push_back(kHiddenWarning);
-  if (!tags) return warnings;
-  if (file.NotMPEGAudio) {
-    warnings.push_back(kNotMPEGWarning);
-    return warnings;
+TagWarnings TagWarningsOf(const PlannedRename& entry, bool id3v2, bool fieldsFitLatin1,
+                          const TagFileFacts& file) {
+  TagWarnings said;
+  if (file.TakesNoTag) {
+    said.Warnings.push_back(RenameWarning::NotTaggable);
+    return said;
   }
-  if (file.NativeTag) return warnings;
-  if (tags->ID3v2 && !file.ID3v2Kept.empty()) {
-    warnings.push_back(file.ID3v2Kept);
-    return warnings;
+  if (file.NativeTag) return said;
+  if (id3v2 && file.KeptID3v2 != ID3v2Kept::None) {
+    said.Kept = file.KeptID3v2;
+    return said;
   }
-  if (TitleCutInTag(entry.NewBase)) warnings.push_back(kTitleCutWarning);
-  if (!TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity) || !TagFieldsFitLatin1(*tags))
-    warnings.push_back(kLatin1Warning);
-  if (!tags->ID3v2 && ID3v2TitleDiffers(entry, file.ID3v2Title))
-    warnings.push_back(kID3v2TitleWarning);
-  if (tags->ID3v2 && ID3v2YearKept(file.ID3v2Version, tags->Year))
-    warnings.push_back(kID3v2YearKeptWarning);
-  return warnings;
+  std::vector<RenameWarning>& warnings = said.Warnings;
+  if (TitleCutInTag(entry.NewBase)) warnings.push_back(RenameWarning::TitleCut);
+  if (!fieldsFitLatin1 || !TagKeepsEveryCharacter(entry.NewBase, TID3v1::kTextCapacity))
+    warnings.push_back(RenameWarning::Latin1);
+  // Without the ID3v2 write, players show a file's ID3v2 title instead of the new ID3v1 one.
+  if (!id3v2 && ID3v2TitleDiffers(entry, file.ID3v2Title))
+    warnings.push_back(RenameWarning::ID3v2Title);
+  if (id3v2 && file.YearKept) warnings.push_back(RenameWarning::ID3v2YearKept);
+  return said;
 }
 
 bool ID3v2YearKept(std::uint8_t version, std::string_view year) {

@@ -60,39 +60,35 @@ struct PreviewCheck {
 // are asked for.
 PreviewCheck CheckPreview(const RenamePlan& plan, const DirectoryState& state, bool tagsOn);
 
-// What the preview warns of beside an entry that renames: the new name hides the file; with
-// tags, the title is cut to 30 characters, or a text holds characters an ID3v1 tag cannot hold.
-inline constexpr std::string_view kHiddenWarning = "will be hidden";
-inline constexpr std::string_view kTitleCutWarning = "ID3 title cut to 30 characters";
-inline constexpr std::string_view kLatin1Warning =
-    "characters an ID3v1 tag cannot hold will be written as ?";
-// With tags but without the ID3v2 write, a file whose ID3v2 title (id3v2Title, when known)
-// differs from its new title is warned of: players read that tag first.
-inline constexpr std::string_view kID3v2TitleWarning = "players will show the ID3v2 title";
-// With tags, a file that holds neither MPEG audio nor a format with a tag of its own is renamed but
-// gets no tag.
-inline constexpr std::string_view kNotMPEGWarning =
-    "no tag: not an audio format Tallowmere can tag";
-// With the ID3v2 write, a year that the file's tag version cannot hold leaves its year as it is.
-inline constexpr std::string_view kID3v2YearKeptWarning = "year kept: ID3v2.3 holds four digits";
-std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
-                                            const std::string* id3v2Title = nullptr);
+// Whether a new name hides its file: it starts with ".".
+bool HidesFile(std::string_view newName);
 
-// What is known of an entry's file for its tag warnings (the views stay the caller's).
+// What is known of an entry's file for its tag warnings (the view stays the caller's); all
+// unknown by default.
 struct TagFileFacts {
   std::string_view ID3v2Title;  // "" without an ID3v2 title, or unknown
-  bool NotMPEGAudio = false;    // the file was read and takes no tag
-  // With the ID3v2 write: why the write keeps the file's tag untouched ("ID3v2 tag kept: ..."),
-  // and the tag's version (0 without a tag).
-  std::string_view ID3v2Kept;
-  std::uint8_t ID3v2Version = 0;
+  bool TakesNoTag = false;      // the file was read and takes no tag
   bool NativeTag = false;  // the file takes a tag of its own format, where ID3 limits do not hold
+  // Why an ID3v2 write keeps the file's tag untouched.
+  ID3v2Kept KeptID3v2 = ID3v2Kept::None;
+  bool YearKept = false;  // an ID3v2 write keeps the tag's year (see ID3v2YearKept)
 };
-// The warnings of an entry with what is known of its file. A file that takes no tag, or whose
-// ID3v2 tag is kept, gets no tag at all: that is its only tag warning then. A file with a tag of
-// its own format gets no ID3 warning.
-std::vector<std::string_view> EntryWarnings(const PlannedRename& entry, const TagFields* tags,
-                                            const TagFileFacts& file);
+
+// What the tags asked for say of an entry that renames.
+struct TagWarnings {
+  std::vector<RenameWarning> Warnings;  // in the order they are told
+  // The ID3v2 write keeps the file's tag: that alone is said, with why.
+  ID3v2Kept Kept = ID3v2Kept::None;
+};
+
+// The tag warnings of an entry with what is known of its file; fieldsFitLatin1: the typed artist,
+// album, year and comment fit ISO-8859-1 (TagFieldsFitLatin1). A file that takes no tag, or
+// whose ID3v2 tag is kept, is told that alone; a file with a tag of its own format is told no
+// ID3 limit. The others are told, in this order: the title cut to 30 characters, characters an
+// ID3v1 tag cannot hold, the ID3v2 title players will show (without the ID3v2 write), the year an
+// ID3v2 tag keeps (with it).
+TagWarnings TagWarningsOf(const PlannedRename& entry, bool id3v2, bool fieldsFitLatin1,
+                          const TagFileFacts& file);
 
 // Whether an ID3v2 write keeps the year of a tag of this version (0: a file without a tag)
 // rather than write the year typed.

@@ -34,6 +34,15 @@ void ReadID3v2Decision(const FileSnapshot& file, FileFacts& facts) {
 
 }  // namespace
 
+TagFileFacts TagFactsOf(const FileFacts& facts) {
+  TagFileFacts file;
+  file.ID3v2Title = facts.ID3v2Title;
+  file.TakesNoTag = facts.TakesNoTag();
+  file.NativeTag = facts.Native != NativeFormat::None;
+  file.KeptID3v2 = facts.KeptID3v2;
+  return file;
+}
+
 FileFacts ReadFileFacts(TMPEGaudio& audio, const std::string& path) {
   FileFacts facts;
   // The file's two ends are read once for the checks and the analysis.

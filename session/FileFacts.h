@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/RenameCheck.h"
 #include "formats/id3v2/ID3v2Write.h"
 #include "formats/mpeg/MPEGaudio.h"
 #include "formats/native/NativeFormat.h"
@@ -30,6 +31,10 @@ struct FileFacts {
     return MPEGAudio == std::optional(false) && Native == NativeFormat::None;
   }
 };
+
+// What the tag warnings want of a file's facts (the ID3v2 title stays the facts'); whether an
+// ID3v2 write keeps the year is the caller's to tell.
+TagFileFacts TagFactsOf(const FileFacts& facts);
 
 // Reads a file's facts with the analyser, or those of a native format through its reader; what
 // cannot be read stays unknown.

@@ -103,10 +103,15 @@ std::string SummaryText(const RenameSummary& summary) {
 }
 
 std::string KeptTagText(ID3v2Kept kept, const std::string& frame) {
-  ID3v2Rewrite rewrite;
-  rewrite.Kept = kept;
-  rewrite.Frame = frame;
-  return ID3v2KeptText(rewrite);
+  switch (kept) {
+    case ID3v2Kept::None:
+      return {};
+    case ID3v2Kept::Damaged:
+      return "ID3v2 tag kept: the tag is damaged";
+    case ID3v2Kept::FrameLost:
+      return "ID3v2 tag kept: frame " + frame + " could not be kept";
+  }
+  return {};
 }
 
 std::string TagReasonText(const EntryOutcome& outcome) {
@@ -116,7 +121,7 @@ std::string TagReasonText(const EntryOutcome& outcome) {
     case TagSkip::NotRenamed:
       return "not tagged: " + outcome.OldName + " -> " + outcome.NewName + " was not renamed";
     case TagSkip::NotTaggable:
-      return std::string(kNotMPEGWarning);
+      return WarningText(RenameWarning::NotTaggable);
     case TagSkip::ID3v2Kept:
       return KeptTagText(outcome.TagKept, outcome.TagKeptFrame);
     case TagSkip::NativeFieldLost:
@@ -144,14 +149,18 @@ std::string TagMessage(const EntryOutcome& outcome) {
 
 std::string WarningText(RenameWarning warning, std::string_view namePattern) {
   switch (warning) {
+    case RenameWarning::Hidden:
+      return "will be hidden";
+    case RenameWarning::TitleCut:
+      return "ID3 title cut to 30 characters";
     case RenameWarning::Latin1:
-      return std::string(kLatin1Warning);
+      return "characters an ID3v1 tag cannot hold will be written as ?";
     case RenameWarning::ID3v2Title:
-      return std::string(kID3v2TitleWarning);
-    case RenameWarning::NotMPEGAudio:
-      return std::string(kNotMPEGWarning);
+      return "players will show the ID3v2 title";
+    case RenameWarning::NotTaggable:
+      return "no tag: not an audio format Tallowmere can tag";
     case RenameWarning::ID3v2YearKept:
-      return std::string(kID3v2YearKeptWarning);
+      return "year kept: ID3v2.3 holds four digits";
     case RenameWarning::NameDoesNotMatch:
       return "name does not match " + std::string(namePattern);
   }

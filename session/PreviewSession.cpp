@@ -214,26 +214,20 @@ std::optional<PreviewNote> PreviewSession::Note(std::size_t row) const {
   std::vector<RenameWarning>& warnings = note.Warnings;
   if (tags_.On && NamesAField(tags_.FieldsFromNames) && !NameMatches(tags_.FieldsFromNames, entry))
     warnings.push_back(RenameWarning::NameDoesNotMatch);
-  // A file that gets no tag at all, as it takes none or its ID3v2 tag is kept, is warned of that
-  // alone, as in the dry run; a file with a tag of its own format is warned of no ID3 limit.
-  if (facts && facts->TakesNoTag()) {
-    warnings.push_back(RenameWarning::NotMPEGAudio);
-  } else if (facts && facts->Native != NativeFormat::None) {
-    // Its own tag holds every character and takes the title: no ID3 limit applies.
-  } else if (facts && tags_.ID3v2 && facts->KeptID3v2 != ID3v2Kept::None) {
-    note.KeptID3v2 = facts->KeptID3v2;
-    note.KeptFrame = facts->KeptFrame;
-  } else {
-    if (tags_.On && !(tags_.FieldsFitLatin1 &&
-                      TagKeepsEveryCharacter(engine_.NewBase(row), TID3v1::kTextCapacity)))
-      warnings.push_back(RenameWarning::Latin1);
-    // Without the ID3v2 write, players show a file's ID3v2 title instead of the new ID3v1 one.
-    if (facts && tags_.On && !tags_.ID3v2 && !facts->ID3v2Title.empty() &&
-        ID3v2TitleDiffers(entry, facts->ID3v2Title))
-      warnings.push_back(RenameWarning::ID3v2Title);
-    if (facts && tags_.ID3v2 && facts->ID3v2Version < yearKept_.size() &&
-        yearKept_[facts->ID3v2Version])
-      warnings.push_back(RenameWarning::ID3v2YearKept);
+  if (tags_.On) {
+    TagFileFacts file;
+    if (facts) {
+      file = TagFactsOf(*facts);
+      file.YearKept = facts->ID3v2Version < yearKept_.size() && yearKept_[facts->ID3v2Version];
+    }
+    TagWarnings said = TagWarningsOf(entry, tags_.ID3v2, tags_.FieldsFitLatin1, file);
+    // The line's status tells of a cut title.
+    std::erase(said.Warnings, RenameWarning::TitleCut);
+    warnings.insert(warnings.end(), said.Warnings.begin(), said.Warnings.end());
+    if (said.Kept != ID3v2Kept::None) {
+      note.KeptID3v2 = said.Kept;
+      note.KeptFrame = facts->KeptFrame;
+    }
   }
   if (row < durationWarnings_.size()) note.Duration = durationWarnings_[row];
   if (warnings.empty() && note.KeptID3v2 == ID3v2Kept::None && !note.Duration) return std::nullopt;

@@ -113,7 +113,7 @@ QString TagReasonTr(const EntryOutcome& outcome) {
     case TagSkip::NotRenamed:
       break;
     case TagSkip::NotTaggable:
-      return Tr(QT_TRANSLATE_NOOP("tlm", "no tag: not an audio format Tallowmere can tag"));
+      return WarningTr(RenameWarning::NotTaggable);
     case TagSkip::NativeFieldLost:
       return Tr(QT_TRANSLATE_NOOP("tlm", "tag kept: field %1 could not be kept"))
           .arg(ToDisplay(outcome.TagKeptFrame));
@@ -146,12 +146,16 @@ QString TagMessageTr(const EntryOutcome& outcome) {
 
 QString WarningTr(RenameWarning warning, const QString& namePattern) {
   switch (warning) {
+    case RenameWarning::Hidden:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "will be hidden"));
+    case RenameWarning::TitleCut:
+      return Tr(QT_TRANSLATE_NOOP("tlm", "ID3 title cut to 30 characters"));
     case RenameWarning::Latin1:
       return Tr(
           QT_TRANSLATE_NOOP("tlm", "characters an ID3v1 tag cannot hold will be written as ?"));
     case RenameWarning::ID3v2Title:
       return Tr(QT_TRANSLATE_NOOP("tlm", "players will show the ID3v2 title"));
-    case RenameWarning::NotMPEGAudio:
+    case RenameWarning::NotTaggable:
       return Tr(QT_TRANSLATE_NOOP("tlm", "no tag: not an audio format Tallowmere can tag"));
     case RenameWarning::ID3v2YearKept:
       return Tr(QT_TRANSLATE_NOOP("tlm", "year kept: ID3v2.3 holds four digits"));

@@ -360,18 +360,6 @@ ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Text
   return result;
 }
 
-std::string ID3v2KeptText(const ID3v2Rewrite& rewrite) {
-  switch (rewrite.Kept) {
-    case ID3v2Kept::None:
-      return {};
-    case ID3v2Kept::Damaged:
-      return "ID3v2 tag kept: the tag is damaged";
-    case ID3v2Kept::FrameLost:
-      return "ID3v2 tag kept: frame " + rewrite.Frame + " could not be kept";
-  }
-  return {};
-}
-
 ID3v2WriteResult WriteID3v2Tag(File& file, const ID3v2Texts& texts, HeadMoveLog* log) {
   ID3v2WriteResult result;
   const auto head = ReadID3v2Head(file);

@@ -52,11 +52,6 @@ struct ID3v2Rewrite {
 ID3v2Rewrite RewriteID3v2Tag(std::span<const std::uint8_t> head, const ID3v2Texts& texts,
                              std::uint64_t fileSize = 0);
 
-// "ID3v2 tag kept: frame TXXX could not be kept", "ID3v2 tag kept: the tag is damaged"; empty
-// when the tag is written.
-std::string ID3v2KeptText(const ID3v2Rewrite& rewrite);
-inline constexpr std::string_view kYearKeptWarning = "year kept: ID3v2.3 holds four digits";
-
 // The result of a write into a file.
 struct ID3v2WriteResult {
   bool Saved = false;    // the file now starts with the new tag

@@ -237,11 +237,12 @@ Finding WriteMP4(NativeStream& old, NativeStream& edited, const NativeTexts& tex
   const auto oldItems = MP4ListItems(ReaderOf(old), old.Size());
   const auto newItems = MP4ListItems(ReaderOf(edited), edited.Size());
   if (!oldItems || !newItems) return kUnreadable;
+  const bool trackSet = !number.empty();
   const auto byName = [&](const std::vector<MP4Item>& items) {
     std::map<std::string, std::vector<std::vector<std::uint8_t>>> named;
     for (const MP4Item& item : items) {
-      const bool written = (item.Name == "trkn" && !number.empty()) ||
-                           set.contains(String(item.Name, String::Latin1));
+      const bool written =
+          (item.Name == "trkn" && trackSet) || set.contains(String(item.Name, String::Latin1));
       if (!written) named[item.Name].push_back(item.Bytes);
     }
     return named;

@@ -327,7 +327,8 @@ TEST(ID3v2Write, EveryLayoutKeepsTheFramesItDoesNotSet) {
     const auto head = ReadID3v2Head(*file);
     ASSERT_TRUE(head);
     const ID3v2WriteResult result = WriteID3v2Tag(*file, texts);
-    ASSERT_TRUE(result.Saved) << ID3v2KeptText(result.Rewrite);
+    ASSERT_TRUE(result.Saved) << "kept: " << static_cast<int>(result.Rewrite.Kept) << " "
+                              << result.Rewrite.Frame;
 
     const auto bytes = TempDir::Read(path);
     const std::string written(bytes.begin(), bytes.end());
@@ -425,7 +426,6 @@ TEST(ID3v2Write, ATagThatDoesNotParseWholeIsKept) {
     const ID3v2Rewrite rewrite = RewriteID3v2Tag(Bytes(row.head), kTexts);
     EXPECT_EQ(rewrite.Kept, row.kept);
     EXPECT_TRUE(rewrite.Tag.empty());
-    EXPECT_EQ(ID3v2KeptText(rewrite), "ID3v2 tag kept: the tag is damaged");
   }
 }
 

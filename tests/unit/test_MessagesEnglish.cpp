@@ -119,10 +119,12 @@ TEST(MessagesEnglish, TagReasonsAndMessages) {
 }
 
 TEST(MessagesEnglish, EveryWarning) {
+  EXPECT_EQ(WarningText(RenameWarning::Hidden), "will be hidden");
+  EXPECT_EQ(WarningText(RenameWarning::TitleCut), "ID3 title cut to 30 characters");
   EXPECT_EQ(WarningText(RenameWarning::Latin1),
             "characters an ID3v1 tag cannot hold will be written as ?");
   EXPECT_EQ(WarningText(RenameWarning::ID3v2Title), "players will show the ID3v2 title");
-  EXPECT_EQ(WarningText(RenameWarning::NotMPEGAudio),
+  EXPECT_EQ(WarningText(RenameWarning::NotTaggable),
             "no tag: not an audio format Tallowmere can tag");
   EXPECT_EQ(WarningText(RenameWarning::ID3v2YearKept), "year kept: ID3v2.3 holds four digits");
   EXPECT_EQ(WarningText(RenameWarning::NameDoesNotMatch, "%artist% - %title%"),

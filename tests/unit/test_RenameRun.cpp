@@ -557,58 +557,47 @@ TEST_F(RenameRunTest, TagsOnlyWhereTheyCanBeWrittenWhole) {
 
 // The tag warnings follow what the file takes: a file that takes no tag, or whose ID3v2 tag is
 // kept, is warned of that alone; a year the tag's version cannot hold is warned of.
-TEST(EntryWarnings, FollowWhatTheFileTakes) {
+TEST(TagWarnings, FollowWhatTheFileTakes) {
   const PlannedRename entry{0, "a.mp3", std::string(35, 'T'), std::string(35, 'T') + ".mp3"};
   const PlannedRename hidden{0, "a.mp3", ".T", ".T.mp3"};
-  const std::string kept = "ID3v2 tag kept: frame TXXX could not be kept";
-  const std::string cut(kTitleCutWarning), year(kID3v2YearKeptWarning);
+  using W = RenameWarning;
+  const ID3v2Kept lost = ID3v2Kept::FrameLost;
   const struct Row {
     const char* name;
     const PlannedRename* entry;
-    bool tags, id3v2;
+    bool id3v2;
     std::string year;
     TagFileFacts file;
-    std::vector<std::string> warnings;
+    std::uint8_t version;
+    std::vector<RenameWarning> warnings;
+    ID3v2Kept kept = ID3v2Kept::None;
   } rows[] = {
-      {"not MPEG audio",
-       &entry,
-       true,
-       false,
-       "",
-       {"Other", true, "", 0},
-       {std::string(kNotMPEGWarning)}},
-      {"not MPEG audio, hidden",
-       &hidden,
-       true,
-       true,
-       "99",
-       {"", true, "", 0},
-       {std::string(kHiddenWarning), std::string(kNotMPEGWarning)}},
-      {"not MPEG audio, no tags", &entry, false, false, "", {"", true, "", 0}, {}},
-      {"ID3v2 tag kept", &entry, true, true, "99", {"", false, kept, 3}, {kept}},
-      {"ID3v2 tag kept, ID3v1 only", &entry, true, false, "", {"", false, kept, 3}, {cut}},
-      {"year 99 in 2.3", &entry, true, true, "99", {"", false, "", 3}, {cut, year}},
-      {"circa in 2.3", &entry, true, true, "circa 1990", {"", false, "", 3}, {cut, year}},
-      {"year 99 in 2.2", &entry, true, true, "99", {"", false, "", 2}, {cut, year}},
-      {"year 99 without a tag", &entry, true, true, "99", {"", false, "", 0}, {cut, year}},
-      {"year 99 in 2.4", &entry, true, true, "99", {"", false, "", 4}, {cut}},
-      {"four digits in 2.3", &entry, true, true, "1999", {"", false, "", 3}, {cut}},
-      {"year 99, ID3v1 only", &entry, true, false, "99", {"", false, "", 3}, {cut}},
-      {"a tag of its own format", &entry, true, true, "99", {"Other", false, "", 0, true}, {}},
-      {"a tag of its own format, hidden",
-       &hidden,
-       true,
-       false,
-       "",
-       {"", false, "", 0, true},
-       {std::string(kHiddenWarning)}},
+      {"not MPEG audio", &entry, false, "", {"Other", true}, 0, {W::NotTaggable}},
+      {"not MPEG audio, hidden", &hidden, true, "99", {"", true}, 0, {W::NotTaggable}},
+      {"ID3v2 tag kept", &entry, true, "99", {"", false, false, lost}, 3, {}, lost},
+      {"ID3v2 tag kept, ID3v1 only", &entry, false, "", {"", false, false, lost}, 3, {W::TitleCut}},
+      {"year 99 in 2.3", &entry, true, "99", {}, 3, {W::TitleCut, W::ID3v2YearKept}},
+      {"circa in 2.3", &entry, true, "circa 1990", {}, 3, {W::TitleCut, W::ID3v2YearKept}},
+      {"year 99 in 2.2", &entry, true, "99", {}, 2, {W::TitleCut, W::ID3v2YearKept}},
+      {"year 99 without a tag", &entry, true, "99", {}, 0, {W::TitleCut, W::ID3v2YearKept}},
+      {"year 99 in 2.4", &entry, true, "99", {}, 4, {W::TitleCut}},
+      {"four digits in 2.3", &entry, true, "1999", {}, 3, {W::TitleCut}},
+      {"year 99, ID3v1 only", &entry, false, "99", {}, 3, {W::TitleCut}},
+      {"ID3v2 title differs", &entry, false, "", {"Other"}, 3, {W::TitleCut, W::ID3v2Title}},
+      {"a tag of its own format", &entry, true, "99", {"Other", false, true}, 0, {}},
+      {"a tag of its own format, hidden", &hidden, false, "", {"", false, true}, 0, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const TagFields fields{"", "", row.year, "", row.id3v2, false};
-    const auto warnings = EntryWarnings(*row.entry, row.tags ? &fields : nullptr, row.file);
-    EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.end()), row.warnings);
+    TagFileFacts file = row.file;
+    file.YearKept = ID3v2YearKept(row.version, row.year);
+    const TagWarnings said = TagWarningsOf(*row.entry, row.id3v2, true, file);
+    EXPECT_EQ(said.Warnings, row.warnings);
+    EXPECT_EQ(said.Kept, row.kept);
+    EXPECT_EQ(HidesFile(row.entry->NewName), row.entry == &hidden);
   }
+  // Typed fields an ID3v1 tag cannot hold are told too.
+  EXPECT_EQ(TagWarningsOf(hidden, false, false, {}).Warnings, std::vector{RenameWarning::Latin1});
 }
 
 // A large run writes its tags beside its renames: each file still gets its own title and track,

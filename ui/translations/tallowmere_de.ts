@@ -339,6 +339,14 @@
         <source>tag kept: the tag cannot be read</source>
         <translation>Tag unverändert: Das Tag kann nicht gelesen werden</translation>
     </message>
+    <message>
+        <source>will be hidden</source>
+        <translation>wird versteckt</translation>
+    </message>
+    <message>
+        <source>ID3 title cut to 30 characters</source>
+        <translation>ID3-Titel auf 30 Zeichen gekürzt</translation>
+    </message>
 </context>
 <context>
     <name>tlm::AboutBox</name>
