@@ -13,9 +13,8 @@ namespace tlm::cli {
 namespace {
 
 // "2026-12-13 14:05:09  3 renames  a.mp3 -> One.mp3", newest first.
-int ListRuns(const std::string& directory) {
-  for (const RunRecord& run :
-       UndoHistory(UndoJournalFolderOfProcess(CurrentDirectory()), directory)) {
+int ListRuns(const std::string& journalFolder, const std::string& directory) {
+  for (const RunRecord& run : UndoHistory(journalFolder, directory)) {
     const std::time_t time = static_cast<std::time_t>(run.Time);
     std::tm local{};
     char when[32] = "";
@@ -40,11 +39,14 @@ void TellDropped(const std::vector<std::string>& dropped) {
 int RunUndo(const std::vector<std::string>& words) {
   const Args args(words, {{"--list", false}});
   if (args.Positional().size() != 1) throw UsageError("expected one directory");
-  if (args.Has("--list")) return ListRuns(AbsolutePath(CurrentDirectory(), args.Positional()[0]));
+  // Both paths are taken from the folder tlm was started in, read once.
+  const std::string start = CurrentDirectory();
+  const std::string journalFolder = UndoJournalFolderOfProcess(start);
+  const std::string directory = AbsolutePath(start, args.Positional()[0]);
+  if (args.Has("--list")) return ListRuns(journalFolder, directory);
   UndoResult result;
   try {
-    result = UndoLastRun(UndoJournalFolderOfProcess(CurrentDirectory()),
-                         AbsolutePath(CurrentDirectory(), args.Positional()[0]));
+    result = UndoLastRun(journalFolder, directory);
   } catch (const UndoError& e) {
     TellDropped(e.Dropped);
     throw;
