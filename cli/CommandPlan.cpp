@@ -160,7 +160,8 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
       throw std::runtime_error(
           PlaylistWithoutTitlesText(*titles == "-" ? "standard input" : *titles));
   }
-  const std::string& titlesText = source.Text;
+  // A CUE sheet's performers go into the names where the fields from names take an artist.
+  const std::string titlesText = TitlesWithPerformers(request.FieldsFromNames, source);
   request.Listing = ReadListing(start, request.DirectoryText, args.ValueOr("--mask", kDefaultMask));
   if (tagFormat) {
     std::vector<std::string> paths;
@@ -215,7 +216,8 @@ std::vector<std::string> WarningsOf(const PlanRequest& request, std::size_t i, O
       file.YearKept = ID3v2YearKept(facts->ID3v2Version, tags->Year);
     }
     const TagWarnings said = TagWarningsOf(entry, tags->ID3v2, TagFieldsFitLatin1(*tags), file);
-    if (said.Kept != ID3v2Kept::None) warnings.push_back(KeptTagText(said.Kept, facts->KeptFrame));
+    if (said.Kept != ID3v2Kept::None)
+      warnings.push_back(KeptTagText(said.Kept, facts ? facts->KeptFrame : std::string()));
     for (const RenameWarning warning : said.Warnings) warnings.push_back(WarningText(warning));
   }
   if (i < request.DurationWarnings.size() && request.DurationWarnings[i])

@@ -202,4 +202,26 @@ std::vector<TagValues> FieldsFromNames(std::string_view pattern, const RenamePla
   return fields;
 }
 
+std::string TitlesWithPerformers(std::string_view pattern, const TitleSource& source) {
+  if (source.Kind != TitleSourceKind::CueSheet || !NamesAField(pattern)) return source.Text;
+  const std::vector<std::string_view> lines = SplitTitleLineViews(source.Text);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string line(lines[i]);
+    if (i < source.Performers.size() && !source.Performers[i].empty()) {
+      TagValues values;
+      values.Title = line;
+      values.Artist = source.Performers[i];
+      std::string named = FormatTagTitle(pattern, values, lines.size());
+      const auto back = FieldsFromName(pattern, named);
+      if (back && back->Artist == values.Artist && back->Title == values.Title)
+        line = std::move(named);
+    }
+    if (i > 0) text += '\n';
+    text += line;
+  }
+  if (source.Text.ends_with('\n')) text += '\n';
+  return text;
+}
+
 }  // namespace tlm

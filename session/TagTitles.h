@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/RenameRun.h"
+#include "core/TitleSources.h"
 
 namespace tlm {
 
@@ -41,6 +42,12 @@ std::vector<TagValues> FieldsFromNames(std::string_view pattern, const RenamePla
 
 // Whether the entry's new name (without its extension) matches the pattern.
 bool NameMatches(std::string_view pattern, const PlannedRename& entry);
+
+// A CUE sheet's titles with each track's performer, for a pattern of fields from names that
+// asks for the artist: each line is the pattern filled with the title and the performer, where
+// the pattern splits that line back into the two; the title alone elsewhere. Any other source's
+// text as it is.
+std::string TitlesWithPerformers(std::string_view pattern, const TitleSource& source);
 
 // The default format of the window's dialog and the first one users reach for.
 inline constexpr std::string_view kDefaultTagTitleFormat = "%track% - %title%";

@@ -111,7 +111,10 @@ void MainWindow::LoadTitlesFile(const QString& path) {
     ShowErrorBox(this, PlaylistWithoutTitlesTr(QDir::toNativeSeparators(path)));
     return;
   }
-  ReplaceTitles(source.Text);
+  // A CUE sheet's performers go into the names where the fields from names take an artist.
+  ReplaceTitles(tagsCheck_->isChecked()
+                    ? TitlesWithPerformers(fieldsFromNamesEdit_->text().toStdString(), source)
+                    : source.Text);
   // The preview takes the new lines first, then the durations that go with them.
   ApplyTitleEdits();
   PreviewChange change;

@@ -101,3 +101,25 @@ TEST(TagTitles, FieldsFromNamesTakeTheNewNameWithoutExtension) {
 
 }  // namespace
 }  // namespace tlm
+
+namespace tlm {
+namespace {
+
+// A CUE sheet's performers go into the lines where the pattern of fields from names takes an
+// artist and splits the line back into the same two; elsewhere the titles stay.
+TEST(TagTitles, CueSheetPerformersWhereThePatternTakesAnArtist) {
+  TitleSource cue;
+  cue.Kind = TitleSourceKind::CueSheet;
+  cue.Text = "One\nTwo\nThree\n";
+  cue.Performers = {"Band", "", "A - B"};
+  EXPECT_EQ(TitlesWithPerformers("%artist% - %title%", cue), "Band - One\nTwo\nThree\n");
+  EXPECT_EQ(TitlesWithPerformers("%title% (%artist%)", cue), "One (Band)\nTwo\nThree (A - B)\n");
+  EXPECT_EQ(TitlesWithPerformers("%title%", cue), cue.Text);
+  EXPECT_EQ(TitlesWithPerformers("", cue), cue.Text);
+  TitleSource playlist = cue;
+  playlist.Kind = TitleSourceKind::Playlist;
+  EXPECT_EQ(TitlesWithPerformers("%artist% - %title%", playlist), cue.Text);
+}
+
+}  // namespace
+}  // namespace tlm
