@@ -98,8 +98,9 @@ TagValues ReadTagValues(const std::string& path) {
   const auto file = File::Open(path, File::Mode::Read);
   const auto snapshot = file ? TMPEGaudio::Snapshot(*file) : std::nullopt;
   if (!snapshot) return values;
-  if (DetectNativeFormat(snapshot->Head()) != NativeFormat::None) {
-    if (auto native = ReadNativeFile(path)) {
+  if (const NativeFormat format = DetectNativeFormat(snapshot->Head());
+      format != NativeFormat::None) {
+    if (auto native = ReadNativeFile(*snapshot, format)) {
       NativeFields& f = native->Fields;
       values = {std::move(f.Title), std::move(f.Artist), std::move(f.Album),
                 std::move(f.Year),  std::move(f.Track),  std::move(f.Disc)};
