@@ -151,7 +151,8 @@ void BuildPlanRequest(const Args& args, PlanRequest& request) {
   request.FieldsFromNames = args.ValueOr("--fields-from-names", "");
   if (args.Has("--fields-from-names") && !NamesAField(request.FieldsFromNames))
     throw UsageError("--fields-from-names needs a field, as in \"%artist% - %title%\"");
-  const std::string start = CurrentDirectory();
+  request.StartDirectory = CurrentDirectory();
+  const std::string& start = request.StartDirectory;
   request.DirectoryText = AbsolutePath(start, args.Positional()[0]);
   TitleSource source;
   if (titles) {

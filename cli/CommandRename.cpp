@@ -213,7 +213,7 @@ int RunRename(const std::vector<std::string>& words) {
 
   // Nothing is renamed before the run is recorded for undo, unless undo is declined.
   RunRequest run{request.Plan, request.DirectoryText, tags,
-                 UndoJournalFolderOfProcess(CurrentDirectory())};
+                 UndoJournalFolderOfProcess(request.StartDirectory)};
   std::optional<RunSession> session;
   if (args.Has("--no-undo")) {
     session.emplace(RunSession::Unrecorded(std::move(run)));

@@ -56,6 +56,7 @@ std::string SummaryJson(std::int32_t processed, std::int32_t renamed, std::size_
 
 // The listing of the single positional DIR and the plan built from the plan options.
 struct PlanRequest {
+  std::string StartDirectory;  // where tlm was started: relative paths are taken from there
   std::string DirectoryText;
   FolderListing Listing;
   std::vector<std::string> TitleLines;  // the lines that pair with a file
